@@ -1,0 +1,40 @@
+# karvo_add_library(NAME SOURCES... [LIBS ...])
+#   A static layer library, position independent so the module can link it.
+function(karvo_add_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+# karvo_add_test(NAME SOURCES... [LIBS ...] [DATABASE] [LABELS ...] [TIMEOUT s])
+#   A Qt Test executable registered with CTest. Runs offscreen. DATABASE makes
+#   it need the private PostgreSQL cluster that the "database" fixture starts;
+#   the test reads the connection values from KARVO_TEST_ENV.
+function(karvo_add_test name)
+  cmake_parse_arguments(A "DATABASE" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE Qt6::Test ${A_LIBS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${name})
+  set(env "QT_QPA_PLATFORM=offscreen" "KARVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+          "KARVO_BINARY_DIR=${PROJECT_BINARY_DIR}"
+          "KARVO_TEST_ENV=${PROJECT_BINARY_DIR}/testdb/connection.env"
+          "ASAN_OPTIONS=detect_leaks=0")
+  if(TARGET karvo_r14)
+    list(APPEND env "KARVO_MODULE=$<TARGET_FILE:karvo_r14>")
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+  if(A_TIMEOUT)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
+  else()
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  endif()
+  if(A_DATABASE)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED database)
+  endif()
+  if(A_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
+  endif()
+endfunction()

@@ -1,0 +1,29 @@
+#include "support/MessageRecorder.h"
+
+namespace karvo::test {
+
+MessageRecorder::MessageRecorder()
+{
+    MessageService::setHandler([this](const Message &m) {
+        m_messages.append(m);
+        if (onMessage)
+            onMessage(m);
+    });
+}
+
+MessageRecorder::~MessageRecorder() { MessageService::setHandler({}); }
+
+int MessageRecorder::count(MessageKind kind) const
+{
+    int n = 0;
+    for (const Message &m : m_messages)
+        n += m.kind == kind ? 1 : 0;
+    return n;
+}
+
+QString MessageRecorder::lastText() const
+{
+    return m_messages.isEmpty() ? QString() : m_messages.last().text;
+}
+
+} // namespace karvo::test

@@ -1,0 +1,58 @@
+#include "support/TestDatabase.h"
+
+#include <QFile>
+#include <QTextStream>
+#include <stdexcept>
+
+namespace karvo::test {
+
+QMap<QString, QString> TestDatabase::values()
+{
+    const QByteArray path = qgetenv("KARVO_TEST_ENV");
+    if (path.isEmpty())
+        throw std::runtime_error("KARVO_TEST_ENV is not set: run database tests through ctest, "
+                                 "which starts the private PostgreSQL cluster first");
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw std::runtime_error("cannot read the test database values from " + path.toStdString());
+    QMap<QString, QString> result;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq > 0)
+            result.insert(line.left(eq), line.mid(eq + 1));
+    }
+    if (!result.contains(QStringLiteral("KARVO_SERVER")))
+        throw std::runtime_error("the test database values in " + path.toStdString()
+                                 + " have no KARVO_SERVER line: did scripts/db start fail?");
+    return result;
+}
+
+QString TestDatabase::server() { return values().value(QStringLiteral("KARVO_SERVER")); }
+QString TestDatabase::user() { return values().value(QStringLiteral("KARVO_USER")); }
+QString TestDatabase::company() { return values().value(QStringLiteral("KARVO_COMPANY")); }
+QString TestDatabase::settingsFile() { return values().value(QStringLiteral("KARVO_SETTINGS")); }
+
+QString TestDatabase::password()
+{
+    QFile file(values().value(QStringLiteral("KARVO_PASSWORD_FILE")));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read the test database password file");
+    return QString::fromUtf8(file.readAll()).trimmed();
+}
+
+QByteArray TestDatabase::connectionText(const QString &companyCode)
+{
+    const QString code = companyCode.isNull() ? company() : companyCode;
+    const QString text = QStringLiteral("SERVER NAME=%1\r\nUSER NAME=%2\r\nPASSWORD=%3\r\nDEFAULT COMPANY=%4\r\n")
+                             .arg(server(), user(), password(), code);
+    return text.toLocal8Bit();
+}
+
+void TestDatabase::useClusterSettings()
+{
+    qputenv("KARVO_SETTINGS", settingsFile().toLocal8Bit());
+}
+
+} // namespace karvo::test

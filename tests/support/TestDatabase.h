@@ -1,0 +1,31 @@
+#pragma once
+// Connection values of the private PostgreSQL cluster that the CTest fixture
+// "database" starts (scripts/db start --fixture). Tests fail loudly when it
+// is not there: a database test never skips itself.
+
+#include <QMap>
+#include <QString>
+
+namespace karvo::test {
+
+class TestDatabase {
+public:
+    // Reads the KEY=VALUE file named by KARVO_TEST_ENV; throws std::runtime_error
+    // with a clear text when the variable or the file is missing.
+    static QMap<QString, QString> values();
+
+    static QString server();      // KARVO_SERVER
+    static QString user();        // KARVO_USER
+    static QString company();     // KARVO_COMPANY
+    static QString password();    // contents of KARVO_PASSWORD_FILE
+    static QString settingsFile(); // KARVO_SETTINGS (module settings with the role password)
+
+    // The host's connection text for DBSyncXE, lines joined by CR LF.
+    static QByteArray connectionText(const QString &company = QString());
+
+    // Points the module's settings at the cluster's settings file (sets the
+    // KARVO_SETTINGS environment variable of this process).
+    static void useClusterSettings();
+};
+
+} // namespace karvo::test
