@@ -1,0 +1,1 @@
+SELECT karvo.enable_role(:password)

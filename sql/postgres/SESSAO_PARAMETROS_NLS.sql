@@ -1,0 +1,1 @@
+SELECT karvo.set_nls_parameters()

@@ -1,0 +1,1 @@
+SELECT karvo.pkg_karvo_set_empresa(CAST(:empresa AS numeric))

@@ -1,0 +1,1 @@
+SELECT NOME_ITEM FROM karvo.config_karvo

@@ -1,0 +1,148 @@
+#include "session/ConnectionText.h"
+
+#include "session/Dialect.h"
+#include "session/Errors.h"
+
+#include <QRegularExpression>
+#include <QSqlDatabase>
+
+namespace karvo {
+
+ConnectionText::ConnectionText(const QString &text) : m_lines(splitLines(text)) {}
+
+QStringList ConnectionText::splitLines(const QString &text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    return text.split(lineBreak);
+}
+
+QString ConnectionText::value(const QString &key) const
+{
+    for (const QString &line : m_lines) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            continue;
+        if (QStringView(line).left(eq).compare(key, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
+    }
+    return {};
+}
+
+namespace {
+
+[[noreturn]] void badTarget(const QString &why)
+{
+    throw Error(QStringLiteral("SERVER NAME inválido para PostgreSQL (%1); use a forma "
+                               "\"host=... port=... dbname=...\".")
+                    .arg(why));
+}
+
+QString readValue(const QString &text, qsizetype &i)
+{
+    QString value;
+    if (i < text.size() && text.at(i) == u'\'') {
+        ++i;
+        while (i < text.size() && text.at(i) != u'\'') {
+            if (text.at(i) == u'\\' && i + 1 < text.size())
+                ++i;
+            value.append(text.at(i++));
+        }
+        if (i >= text.size())
+            badTarget(QStringLiteral("aspas sem fechamento"));
+        ++i;
+        return value;
+    }
+    while (i < text.size() && !text.at(i).isSpace()) {
+        if (text.at(i) == u'\\' && i + 1 < text.size())
+            ++i;
+        value.append(text.at(i++));
+    }
+    return value;
+}
+
+// A value for Qt's connect options, which are separated by ';'.
+QString optionValue(const QString &key, const QString &value)
+{
+    if (value.contains(u';'))
+        badTarget(QStringLiteral("\"%1\" com ';'").arg(key));
+    QString quoted = value;
+    quoted.replace(u'\\', QLatin1String("\\\\"));
+    quoted.replace(u'\'', QLatin1String("\\'"));
+    return key + QStringLiteral("='") + quoted + u'\'';
+}
+
+} // namespace
+
+QMap<QString, QString> parsePostgresTarget(const QString &serverName)
+{
+    QMap<QString, QString> result;
+    qsizetype i = 0;
+    const QString &t = serverName;
+    auto skipBlanks = [&] {
+        while (i < t.size() && t.at(i).isSpace())
+            ++i;
+    };
+    skipBlanks();
+    if (i >= t.size())
+        badTarget(QStringLiteral("vazio"));
+    while (i < t.size()) {
+        const qsizetype start = i;
+        while (i < t.size() && !t.at(i).isSpace() && t.at(i) != u'=')
+            ++i;
+        const QString key = t.mid(start, i - start).toLower();
+        skipBlanks();
+        if (key.isEmpty() || i >= t.size() || t.at(i) != u'=')
+            badTarget(QStringLiteral("esperado palavra=valor"));
+        ++i;
+        skipBlanks();
+        result.insert(key, readValue(t, i));
+        skipBlanks();
+    }
+    return result;
+}
+
+ServerTarget serverTarget(const QString &serverName, bool oracle)
+{
+    ServerTarget result;
+    if (oracle) {
+        result.databaseName = serverName;
+        return result;
+    }
+    const QMap<QString, QString> target = parsePostgresTarget(serverName);
+    QStringList options;
+    bool hasTimeout = false;
+    for (auto it = target.cbegin(); it != target.cend(); ++it) {
+        const QString &key = it.key();
+        if (key == QLatin1String("host")) {
+            result.hostName = it.value();
+        } else if (key == QLatin1String("port")) {
+            bool ok = false;
+            const int port = it.value().toInt(&ok);
+            if (!ok || port <= 0 || port > 65535)
+                badTarget(QStringLiteral("porta \"%1\"").arg(it.value()));
+            result.port = port;
+        } else if (key == QLatin1String("dbname")) {
+            result.databaseName = it.value();
+        } else if (key == QLatin1String("user") || key == QLatin1String("password")) {
+            badTarget(QStringLiteral("usuário e senha vêm de USER NAME e PASSWORD"));
+        } else {
+            hasTimeout = hasTimeout || key == QLatin1String("connect_timeout");
+            options.append(optionValue(key, it.value()));
+        }
+    }
+    if (!hasTimeout)
+        options.append(QStringLiteral("connect_timeout=%1").arg(defaultConnectTimeoutSeconds));
+    result.connectOptions = options.join(u';');
+    return result;
+}
+
+void applyServerName(QSqlDatabase &db, const QString &serverName)
+{
+    const ServerTarget target = serverTarget(serverName, dialectOfDriver(db.driverName()) == Dialect::Oracle);
+    db.setDatabaseName(target.databaseName);
+    db.setHostName(target.hostName);
+    db.setPort(target.port);
+    db.setConnectOptions(target.connectOptions);
+}
+
+} // namespace karvo

@@ -1,0 +1,238 @@
+#include "session/Global_Library.h"
+
+#include "session/ConnectionText.h"
+#include "session/Errors.h"
+#include "session/Query.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSqlError>
+
+namespace karvo {
+
+TGlobal_Library *Global_Library = nullptr;
+
+namespace {
+
+// Parameter names of the connections, as the host's driver layer names them.
+const QString pDatabase = QStringLiteral("Database");
+const QString pUserName = QStringLiteral("User_Name");
+const QString pPassword = QStringLiteral("Password");
+const QString pDefaultCompany = QStringLiteral("DEFAULT COMPANY");
+const QString pDriverName = QStringLiteral("DriverName");
+
+// The Oracle role statement carries this marker where the password goes.
+const QString rolePasswordMarker = QStringLiteral("/*SENHA*/");
+
+QString uniqueConnectionName(const QString &base)
+{
+    static QAtomicInt counter;
+    return QStringLiteral("karvo_r14.%1.%2").arg(base).arg(counter.fetchAndAddRelaxed(1));
+}
+
+QString connectError(const QSqlDatabase &db)
+{
+    const QSqlError error = db.lastError();
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    return text.isEmpty() ? QStringLiteral("Não foi possível conectar ao banco de dados.") : text;
+}
+
+} // namespace
+
+QString checkedRolePassword(const QString &password)
+{
+    static const QRegularExpression form(QStringLiteral("^[A-Z0-9]+$"));
+    if (password.isEmpty())
+        throw Error(QStringLiteral("A senha do papel da aplicação não está configurada "
+                                   "(Database/RolePassword no arquivo de configuração ou KARVO_ROLE_PASSWORD)."));
+    if (!form.match(password).hasMatch())
+        throw Error(QStringLiteral("A senha do papel da aplicação configurada é inválida: "
+                                   "use só letras maiúsculas e algarismos."));
+    return password;
+}
+
+TGlobal_Library::TGlobal_Library(const ModuleSettings &settings, QObject *parent)
+    : QObject(parent), m_settings(settings), m_mainName(uniqueConnectionName(QStringLiteral("DBXConnection"))),
+      m_threadsName(uniqueConnectionName(QStringLiteral("SQLconectionThreads")))
+{
+    setObjectName(QStringLiteral("Global_Library"));
+    dialectOfDriver(settings.driver); // refuses an unknown driver early
+    QSqlDatabase::addDatabase(settings.driver, m_mainName);
+    QSqlDatabase::addDatabase(settings.driver, m_threadsName);
+    // FormCreate: the second connection starts closed.
+}
+
+TGlobal_Library::~TGlobal_Library()
+{
+    for (const QString &name : {m_mainName, m_threadsName}) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
+QSqlDatabase TGlobal_Library::DBXConnection() const { return QSqlDatabase::database(m_mainName, false); }
+
+QSqlDatabase TGlobal_Library::SQLconectionThreads() const { return QSqlDatabase::database(m_threadsName, false); }
+
+Dialect TGlobal_Library::dialect() const { return dialectOfDriver(m_settings.driver); }
+
+void TGlobal_Library::setConnectionParams(const QString &serverName, const QString &userName,
+                                          const QString &password, const QString &defaultCompany)
+{
+    m_params.insert(pDatabase, serverName);
+    m_params.insert(pUserName, userName);
+    m_params.insert(pPassword, password);
+    m_params.insert(pDefaultCompany, defaultCompany);
+}
+
+void TGlobal_Library::applyParams(QSqlDatabase db, const QMap<QString, QString> &params)
+{
+    if (db.isOpen())
+        db.close();
+    db.setHostName(QString());
+    db.setPort(-1);
+    db.setConnectOptions(QString());
+    applyServerName(db, params.value(pDatabase));
+    db.setUserName(params.value(pUserName));
+    db.setPassword(params.value(pPassword));
+}
+
+void TGlobal_Library::openDBXConnection()
+{
+    QSqlDatabase db = DBXConnection();
+    applyParams(db, m_params);
+    if (!db.open())
+        throw DatabaseError(connectError(db));
+    try {
+        DBXConnectionAfterConnect(db, m_params.value(pDefaultCompany));
+    } catch (...) {
+        db.close(); // a session without its role and company is of no use
+        throw;
+    }
+}
+
+void TGlobal_Library::enableRole(const QSqlDatabase &connection)
+{
+    const QString password = checkedRolePassword(m_settings.rolePassword);
+    Query query = Query::fromCatalog(statements::enableRole, connection);
+    if (query.dialect() == Dialect::Oracle) {
+        for (QString &line : query.sql())
+            line.replace(rolePasswordMarker, password);
+    } else {
+        query.setString(QStringLiteral("password"), password);
+    }
+    query.execute();
+}
+
+void TGlobal_Library::DBXConnectionAfterConnect(const QSqlDatabase &connection, const QString &defaultCompany)
+{
+    if (m_ePDVOFFLine)
+        return;
+    enableRole(connection);
+    Query::fromCatalog(statements::nlsParameters, connection).execute();
+    Query company = Query::fromCatalog(statements::setEmpresa, connection);
+    company.setFloat(QStringLiteral("empresa"), companyNumber(defaultCompany));
+    company.execute();
+}
+
+void TGlobal_Library::SetEmpresa(double codigo_empresa)
+{
+    Query query = Query::fromCatalog(statements::setEmpresa, DBXConnection());
+    query.setFloat(QStringLiteral("empresa"), codigo_empresa);
+    query.execute();
+}
+
+double TGlobal_Library::companyNumber(const QString &text)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double value = locale.toDouble(text, &ok);
+    return ok ? value : 0.0;
+}
+
+// Second connection ----------------------------------------------------------
+
+void TGlobal_Library::SQLconectionThreadsBeforeConnect()
+{
+    if (!m_ePDVOFFLine) {
+        m_threadsParams = m_params;
+    } else {
+        m_threadsParams.insert(pDriverName, QStringLiteral("Oracle (Core Lab)"));
+        m_threadsParams.insert(QStringLiteral("ConnectionName"), QStringLiteral("Oracle (Core Lab)"));
+        m_threadsParams.insert(QStringLiteral("LibraryName"), QStringLiteral("dbexpoda.dll"));
+        m_threadsParams.insert(QStringLiteral("GetDriverFunc"), QStringLiteral("getSQLDriverORA"));
+        m_threadsParams.insert(pDatabase, m_params.value(pDatabase));
+        m_threadsParams.insert(pUserName, m_settings.pdvUser);
+        m_threadsParams.insert(pPassword, m_settings.pdvPassword);
+        m_threadsParams.insert(pDefaultCompany, m_params.value(pDefaultCompany));
+    }
+    m_threadsParams.insert(QStringLiteral("EnableBCD"), QStringLiteral("False"));
+}
+
+void TGlobal_Library::SQLconectionThreadsAfterConnect()
+{
+    if (m_ePDVOFFLine)
+        return;
+    DBXConnectionAfterConnect(SQLconectionThreads(), m_threadsParams.value(pDefaultCompany));
+}
+
+void TGlobal_Library::openSQLconectionThreads()
+{
+    SQLconectionThreadsBeforeConnect();
+    QSqlDatabase db = SQLconectionThreads();
+    applyParams(db, m_threadsParams);
+    if (!db.open())
+        throw DatabaseError(connectError(db));
+}
+
+// Daily log --------------------------------------------------------------------
+
+QString TGlobal_Library::logFolder()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/LogPDV/");
+}
+
+void TGlobal_Library::SaveLog(const QString &msg, const QString &Nome)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString folder = logFolder();
+    if (!QDir().mkpath(folder))
+        return;
+    const QString day = now.toString(QStringLiteral("yyMMdd"));
+    const QString fileName = (Nome.isEmpty() ? QStringLiteral("Notificacoes_") : Nome) + day + QStringLiteral(".txt");
+
+    QString entry;
+    if (msg.contains(QLatin1String("INICIO"))) {
+        entry = msg + QStringLiteral("\r\n");
+    } else if (msg.contains(QLatin1String("FIM"))) {
+        entry = msg + QStringLiteral("\r\n\r\n");
+    } else {
+        // The module's date and time separators ("/" and ":", pt_BR).
+        const QString stamp = now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        entry = stamp + QStringLiteral(" - ") + msg + QStringLiteral("\r\n");
+    }
+
+    QFile file(folder + fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw Error(QStringLiteral("Erro de entrada/saída ao abrir o arquivo de log %1: %2")
+                        .arg(file.fileName(), file.errorString()));
+    const QByteArray bytes = entry.toLocal8Bit();
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        throw Error(QStringLiteral("Erro de entrada/saída ao gravar o arquivo de log %1: %2")
+                        .arg(file.fileName(), file.errorString()));
+    file.close();
+}
+
+} // namespace karvo

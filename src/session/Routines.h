@@ -1,0 +1,52 @@
+#pragma once
+// Database routines shared by the module's windows. Each database routine
+// runs one statement on a query of its own on the main connection.
+
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+#include <QVariant>
+
+namespace karvo {
+
+class Query;
+
+// The current company's logo (KARVO_FIS.EMPRESA.LOGOTIPO, a Windows bitmap).
+// A null image on any problem: no company, no row, no logo, another picture
+// format, a database error.
+QImage LogotipoEmpresa();
+
+// The value of `campo` in the first row of `tabela` whose `chave` equals
+// `valor` (bound with the type the variant carries), as text; the null
+// variant when no row matches. `tabela`, `campo` and `chave` are fixed names
+// (SCHEMA.NAME or NAME) and are refused with karvo::Error otherwise;
+// `condicao`, when not empty, is added as "AND (condicao)" and must be fixed
+// SQL written by the caller, never text a user typed. Database errors reach
+// the caller.
+QVariant BuscaCampo(const QString &tabela, const QString &campo, const QString &chave, const QString &condicao,
+                    const QVariant &valor);
+
+// One configuration item (a column of KARVO.CONFIG_KARVO) with its own
+// type; the null variant when the table has no row or the value is null.
+QVariant ValorConfiguracao(const QString &item);
+
+// Replaces every occurrence of `marcador` in each SQL line of the query,
+// line by line (a marker split over two lines is not found).
+void SubstituiMarcadorSQL(Query &query, const QString &marcador, const QString &texto);
+
+// The server's current date and time.
+QDateTime DataHoraServidor();
+
+// Every occurrence of `procura` replaced by `troca`, left to right, without
+// searching replaced text again; an empty `procura` changes nothing.
+QString SubstituiTexto(const QString &texto, const QString &procura, const QString &troca);
+
+namespace statements {
+inline const QString logotipoEmpresa = QStringLiteral("LOGOTIPO_EMPRESA");
+inline const QString buscaCampo = QStringLiteral("BUSCA_CAMPO");
+inline const QString buscaCampoCondicao = QStringLiteral("BUSCA_CAMPO_CONDICAO");
+inline const QString valorConfiguracao = QStringLiteral("VALOR_CONFIGURACAO");
+inline const QString dataHoraServidor = QStringLiteral("DATA_HORA_SERVIDOR");
+} // namespace statements
+
+} // namespace karvo

@@ -1,0 +1,103 @@
+// The host's connection text and what "SERVER NAME" gives each driver.
+#include "session/ConnectionText.h"
+#include "session/Errors.h"
+
+#include <QSqlDatabase>
+#include <QTest>
+
+using namespace karvo;
+
+class tst_ConnectionText : public QObject {
+    Q_OBJECT
+private slots:
+    void values_data();
+    void values();
+    void postgresTarget();
+    void postgresTargetErrors_data();
+    void postgresTargetErrors();
+    void oracleTakesTheWholeText();
+};
+
+void tst_ConnectionText::values_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    const QString crlf = QStringLiteral("SERVER NAME=srv\r\nUSER NAME=u\r\nPASSWORD=p=q\r\nDEFAULT COMPANY=12,0\r\n");
+    QTest::newRow("CR LF") << crlf << "DEFAULT COMPANY" << "12,0";
+    QTest::newRow("value keeps later equals") << crlf << "PASSWORD" << "p=q";
+    QTest::newRow("LF only") << "SERVER NAME=a\nUSER NAME=b" << "USER NAME" << "b";
+    QTest::newRow("CR only") << "SERVER NAME=a\rUSER NAME=b\r" << "USER NAME" << "b";
+    QTest::newRow("mixed breaks, no empty lines in between")
+        << "A=1\r\n\rB=2\n\nC=3" << "C" << "3";
+    QTest::newRow("lower-case key") << "server name=x\r\n" << "SERVER NAME" << "x";
+    QTest::newRow("blank before equals does not match") << "USER NAME =u\r\n" << "USER NAME" << "";
+    QTest::newRow("blank before name does not match") << " USER NAME=u\r\n" << "USER NAME" << "";
+    QTest::newRow("value not trimmed") << "USER NAME= u \r\n" << "USER NAME" << " u ";
+    QTest::newRow("missing key") << "USER NAME=u" << "DEFAULT COMPANY" << "";
+    QTest::newRow("empty value") << "DEFAULT COMPANY=" << "DEFAULT COMPANY" << "";
+    QTest::newRow("first line wins") << "USER NAME=a\nUSER NAME=b" << "USER NAME" << "a";
+    QTest::newRow("prefix is not the key") << "USER NAMES=a" << "USER NAME" << "";
+    QTest::newRow("line without equals ignored") << "USER NAME\nUSER NAME=z" << "USER NAME" << "z";
+}
+
+void tst_ConnectionText::values()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QCOMPARE(ConnectionText(text).value(key), value);
+}
+
+void tst_ConnectionText::postgresTarget()
+{
+    const auto target = parsePostgresTarget(QStringLiteral("host=/tmp/sock  port = 5433 dbname='my db' sslmode=disable"));
+    QCOMPARE(target.value("host"), QStringLiteral("/tmp/sock"));
+    QCOMPARE(target.value("port"), QStringLiteral("5433"));
+    QCOMPARE(target.value("dbname"), QStringLiteral("my db"));
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("target"));
+    applyServerName(db, QStringLiteral("host=/tmp/sock port=5433 dbname=karvo sslmode=disable"));
+    QCOMPARE(db.hostName(), QStringLiteral("/tmp/sock"));
+    QCOMPARE(db.port(), 5433);
+    QCOMPARE(db.databaseName(), QStringLiteral("karvo"));
+    QCOMPARE(db.connectOptions(), QStringLiteral("sslmode='disable';connect_timeout=5"));
+    applyServerName(db, QStringLiteral("dbname=karvo connect_timeout=2"));
+    QCOMPARE(db.connectOptions(), QStringLiteral("connect_timeout='2'"));
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("target"));
+}
+
+void tst_ConnectionText::postgresTargetErrors_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::newRow("empty") << "";
+    QTest::newRow("no keyword") << "karvo";
+    QTest::newRow("unclosed quote") << "dbname='karvo";
+    QTest::newRow("bad port") << "port=abc";
+    QTest::newRow("password in target") << "dbname=k password=x";
+    QTest::newRow("semicolon in option") << "dbname=k application_name=a;b";
+}
+
+void tst_ConnectionText::postgresTargetErrors()
+{
+    QFETCH(QString, server);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bad"));
+    QVERIFY_THROWS_EXCEPTION(Error, applyServerName(db, server));
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("bad"));
+}
+
+void tst_ConnectionText::oracleTakesTheWholeText()
+{
+    const QString descriptor = QStringLiteral("(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=h)(PORT=1521))"
+                                              "(CONNECT_DATA=(SERVICE_NAME=KARVO)))");
+    const ServerTarget target = serverTarget(descriptor, true);
+    QCOMPARE(target.databaseName, descriptor);
+    QCOMPARE(target.hostName, QString());
+    QCOMPARE(target.port, -1);
+    QCOMPARE(target.connectOptions, QString());
+}
+
+QTEST_GUILESS_MAIN(tst_ConnectionText)
+#include "tst_ConnectionText.moc"
