@@ -1,0 +1,277 @@
+-- Plant-scale movement data for company 1, production line 10, built
+-- set-based. psql variables:
+--   dias          number of slaughter days
+--   carcacas      carcasses slaughtered per day
+--   semente       seed; the same seed (and the same other values) gives the
+--                 same rows
+--   data_inicial  first slaughter day, 'YYYY-MM-DD'
+--
+-- Every pseudo-random choice hashes the row's own key with the seed, so the
+-- result does not depend on the order in which rows are produced.
+--
+-- A carcass gives two sides; each side is cut into a hind quarter, a ponta
+-- de agulha and a fore quarter. Quarters ship one to two days after the
+-- slaughter on the orders of that day; quarters whose shipping day falls
+-- after the last slaughter day stay in stock, and so do about 6% of the
+-- others. About 2% of the quarters shipped each day were received from
+-- other plants.
+
+SET max_parallel_workers_per_gather = 0;
+
+CREATE FUNCTION pg_temp.rnd(p_key bigint, p_salt integer, p_seed bigint)
+RETURNS double precision
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$
+    SELECT (hashint8extended(p_key * 64 + p_salt, p_seed) & 2147483647)::double precision
+           / 2147483648.0;
+$$;
+
+CREATE TEMPORARY TABLE gen_param AS
+SELECT :dias::integer AS dias,
+       :carcacas::integer AS carcacas,
+       :semente::bigint AS semente,
+       (:'data_inicial')::date AS inicio;
+
+-- Carcasses: key (day + 1) * 100000 + number in the day.
+CREATE TEMPORARY TABLE gen_carcaca AS
+SELECT (d + 1) * 100000 + i + 1                       AS id,
+       d                                               AS dia,
+       i                                               AS numero,
+       p.inicio + d                                    AS data_abate,
+       (d + 1) * 1000 + i / 20 + 1                     AS id_lote,
+       i / 20 + 1                                      AS sequencia_lote,
+       p.semente                                       AS semente
+  FROM gen_param p,
+       generate_series(0, p.dias - 1) AS d,
+       generate_series(0, p.carcacas - 1) AS i;
+
+INSERT INTO karvo_pec.lote_abate (id_lote_abate, codigo_empresa, data_abate, sequencia, id_destino_abate)
+SELECT DISTINCT ON (c.id_lote)
+       c.id_lote, 1, c.data_abate, c.sequencia_lote,
+       (ARRAY[3, 3, 1, 2, 5])[1 + floor(pg_temp.rnd(c.id_lote, 1, c.semente) * 5)::integer]
+  FROM gen_carcaca c
+ ORDER BY c.id_lote;
+
+-- About 1 carcass in 20 has no day number.
+INSERT INTO karvo_pec.dia (id_dia, codigo_empresa, data_abate, numero_dia)
+SELECT c.id, 1, c.data_abate, c.numero + 1
+  FROM gen_carcaca c
+ WHERE pg_temp.rnd(c.id, 2, c.semente) >= 0.05;
+
+INSERT INTO karvo_pec.registro_abate
+    (id_registro_abate, codigo_empresa, id_lote_abate, id_dia, data_abate, sequencia_abate,
+     numero_brinco, numero_sisbov, resultado_classificacao, peso_banda_a, peso_banda_b,
+     id_endereco_almoxarifado, id_endereco_almoxarifado_b, procedencia_final, procedencia_final_b)
+SELECT c.id, 1, c.id_lote,
+       CASE WHEN pg_temp.rnd(c.id, 2, c.semente) >= 0.05 THEN c.id END,
+       c.data_abate, c.numero + 1,
+       500000000 + c.id,
+       CASE WHEN pg_temp.rnd(c.id, 3, c.semente) < 0.7
+            THEN '1055' || lpad(c.id::text, 11, '0') END,
+       (ARRAY['A', 'A', 'B', 'B', 'C'])[1 + floor(pg_temp.rnd(c.id, 4, c.semente) * 5)::integer],
+       round((120 + pg_temp.rnd(c.id, 5, c.semente) * 30)::numeric, 3),
+       round((120 + pg_temp.rnd(c.id, 6, c.semente) * 30)::numeric, 3),
+       CASE WHEN pg_temp.rnd(c.id, 7, c.semente) < 0.02 THEN 4
+            ELSE 1 + floor(pg_temp.rnd(c.id, 8, c.semente) * 3)::integer END,
+       CASE WHEN pg_temp.rnd(c.id, 9, c.semente) < 0.3
+            THEN 1 + floor(pg_temp.rnd(c.id, 10, c.semente) * 3)::integer END,
+       CASE WHEN pg_temp.rnd(c.id, 11, c.semente) < 0.1
+            THEN (ARRAY[1, 2, 3, 5])[1 + floor(pg_temp.rnd(c.id, 12, c.semente) * 4)::integer] END,
+       CASE WHEN pg_temp.rnd(c.id, 13, c.semente) < 0.1
+            THEN (ARRAY[1, 2, 3, 5])[1 + floor(pg_temp.rnd(c.id, 14, c.semente) * 4)::integer] END
+  FROM gen_carcaca c;
+
+-- Pieces of own slaughter: key carcass * 10 + (side - 1) * 3 + cut.
+CREATE TEMPORARY TABLE gen_peca AS
+SELECT c.id * 10 + (b - 1) * 3 + k                    AS id,
+       c.id                                            AS carcaca,
+       b                                               AS banda,
+       k                                               AS corte,
+       c.data_abate                                    AS data_abate,
+       c.data_abate + interval '1 day 2 hours' + c.numero * interval '15 seconds' AS entrada,
+       c.semente                                       AS semente
+  FROM gen_carcaca c,
+       generate_series(1, 2) AS b,
+       generate_series(1, 3) AS k;
+
+ALTER TABLE gen_peca
+    ADD COLUMN peso_entrada numeric(12,3),
+    ADD COLUMN dia_embarque date,
+    ADD COLUMN item_recepcao bigint,
+    ADD COLUMN codigo_sif numeric(5),
+    ADD COLUMN procedencia numeric(6);
+
+UPDATE gen_peca g
+   SET peso_entrada = round(((ARRAY[58.0, 22.0, 46.0])[g.corte]
+                             + pg_temp.rnd(g.id, 20, g.semente) * (ARRAY[10.0, 5.0, 8.0])[g.corte])::numeric, 3),
+       dia_embarque = CASE WHEN pg_temp.rnd(g.id, 21, g.semente) >= 0.06
+                           THEN g.data_abate + 1 + floor(pg_temp.rnd(g.id, 22, g.semente) * 2)::integer
+                      END;
+
+-- Quarters received from other plants: per day, one reception with a hind
+-- and a fore quarter item; each received quarter has a carcass record of its
+-- own (key (day + 1) * 100000 + 90000 + j) without lot or day number.
+CREATE TEMPORARY TABLE gen_recebido AS
+SELECT (d + 1) * 100000 + 90000 + j + 1               AS carcaca,
+       d                                               AS dia,
+       p.inicio + d                                    AS data_recepcao,
+       p.inicio + d - 3                                AS data_abate,
+       j                                               AS numero,
+       p.semente                                       AS semente
+  FROM gen_param p,
+       generate_series(0, p.dias - 1) AS d,
+       generate_series(0, greatest(1, p.carcacas * 6 / 50) - 1) AS j;
+
+INSERT INTO karvo_ven.recepcao_produto
+    (id_recepcao_produto, codigo_empresa, data_recepcao, numero_nota_entrada, id_destino_abate)
+SELECT d + 1, 1, p.inicio + d, 70000 + d + 1,
+       CASE WHEN pg_temp.rnd(d + 1, 30, p.semente) < 0.7 THEN 3 END
+  FROM gen_param p, generate_series(0, p.dias - 1) AS d;
+
+INSERT INTO karvo_ven.item_recepcao_produto
+    (id_item_recepcao_produto, id_recepcao_produto, sequencial_produto, sif, peso)
+SELECT (d + 1) * 10 + k, d + 1, CASE k WHEN 1 THEN 1 ELSE 3 END,
+       (ARRAY[2222, 3333, 4444])[1 + floor(pg_temp.rnd((d + 1) * 10 + k, 31, p.semente) * 3)::integer],
+       0
+  FROM gen_param p, generate_series(0, p.dias - 1) AS d, generate_series(1, 2) AS k;
+
+INSERT INTO karvo_pec.registro_abate
+    (id_registro_abate, codigo_empresa, id_lote_abate, id_dia, data_abate, sequencia_abate,
+     numero_brinco, resultado_classificacao, id_endereco_almoxarifado)
+SELECT r.carcaca, 1, NULL, NULL, r.data_abate, r.numero + 1, 800000000 + r.carcaca,
+       CASE WHEN pg_temp.rnd(r.carcaca, 32, r.semente) < 0.5 THEN 'A' END, 3
+  FROM gen_recebido r;
+
+INSERT INTO gen_peca (id, carcaca, banda, corte, data_abate, entrada, semente, peso_entrada,
+                      dia_embarque, item_recepcao, codigo_sif, procedencia)
+SELECT r.carcaca * 10 + (b - 1) * 3 + k, r.carcaca, b, k, r.data_abate,
+       r.data_recepcao + interval '10 hours', r.semente,
+       round(((ARRAY[58.0, 22.0, 46.0])[k] + pg_temp.rnd(r.carcaca, 33, r.semente) * 8)::numeric, 3),
+       r.data_recepcao + 1,
+       (r.dia + 1) * 10 + CASE k WHEN 1 THEN 1 ELSE 2 END,
+       NULL, 5
+  FROM gen_recebido r,
+       LATERAL (SELECT 1 + floor(pg_temp.rnd(r.carcaca, 34, r.semente) * 2)::integer AS b,
+                       CASE WHEN r.numero % 2 = 0 THEN 1 ELSE 3 END AS k) AS lado;
+
+UPDATE gen_peca g
+   SET codigo_sif = i.sif
+  FROM karvo_ven.item_recepcao_produto i
+ WHERE i.id_item_recepcao_produto = g.item_recepcao;
+
+UPDATE karvo_ven.item_recepcao_produto i
+   SET peso = s.peso
+  FROM (SELECT item_recepcao, sum(peso_entrada) AS peso
+          FROM gen_peca WHERE item_recepcao IS NOT NULL GROUP BY item_recepcao) s
+ WHERE s.item_recepcao = i.id_item_recepcao_produto;
+
+-- Nothing ships after the last slaughter day.
+UPDATE gen_peca g
+   SET dia_embarque = NULL
+  FROM gen_param p
+ WHERE g.dia_embarque > p.inicio + p.dias - 1;
+
+-- Orders: per shipping day, one order for about every 240 quarters. Order key
+-- (shipping day index + 1) * 1000 + number.
+CREATE TEMPORARY TABLE gen_dia_embarque AS
+SELECT g.dia_embarque, (g.dia_embarque - p.inicio) AS indice, count(*) AS pecas,
+       greatest(2, ceil(count(*) / 240.0))::integer AS pedidos
+  FROM gen_peca g, gen_param p
+ WHERE g.dia_embarque IS NOT NULL
+ GROUP BY g.dia_embarque, p.inicio;
+
+CREATE TEMPORARY TABLE gen_pedido AS
+SELECT (e.indice + 1) * 1000 + o + 1 AS id,
+       e.dia_embarque,
+       o,
+       p.semente
+  FROM gen_dia_embarque e, gen_param p, generate_series(0, e.pedidos - 1) AS o;
+
+-- Two orders share a truck; every seventh order has no packing list.
+INSERT INTO karvo_ven.romaneio (sequencial_romaneio, codigo_empresa, data, placa_veiculo)
+SELECT DISTINCT (e.indice + 1) * 1000 + o.o / 2 + 1, 1, e.dia_embarque,
+       'KRV' || lpad(((e.indice + 1) * 1000 + o.o / 2 + 1)::text, 4, '0')
+  FROM gen_dia_embarque e
+  JOIN gen_pedido o ON o.dia_embarque = e.dia_embarque
+ WHERE o.o % 7 <> 6;
+
+INSERT INTO karvo_ven.pedido
+    (sequencial_pedido, codigo_empresa, numero_pedido, codigo_cliente, data_pedido,
+     data_faturamento, sequencial_romaneio)
+SELECT o.id, 1, 20000 + o.id,
+       100 + floor(pg_temp.rnd(o.id, 40, o.semente) * 4)::integer,
+       o.dia_embarque - 2, o.dia_embarque,
+       CASE WHEN o.o % 7 <> 6 THEN (o.id / 1000) * 1000 + o.o / 2 + 1 END
+  FROM gen_pedido o;
+
+-- One invoice per order; every fifth order a second one, and every
+-- eleventh a cancelled one besides.
+INSERT INTO karvo_ven.nota_saida
+    (id_nota_saida, codigo_empresa, numero_nota, serie, data_emissao, sequencial_pedido, situacao)
+SELECT o.id * 10 + n, 1, o.id * 10 + n, '1', o.dia_embarque, o.id,
+       CASE WHEN n = 3 THEN 'C' ELSE 'N' END
+  FROM gen_pedido o, generate_series(1, 3) AS n
+ WHERE n = 1 OR (n = 2 AND o.o % 5 = 0) OR (n = 3 AND o.o % 11 = 0);
+
+ALTER TABLE gen_peca ADD COLUMN pedido bigint, ADD COLUMN produto integer;
+
+UPDATE gen_peca g
+   SET pedido = (e.indice + 1) * 1000 + 1 + floor(pg_temp.rnd(g.id, 41, g.semente) * e.pedidos)::integer,
+       produto = CASE g.corte
+                     WHEN 1 THEN CASE WHEN g.carcaca % 5 = 0 THEN 5 ELSE 1 END
+                     WHEN 2 THEN 2
+                     ELSE 3
+                 END
+  FROM gen_dia_embarque e
+ WHERE e.dia_embarque = g.dia_embarque;
+
+INSERT INTO karvo_ven.item_pedido
+    (sequencial_item_pedido, sequencial_pedido, sequencial_produto, quantidade, preco_unitario)
+SELECT g.pedido * 10 + g.produto, g.pedido, g.produto, count(*),
+       (ARRAY[21.90, 15.80, 17.40, 0, 22.50])[g.produto]
+  FROM gen_peca g
+ WHERE g.pedido IS NOT NULL
+ GROUP BY g.pedido, g.produto;
+
+-- Loading: mostly on the shipping day between 05:00 and 15:00, one in ten
+-- the evening before.
+INSERT INTO karvo_ven.item_pedido_lote
+    (id_item_pedido_lote, sequencial_item_pedido, sequencial_produto, peso, data_movimentacao)
+SELECT g.id, g.pedido * 10 + g.produto, g.produto,
+       g.peso_entrada - round((0.2 + pg_temp.rnd(g.id, 42, g.semente) * 0.4)::numeric, 3),
+       CASE WHEN pg_temp.rnd(g.id, 43, g.semente) < 0.1
+            THEN g.dia_embarque - interval '3 hours'
+                 + floor(pg_temp.rnd(g.id, 44, g.semente) * 7200) * interval '1 second'
+            ELSE g.dia_embarque + interval '5 hours'
+                 + floor(pg_temp.rnd(g.id, 44, g.semente) * 36000) * interval '1 second'
+       END
+  FROM gen_peca g
+ WHERE g.pedido IS NOT NULL;
+
+INSERT INTO karvo_pcp.lote_entrada
+    (id_lote_entrada, codigo_empresa, numero_caixa, data_entrada, peso, codigo_sif,
+     procedencia, id_item_pedido_lote, id_item_recepcao_produto)
+SELECT g.id, 1, 1000000000 + g.id, g.entrada, g.peso_entrada, g.codigo_sif, g.procedencia,
+       CASE WHEN g.pedido IS NOT NULL THEN g.id END, g.item_recepcao
+  FROM gen_peca g;
+
+INSERT INTO karvo_pcp.quarteio (id_quarteio, id_registro_abate, id_lote_entrada, banda, data_quarteio)
+SELECT g.id, g.carcaca, g.id, g.banda, g.entrada
+  FROM gen_peca g;
+
+-- Conformity: most carcasses are fit, whole, for their lot's destination;
+-- some sides also for China.
+INSERT INTO karvo_pec.conformidade_destino
+    (id_conformidade_destino, id_registro_abate, banda, id_destino_abate, id_lote_entrada)
+SELECT c.id * 10 + 1, c.id, 'AB', l.id_destino_abate, NULL
+  FROM gen_carcaca c
+  JOIN karvo_pec.lote_abate l ON l.id_lote_abate = c.id_lote
+ WHERE pg_temp.rnd(c.id, 50, c.semente) < 0.9
+   AND l.id_destino_abate IS NOT NULL
+UNION ALL
+SELECT c.id * 10 + 1 + b, c.id, CASE b WHEN 1 THEN 'A' ELSE 'B' END, 2, NULL
+  FROM gen_carcaca c, generate_series(1, 2) AS b
+ WHERE pg_temp.rnd(c.id * 10 + b, 51, c.semente) < 0.3;
+
+DROP TABLE gen_peca, gen_pedido, gen_dia_embarque, gen_recebido, gen_carcaca, gen_param;
+RESET max_parallel_workers_per_gather;
