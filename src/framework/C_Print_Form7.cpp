@@ -1,0 +1,134 @@
+#include "framework/C_Print_Form7.h"
+#include "ui_C_Print_Form7.h"
+
+#include "framework/FormStyle.h"
+#include "framework/MessageService.h"
+#include "framework/PrintDialog.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPrinter>
+#include <QToolButton>
+
+namespace karvo {
+
+TCF_Print_Form7::TCF_Print_Form7(QWidget *parent)
+    : TCF_Global_Form7(parent), ui(std::make_unique<Ui::TCF_Print_Form7>())
+{
+    setObjectName(QStringLiteral("CF_Print_Form7"));
+    setWindowTitle(QStringLiteral("Relatorio"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    setClientSize(481, 199);
+    buildToolBar();
+    buildMenu();
+    FormCreate();
+}
+
+TCF_Print_Form7::~TCF_Print_Form7() = default;
+
+void TCF_Print_Form7::buildToolBar()
+{
+    // The buttons are described in the .ui on a holder widget and move
+    // into ToolBar1 after its separators.
+    QWidget holder;
+    ui->setupUi(&holder);
+    B_Visualiza = ui->B_Visualiza;
+    B_Imprime = ui->B_Imprime;
+    Template_Separator2 = ui->Template_Separator2;
+    B_Sair = ui->B_Sair;
+    const QFont captionFont = form::sansSerif(11, true);
+    for (QToolButton *button : {B_Visualiza, B_Imprime, B_Sair}) {
+        button->setFont(captionFont);
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::ButtonText, form::navy());
+        button->setPalette(palette);
+    }
+    addToolBarWidget(B_Visualiza);
+    addToolBarWidget(B_Imprime);
+    addToolBarWidget(Template_Separator2);
+    addToolBarWidget(B_Sair);
+
+    Visualiza1 = ui->Visualiza1;
+    Imprime1 = ui->Imprime1;
+    Sair1 = ui->Sair1;
+    for (QAction *action : {Visualiza1, Imprime1, Sair1})
+        action->setParent(this);
+}
+
+void TCF_Print_Form7::buildMenu()
+{
+    Print_PopupMenu = new QMenu(this);
+    Print_PopupMenu->setObjectName(QStringLiteral("Print_PopupMenu"));
+    N2 = new QAction(QStringLiteral("-"), this);
+    N2->setObjectName(QStringLiteral("N2"));
+    N2->setSeparator(true);
+    Print_PopupMenu->addActions({Visualiza1, Imprime1, N2, Sair1});
+
+    connect(Visualiza1, &QAction::triggered, this, [this] { runGuarded([this] { Visualiza1Click(Visualiza1); }); });
+    connect(Imprime1, &QAction::triggered, this, [this] { runGuarded([this] { Imprime1Click(Imprime1); }); });
+    connect(Sair1, &QAction::triggered, this, [this] { runGuarded([this] { Sair1Click(Sair1); }); });
+    connect(B_Sair, &QToolButton::clicked, this, [this] { runGuarded([this] { B_SairClick(B_Sair); }); });
+}
+
+void TCF_Print_Form7::usePrintPopupMenu()
+{
+    addActions(Print_PopupMenu->actions());
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+// The wiring that the window's creation does once: the buttons call the
+// guard wrappers, which call the window's own handlers.
+void TCF_Print_Form7::FormCreate()
+{
+    EventoVisualizaFilho = [this](QObject *sender) { B_VisualizaClick(sender); };
+    EventoImprimeFilho = [this](QObject *sender) { B_ImprimeClick(sender); };
+    connect(B_Visualiza, &QToolButton::clicked, this,
+            [this] { runGuarded([this] { ChamaVisualizaFilho(B_Visualiza); }); });
+    connect(B_Imprime, &QToolButton::clicked, this,
+            [this] { runGuarded([this] { ChamaImprimeFilho(B_Imprime); }); });
+    BotaoClicado = false;
+}
+
+void TCF_Print_Form7::ChamaVisualizaFilho(QObject *Sender) { runChild(EventoVisualizaFilho, Sender); }
+
+void TCF_Print_Form7::ChamaImprimeFilho(QObject *Sender) { runChild(EventoImprimeFilho, Sender); }
+
+void TCF_Print_Form7::runChild(const ChildHandler &handler, QObject *Sender)
+{
+    // Leaving the focused control first runs its exit check.
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    if (BotaoClicado)
+        abortSilently();
+    BotaoClicado = true;
+    struct ClearFlag {
+        bool &flag;
+        ~ClearFlag() { flag = false; }
+    } clearFlag{BotaoClicado};
+    if (handler)
+        handler(Sender);
+}
+
+void TCF_Print_Form7::B_VisualizaClick(QObject *) {}
+void TCF_Print_Form7::B_ImprimeClick(QObject *) {}
+void TCF_Print_Form7::B_SairClick(QObject *) { close(); }
+void TCF_Print_Form7::ToolButton6Click(QObject *) { close(); }
+
+void TCF_Print_Form7::B_ConfiguraClick(QObject *)
+{
+    PrintDialog::run(PrintDialog1Printer(), this);
+}
+
+QPrinter &TCF_Print_Form7::PrintDialog1Printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>();
+    return *m_printer;
+}
+
+void TCF_Print_Form7::Visualiza1Click(QObject *) { B_Visualiza->click(); }
+void TCF_Print_Form7::Imprime1Click(QObject *) { B_Imprime->click(); }
+void TCF_Print_Form7::Sair1Click(QObject *) { B_Sair->click(); }
+
+} // namespace karvo
