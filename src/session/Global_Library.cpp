@@ -206,8 +206,11 @@ QString TGlobal_Library::logFolder()
 
 void TGlobal_Library::SaveLog(const QString &msg, const QString &Nome)
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString folder = logFolder();
+    writeDailyLog(logFolder(), QDateTime::currentDateTime(), msg, Nome);
+}
+
+void writeDailyLog(const QString &folder, const QDateTime &now, const QString &msg, const QString &Nome)
+{
     if (!QDir().mkpath(folder))
         return;
     const QString day = now.toString(QStringLiteral("yyMMdd"));
@@ -220,11 +223,11 @@ void TGlobal_Library::SaveLog(const QString &msg, const QString &Nome)
         entry = msg + QStringLiteral("\r\n\r\n");
     } else {
         // The module's date and time separators ("/" and ":", pt_BR).
-        const QString stamp = now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-        entry = stamp + QStringLiteral(" - ") + msg + QStringLiteral("\r\n");
+        entry = now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QStringLiteral(" - ") + msg
+                + QStringLiteral("\r\n");
     }
 
-    QFile file(folder + fileName);
+    QFile file(QDir(folder).filePath(fileName));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         throw Error(QStringLiteral("Erro de entrada/saída ao abrir o arquivo de log %1: %2")
                         .arg(file.fileName(), file.errorString()));

@@ -12,6 +12,7 @@
 #include "session/Dialect.h"
 #include "session/Settings.h"
 
+#include <QDateTime>
 #include <QMap>
 #include <QObject>
 #include <QSqlDatabase>
@@ -80,6 +81,12 @@ private:
     void enableRole(const QSqlDatabase &connection);
     void applyParams(QSqlDatabase db, const QMap<QString, QString> &params);
 };
+
+// The daily log writer behind SaveLog: the entry for `msg` at `now`,
+// appended to <folder>/<Nome or "Notificacoes_">yymmdd.txt in the system's
+// 8-bit code page, lines ending in CR LF. A folder that cannot be created
+// makes it return silently; other input/output errors throw karvo::Error.
+void writeDailyLog(const QString &folder, const QDateTime &now, const QString &msg, const QString &Nome);
 
 // The module-wide instance; null before the start routine and after LibExit.
 extern TGlobal_Library *Global_Library;

@@ -42,6 +42,8 @@ void putNames(Query &query, const QMap<QString, QString> &names)
     }
 }
 
+} // namespace
+
 // A Windows bitmap and nothing else: the bytes must start with "BM" and
 // decode as BMP without guessing another format.
 QImage bitmapFromBytes(const QByteArray &bytes)
@@ -55,8 +57,6 @@ QImage bitmapFromBytes(const QByteArray &bytes)
     reader.setDecideFormatFromContent(false);
     return reader.read();
 }
-
-} // namespace
 
 QImage LogotipoEmpresa()
 {

@@ -16,6 +16,10 @@ class Query;
 // format, a database error.
 QImage LogotipoEmpresa();
 
+// The picture of a logo column: a Windows bitmap, or a null image for any
+// other content (another picture format, damaged bytes).
+QImage bitmapFromBytes(const QByteArray &bytes);
+
 // The value of `campo` in the first row of `tabela` whose `chave` equals
 // `valor` (bound with the type the variant carries), as text; the null
 // variant when no row matches. `tabela`, `campo` and `chave` are fixed names

@@ -1,0 +1,39 @@
+// The module's entry points, with C linkage.
+#include "library/karvo_r14.h"
+
+#include "library/Module.h"
+#include "session/ConnectionText.h"
+#include "session/Global_Library.h"
+
+using namespace karvo;
+
+extern "C" {
+
+KARVO_API void DBSyncXE(int32_t, int32_t, const char *connectionText)
+{
+    library::runExport([connectionText] {
+        const ConnectionText text(QString::fromLocal8Bit(connectionText ? connectionText : ""));
+        Global_Library->setConnectionParams(text.value(QStringLiteral("SERVER NAME")),
+                                            text.value(QStringLiteral("USER NAME")),
+                                            text.value(QStringLiteral("PASSWORD")),
+                                            text.value(QStringLiteral("DEFAULT COMPANY")));
+        Global_Library->openDBXConnection();
+    });
+}
+
+KARVO_API void SetEmpresa(double codigoEmpresa)
+{
+    library::runExport([codigoEmpresa] { Global_Library->SetEmpresa(codigoEmpresa); });
+}
+
+KARVO_API void LibExit(void)
+{
+    library::runExport([] { library::stopModule(); }, false);
+}
+
+KARVO_API const char *KarvoLastError(void)
+{
+    return library::lastErrorText().constData();
+}
+
+} // extern "C"

@@ -1,0 +1,45 @@
+/* Entry points of the R14 report module (karvo_r14), for hosts written in
+ * C, C++ or anything that can call C functions from a shared library.
+ *
+ * Calling order: DBSyncXE first, then SetEmpresa and the report entry
+ * points any number of times, LibExit last before unloading. Every entry
+ * point runs on the host's user-interface thread. None lets an error out:
+ * after each call KarvoLastError() tells whether it failed. */
+#ifndef KARVO_R14_H
+#define KARVO_R14_H
+
+#include <stdint.h>
+
+#if defined(_WIN32)
+#  define KARVO_API __declspec(dllexport)
+#else
+#  define KARVO_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Hands over the host's connection text and opens the database session:
+ * 8-bit text (the system's code page) of name=value lines "SERVER NAME",
+ * "USER NAME", "PASSWORD", "DEFAULT COMPANY" separated by CR, LF or CR LF.
+ * The first two arguments are not used. */
+KARVO_API void DBSyncXE(int32_t unused1, int32_t unused2, const char *connectionText);
+
+/* Makes `codigoEmpresa` the current company of the database session. */
+KARVO_API void SetEmpresa(double codigoEmpresa);
+
+/* Frees the module-wide objects; no other entry point may follow. */
+KARVO_API void LibExit(void);
+
+/* The error text of the last entry point call that failed (the server's
+ * message for database errors), UTF-8; an empty text when the last call
+ * succeeded. The text belongs to the module and stays valid until the
+ * next call of an entry point. */
+KARVO_API const char *KarvoLastError(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* KARVO_R14_H */
