@@ -1,0 +1,119 @@
+#include "reporting/TextMetrics.h"
+
+#include <QFont>
+#include <deque>
+#include <limits>
+
+namespace karvo::reporting {
+
+namespace {
+constexpr quint32 kUnknownGlyph = std::numeric_limits<quint32>::max();
+constexpr float kUnknownAdvance = -1.0f;
+}
+
+MeasuredFont::MeasuredFont(const FontSpec &spec)
+{
+    QFont f(spec.family);
+    f.setBold(spec.bold);
+    f.setItalic(spec.italic);
+    f.setPixelSize(100);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    raw_ = QRawFont::fromFont(f);
+    // One unit of the painter is one point, so the pixel size is the point size.
+    raw_.setPixelSize(spec.pointSize);
+    ascent_ = raw_.ascent();
+    descent_ = raw_.descent();
+    lineSpacing_ = raw_.ascent() + raw_.descent() + raw_.leading();
+    glyphOfChar_.assign(0x10000, kUnknownGlyph);
+}
+
+quint32 MeasuredFont::glyph(QChar c) const
+{
+    quint32 &g = glyphOfChar_[c.unicode()];
+    if (g == kUnknownGlyph) {
+        const QList<quint32> found = raw_.glyphIndexesForString(QString(c));
+        g = found.isEmpty() ? 0 : found.first();
+    }
+    return g;
+}
+
+double MeasuredFont::advance(quint32 glyph) const
+{
+    if (glyph >= advanceOfGlyph_.size())
+        advanceOfGlyph_.resize(std::size_t(glyph) + 1, kUnknownAdvance);
+    float &a = advanceOfGlyph_[glyph];
+    if (a == kUnknownAdvance) {
+        const QList<QPointF> adv = raw_.advancesForGlyphIndexes(QList<quint32>{glyph}, QRawFont::UseDesignMetrics);
+        a = adv.isEmpty() ? 0.0f : float(adv.first().x());
+    }
+    return a;
+}
+
+double MeasuredFont::width(QStringView text) const
+{
+    double w = 0;
+    for (QChar c : text)
+        w += advance(glyph(c));
+    return w;
+}
+
+namespace {
+
+void wrapParagraph(const MeasuredFont &font, const QString &para, double widthPt, WrapMode mode, QStringList &out)
+{
+    if (para.isEmpty()) {
+        out << QString();
+        return;
+    }
+    qsizetype start = 0;
+    while (start < para.size()) {
+        double w = 0;
+        qsizetype end = start;
+        qsizetype lastSpace = -1;
+        while (end < para.size()) {
+            const double a = font.advance(font.glyph(para[end]));
+            if (w + a > widthPt + 1e-6 && end > start)
+                break;
+            if (para[end] == u' ')
+                lastSpace = end;
+            w += a;
+            ++end;
+        }
+        if (end < para.size() && mode == WrapMode::Words && lastSpace > start) {
+            out << para.mid(start, lastSpace - start);
+            start = lastSpace + 1;
+            continue;
+        }
+        out << para.mid(start, end - start);
+        start = end;
+        if (mode == WrapMode::Words)
+            while (start < para.size() && para[start] == u' ' && start > 0)
+                ++start;
+    }
+}
+
+} // namespace
+
+QStringList MeasuredFont::wrap(const QString &text, double widthPt, WrapMode mode) const
+{
+    QStringList lines;
+    QString normalised = text;
+    normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    normalised.replace(u'\r', u'\n');
+    for (const QString &para : normalised.split(u'\n'))
+        wrapParagraph(*this, para, widthPt, mode, lines);
+    return lines;
+}
+
+const MeasuredFont &FontCache::font(const FontSpec &spec)
+{
+    // Few distinct fonts per report; a linear search beats hashing here.
+    static std::deque<std::pair<FontSpec, MeasuredFont>> fonts;
+    for (const auto &[s, f] : fonts)
+        if (s == spec)
+            return f;
+    fonts.emplace_back(spec, MeasuredFont(spec));
+    return fonts.back().second;
+}
+
+} // namespace karvo::reporting

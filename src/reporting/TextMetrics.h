@@ -1,0 +1,46 @@
+#pragma once
+
+#include "reporting/ReportModel.h"
+
+#include <QRawFont>
+#include <QStringList>
+#include <QStringView>
+#include <vector>
+
+namespace karvo::reporting {
+
+// A report font at its point size, with the glyph and advance tables that
+// both measuring (generation) and drawing (rendering) read, so text is
+// measured exactly as it is printed. Advances are in points, unhinted.
+class MeasuredFont {
+public:
+    explicit MeasuredFont(const FontSpec &spec);
+
+    const QRawFont &raw() const { return raw_; }
+    double ascent() const { return ascent_; }
+    double descent() const { return descent_; }
+    double lineSpacing() const { return lineSpacing_; }
+
+    quint32 glyph(QChar c) const;
+    double advance(quint32 glyph) const;
+    double width(QStringView text) const;
+
+    // Lines of a memo box: existing line breaks are kept (empty lines
+    // included); Words breaks between words (a word wider than the box at
+    // any character), Anywhere at any character.
+    QStringList wrap(const QString &text, double widthPt, WrapMode mode) const;
+
+private:
+    QRawFont raw_;
+    double ascent_ = 0, descent_ = 0, lineSpacing_ = 0;
+    mutable std::vector<quint32> glyphOfChar_;
+    mutable std::vector<float> advanceOfGlyph_;
+};
+
+// Fonts by specification, created once per process (UI thread only).
+class FontCache {
+public:
+    static const MeasuredFont &font(const FontSpec &spec);
+};
+
+} // namespace karvo::reporting
