@@ -263,7 +263,7 @@ SELECT g.id, g.carcaca, g.id, g.banda, g.entrada
 -- some sides also for China.
 INSERT INTO karvo_pec.conformidade_destino
     (id_conformidade_destino, id_registro_abate, banda, id_destino_abate, id_lote_entrada)
-SELECT c.id * 10 + 1, c.id, 'AB', l.id_destino_abate, NULL
+SELECT c.id * 10 + 1, c.id, 'AB', l.id_destino_abate, NULL::numeric
   FROM gen_carcaca c
   JOIN karvo_pec.lote_abate l ON l.id_lote_abate = c.id_lote
  WHERE pg_temp.rnd(c.id, 50, c.semente) < 0.9
