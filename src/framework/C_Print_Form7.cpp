@@ -4,6 +4,7 @@
 #include "framework/FormStyle.h"
 #include "framework/MessageService.h"
 #include "framework/PrintDialog.h"
+#include "framework/U_Preview7.h"
 
 #include <QAction>
 #include <QMenu>
@@ -125,6 +126,16 @@ QPrinter &TCF_Print_Form7::PrintDialog1Printer()
     if (!m_printer)
         m_printer = std::make_unique<QPrinter>();
     return *m_printer;
+}
+
+void TCF_Print_Form7::Preview(QObject *, reporting::Report &Report)
+{
+    // Owned by the application, not by this window; freed once its
+    // pending events have been handled.
+    std::unique_ptr<TCF_Preview7, void (*)(TCF_Preview7 *)> preview(new TCF_Preview7(nullptr),
+                                                                   [](TCF_Preview7 *w) { w->deleteLater(); });
+    CF_Preview7 = preview.get();
+    preview->Execute(Report);
 }
 
 void TCF_Print_Form7::Visualiza1Click(QObject *) { B_Visualiza->click(); }

@@ -47,6 +47,10 @@ class TCF_Print_Form7;
 
 namespace karvo {
 
+namespace reporting {
+class Report;
+}
+
 class TCF_Print_Form7 : public TCF_Global_Form7 {
     Q_OBJECT
 public:
@@ -69,6 +73,10 @@ public:
     virtual void B_ConfiguraClick(QObject *Sender);
     // Closes the window. Not wired to a control.
     virtual void ToolButton6Click(QObject *Sender);
+
+    // Shows `Report` in a new preview window, modally, and releases the
+    // window afterwards (also when the preview fails).
+    void Preview(QObject *Sender, reporting::Report &Report);
 
     // The menu items click their buttons, so the guard applies to them.
     void Visualiza1Click(QObject *Sender);

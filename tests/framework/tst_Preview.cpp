@@ -1,0 +1,398 @@
+// The preview window over a small multi-page report: generation on the
+// first entry into the page box, paging by buttons, by the page box and by
+// its keys across page boundaries, the zoom list, the shortcuts, printing
+// through the print dialog, and the print form's Preview.
+
+#include "framework/C_Print_Form7.h"
+#include "framework/NumEdit.h"
+#include "framework/PrintDialog.h"
+#include "framework/U_Preview7.h"
+#include "reporting/PageViewer.h"
+#include "reporting/ReportModel.h"
+#include "reporting/RowSource.h"
+#include "support/MessageRecorder.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace karvo;
+using reporting::PageViewer;
+
+namespace {
+
+// Thirty rows of 30 mm on A4: nine rows a page, four pages.
+struct PagedReport {
+    reporting::MemoryTable rows{QStringList{QStringLiteral("N")}};
+    reporting::Report report{QStringLiteral("Teste")};
+
+    PagedReport()
+    {
+        report.detail = std::make_unique<reporting::Band>(reporting::BandKind::Detail, QStringLiteral("ppDetailBand1"));
+        report.detail->height = 30;
+        auto number = std::make_unique<reporting::Item>(reporting::ItemKind::DataText, QStringLiteral("ppdbtN"));
+        number->field = QStringLiteral("N");
+        number->setGeometry(10, 5, 50, 8);
+        report.detail->addItem(std::move(number));
+        for (int i = 1; i <= 30; ++i)
+            rows.addRow({QVariant(qlonglong(i))});
+        report.setRowSource(&rows);
+    }
+};
+
+constexpr int kPages = 4;
+
+// An open preview whose report has been generated.
+struct OpenPreview {
+    PagedReport paged;
+    TCF_Preview7 window;
+    QSignalSpy finished{window.ppViewer1, &PageViewer::generationFinished};
+
+    OpenPreview()
+    {
+        window.Open(paged.report);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(finished.count() == 1 || finished.wait(10000));
+        QCOMPARE(window.ppViewer1->pageCount(), kPages);
+    }
+
+    PageViewer *viewer() const { return window.ppViewer1; }
+    int page() const { return viewer()->currentPage(); }
+};
+
+} // namespace
+
+class TestPreview : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+    void generatesOncePerShowing();
+    void pagingButtonsUpdateThePageBox_data();
+    void pagingButtonsUpdateThePageBox();
+    void enterInThePageBoxGoesToThePage();
+    void pageBoxTextThatIsNotAWholeNumber();
+    void pageBoxKeys_data();
+    void pageBoxKeys();
+    void horizontalKeys();
+    void zoomList_data();
+    void zoomList();
+    void shortcutsMoveTheFocus();
+    void escapeCloses_data();
+    void escapeCloses();
+    void printingGoesThroughThePrintDialog();
+    void cancelledPrintDialogPrintsNothing();
+    void printFormPreviewRunsModallyAndReleasesTheWindow();
+};
+
+void TestPreview::generatesOncePerShowing()
+{
+    test::MessageRecorder recorder;
+    OpenPreview p;
+    QVERIFY(p.window.executed());
+    QVERIFY(p.window.NumEdit1->hasFocus());
+    QCOMPARE(p.window.NumEdit1->Value(), 1.0L);
+    QCOMPARE(p.window.L_Status->text(), p.viewer()->statusText());
+    QCOMPARE(p.window.L_Status->text(), QStringLiteral("Página 1 de 4"));
+    QCOMPARE(p.window.AdrockComboBox1->currentIndex(), 0);
+
+    // Leaving the page box and entering it again does not generate again.
+    p.window.AdrockComboBox1->setFocus();
+    p.window.NumEdit1->setFocus();
+    QTest::qWait(50);
+    QCOMPARE(p.finished.count(), 1);
+
+    // A new showing generates again.
+    p.window.hide();
+    p.window.Open(p.paged.report);
+    QVERIFY(QTest::qWaitForWindowActive(&p.window));
+    QVERIFY(p.finished.wait(10000));
+    QCOMPARE(p.finished.count(), 2);
+    QVERIFY(recorder.messages().isEmpty());
+}
+
+void TestPreview::pagingButtonsUpdateThePageBox_data()
+{
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<int>("page");
+    QTest::newRow("last") << QStringList{QStringLiteral("SpeedButton6")} << 4;
+    QTest::newRow("next") << QStringList{QStringLiteral("SpeedButton5")} << 2;
+    QTest::newRow("last then previous")
+        << QStringList{QStringLiteral("SpeedButton6"), QStringLiteral("SpeedButton4")} << 3;
+    QTest::newRow("next twice then first")
+        << QStringList{QStringLiteral("SpeedButton5"), QStringLiteral("SpeedButton5"), QStringLiteral("SpeedButton3")}
+        << 1;
+    QTest::newRow("previous on the first page") << QStringList{QStringLiteral("SpeedButton4")} << 1;
+    QTest::newRow("next on the last page")
+        << QStringList{QStringLiteral("SpeedButton6"), QStringLiteral("SpeedButton5")} << 4;
+}
+
+void TestPreview::pagingButtonsUpdateThePageBox()
+{
+    QFETCH(QStringList, buttons);
+    QFETCH(int, page);
+    OpenPreview p;
+    for (const QString &name : buttons)
+        QTest::mouseClick(p.window.findChild<QToolButton *>(name), Qt::LeftButton);
+    QCOMPARE(p.page(), page);
+    QCOMPARE(p.window.NumEdit1->Value(), (long double)page);
+}
+
+void TestPreview::enterInThePageBoxGoesToThePage()
+{
+    test::MessageRecorder recorder;
+    OpenPreview p;
+    QVERIFY(p.window.NumEdit1->hasFocus());
+    p.window.NumEdit1->selectAll();
+    QTest::keyClick(p.window.NumEdit1, '3');
+    QTest::keyClick(p.window.NumEdit1, Qt::Key_Return);
+    QCOMPARE(p.page(), 3);
+    QVERIFY(p.window.NumEdit1->hasFocus());
+    QCOMPARE(p.window.NumEdit1->text(), QStringLiteral("3"));
+    // The edit itself refuses the Enter character.
+    QCOMPARE(recorder.count(MessageKind::Beep), 1);
+
+    // A page beyond the report is passed on and ignored by the viewer.
+    p.window.NumEdit1->setText(QStringLiteral("9"));
+    QTest::keyClick(p.window.NumEdit1, Qt::Key_Enter);
+    QCOMPARE(p.page(), 3);
+
+    // Leaving the box goes to the page too.
+    p.window.NumEdit1->setText(QStringLiteral("2"));
+    p.window.AdrockComboBox1->setFocus();
+    QCOMPARE(p.page(), 2);
+}
+
+void TestPreview::pageBoxTextThatIsNotAWholeNumber()
+{
+    test::MessageRecorder recorder;
+    OpenPreview p;
+    p.window.NumEdit1->setText(QStringLiteral("2,5")); // pasted
+    QTest::keyClick(p.window.NumEdit1, Qt::Key_Return);
+    QCOMPARE(p.page(), 1);
+    QCOMPARE(recorder.count(MessageKind::Error), 1);
+    QCOMPARE(recorder.messages().first().kind, MessageKind::Error);
+    QCOMPARE(recorder.messages().first().text, QStringLiteral("'2,5' não é um valor inteiro válido"));
+}
+
+namespace {
+constexpr int kBottom = -1; // the vertical position at the bottom of the page
+}
+
+void TestPreview::pageBoxKeys_data()
+{
+    QTest::addColumn<int>("startPage");
+    QTest::addColumn<int>("startPosition");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("position");
+
+    const int none = Qt::NoModifier;
+    const int ctrl = Qt::ControlModifier;
+    const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    // Line step 10: ten steps are 100 pixels.
+    QTest::newRow("PgDn inside the page") << 2 << 0 << int(Qt::Key_PageDown) << none << 2 << 100;
+    QTest::newRow("PgDn at the bottom: next page, top") << 2 << kBottom << int(Qt::Key_PageDown) << none << 3 << 0;
+    QTest::newRow("PgDn at the bottom of the last page") << 4 << kBottom << int(Qt::Key_PageDown) << none << 4 << 0;
+    QTest::newRow("PgUp inside the page") << 2 << 300 << int(Qt::Key_PageUp) << none << 2 << 200;
+    QTest::newRow("PgUp near the top stops at 0") << 2 << 40 << int(Qt::Key_PageUp) << none << 2 << 0;
+    QTest::newRow("PgUp at the top: previous page, bottom") << 2 << 0 << int(Qt::Key_PageUp) << none << 1 << kBottom;
+    QTest::newRow("PgUp at the top of the first page") << 1 << 0 << int(Qt::Key_PageUp) << none << 1 << kBottom;
+    QTest::newRow("Ctrl+End: last page") << 2 << 100 << int(Qt::Key_End) << ctrl << 4 << 0;
+    QTest::newRow("Ctrl+Home: first page") << 3 << 100 << int(Qt::Key_Home) << ctrl << 1 << 0;
+    QTest::newRow("Ctrl+Shift+End: bottom only") << 2 << 100 << int(Qt::Key_End) << ctrlShift << 2 << kBottom;
+    QTest::newRow("End: bottom") << 2 << 100 << int(Qt::Key_End) << none << 2 << kBottom;
+    QTest::newRow("Home: top") << 2 << 100 << int(Qt::Key_Home) << none << 2 << 0;
+    QTest::newRow("Down: one line") << 2 << 100 << int(Qt::Key_Down) << none << 2 << 110;
+    QTest::newRow("Up: one line") << 2 << 100 << int(Qt::Key_Up) << none << 2 << 90;
+    QTest::newRow("Up at the top stays") << 2 << 0 << int(Qt::Key_Up) << none << 2 << 0;
+    QTest::newRow("Down at the bottom stays") << 2 << kBottom << int(Qt::Key_Down) << none << 2 << kBottom;
+    QTest::newRow("other key") << 2 << 100 << int(Qt::Key_F5) << none << 2 << 100;
+}
+
+void TestPreview::pageBoxKeys()
+{
+    QFETCH(int, startPage);
+    QFETCH(int, startPosition);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+
+    OpenPreview p;
+    PageViewer *v = p.viewer();
+    v->setVerticalLineStep(10);
+    const int bottom = v->verticalMaximum();
+    QVERIFY2(bottom > 300, "the page must scroll in the test window");
+    v->gotoPage(startPage);
+    QCOMPARE(p.page(), startPage);
+    v->setVerticalPosition(startPosition == kBottom ? bottom : startPosition);
+
+    QTest::keyClick(p.window.NumEdit1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    QTEST(p.page(), "page");
+    QFETCH(int, position);
+    QCOMPARE(v->verticalPosition(), position == kBottom ? bottom : position);
+    QCOMPARE(p.window.NumEdit1->Value(), (long double)p.page());
+    QVERIFY(p.window.NumEdit1->hasFocus());
+}
+
+void TestPreview::horizontalKeys()
+{
+    OpenPreview p;
+    PageViewer *v = p.viewer();
+    v->setZoomPercentage(150);
+    v->setHorizontalLineStep(20);
+    QVERIFY(v->horizontalMaximum() > 40);
+    QTest::keyClick(p.window.NumEdit1, Qt::Key_Right);
+    QCOMPARE(v->horizontalPosition(), 20);
+    QTest::keyClick(p.window.NumEdit1, Qt::Key_Left);
+    QTest::keyClick(p.window.NumEdit1, Qt::Key_Left);
+    QCOMPARE(v->horizontalPosition(), 0);
+}
+
+void TestPreview::zoomList_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("percentage");
+    using Z = PageViewer::ZoomMode;
+    QTest::newRow("page width") << 0 << "Largura da Página" << int(Z::PageWidth) << 0;
+    QTest::newRow("whole page") << 1 << "Página Inteira" << int(Z::WholePage) << 0;
+    QTest::newRow("normal size") << 2 << "Tamanho Normal" << int(Z::Percentage) << 100;
+    QTest::newRow("10%") << 3 << "10%" << int(Z::Percentage) << 10;
+    QTest::newRow("25%") << 4 << "25%" << int(Z::Percentage) << 25;
+    QTest::newRow("50%") << 5 << "50%" << int(Z::Percentage) << 50;
+    QTest::newRow("75%") << 6 << "75%" << int(Z::Percentage) << 75;
+    QTest::newRow("100%") << 7 << "100%" << int(Z::Percentage) << 100;
+    QTest::newRow("150%") << 8 << "150%" << int(Z::Percentage) << 150;
+}
+
+void TestPreview::zoomList()
+{
+    QFETCH(int, index);
+    QFETCH(QString, text);
+    QFETCH(int, mode);
+    QFETCH(int, percentage);
+
+    OpenPreview p;
+    QCOMPARE(p.window.AdrockComboBox1->itemText(index), text);
+    // Start from another zoom so the choice is seen to act.
+    p.viewer()->setZoomPercentage(index == 8 ? 75 : 150);
+    p.window.AdrockComboBox1->setFocus();
+    p.window.AdrockComboBox1->setCurrentIndex(index);
+    emit p.window.AdrockComboBox1->activated(index);
+
+    QCOMPARE(int(p.viewer()->zoomMode()), mode);
+    if (percentage)
+        QCOMPARE(p.viewer()->zoomPercentage(), percentage);
+    QVERIFY(p.window.NumEdit1->hasFocus());
+    QCOMPARE(p.finished.count(), 1);
+}
+
+void TestPreview::shortcutsMoveTheFocus()
+{
+    OpenPreview p;
+    QTest::keyClick(p.window.NumEdit1, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(p.window.AdrockComboBox1->hasFocus());
+    QTest::keyClick(p.window.AdrockComboBox1, Qt::Key_G, Qt::ControlModifier);
+    QVERIFY(p.window.NumEdit1->hasFocus());
+}
+
+void TestPreview::escapeCloses_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("page box") << "NumEdit1";
+    QTest::newRow("zoom list") << "AdrockComboBox1";
+}
+
+void TestPreview::escapeCloses()
+{
+    QFETCH(QString, focus);
+    test::MessageRecorder recorder;
+    OpenPreview p;
+    auto *target = p.window.findChild<QWidget *>(focus);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_Escape);
+    QVERIFY(!p.window.isVisible());
+    QVERIFY(recorder.messages().isEmpty()); // no beep for the Esc either
+}
+
+void TestPreview::printingGoesThroughThePrintDialog()
+{
+    test::MessageRecorder recorder;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("impresso.pdf"));
+    int offeredFirst = -1, offeredLast = -1;
+    PrintDialog::setRunner([&](QPrinter &printer, QWidget *, int minPage, int maxPage) {
+        offeredFirst = minPage;
+        offeredLast = maxPage;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setFromTo(2, 3);
+        return true;
+    });
+    {
+        OpenPreview p;
+        QTest::keyClick(p.window.NumEdit1, Qt::Key_P, Qt::ControlModifier);
+    }
+    PrintDialog::setRunner({});
+    QCOMPARE(offeredFirst, 1);
+    QCOMPARE(offeredLast, kPages);
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 2);
+    QVERIFY(recorder.messages().isEmpty());
+}
+
+void TestPreview::cancelledPrintDialogPrintsNothing()
+{
+    test::MessageRecorder recorder;
+    int asked = 0;
+    PrintDialog::setRunner([&](QPrinter &printer, QWidget *, int, int) {
+        ++asked;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QStringLiteral("/nonexistent/never.pdf"));
+        return false;
+    });
+    {
+        OpenPreview p;
+        QTest::mouseClick(p.window.B_Imprime, Qt::LeftButton);
+    }
+    PrintDialog::setRunner({});
+    QCOMPARE(asked, 1);
+    QVERIFY(recorder.messages().isEmpty());
+}
+
+void TestPreview::printFormPreviewRunsModallyAndReleasesTheWindow()
+{
+    PagedReport paged;
+    TCF_Print_Form7 form;
+    QPointer<TCF_Preview7> seen;
+    int pages = 0;
+    QTimer::singleShot(0, [&] {
+        seen = CF_Preview7;
+        QVERIFY(seen);
+        QVERIFY(seen->isModal());
+        QSignalSpy finished(seen->ppViewer1, &PageViewer::generationFinished);
+        QVERIFY(seen->ppViewer1->pageCount() == kPages || finished.wait(10000));
+        pages = seen->ppViewer1->pageCount();
+        QCOMPARE(seen->windowTitle(), QStringLiteral("Visualização"));
+        seen->B_Sair->click();
+    });
+    form.Preview(&form, paged.report);
+    QCOMPARE(pages, kPages);
+    QVERIFY(seen); // released later, once its pending events are handled
+    QVERIFY(!seen->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!seen);
+}
+
+QTEST_MAIN(TestPreview)
+#include "tst_Preview.moc"
