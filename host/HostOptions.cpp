@@ -1,0 +1,95 @@
+#include "HostOptions.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+
+bool HostOptions::parse(const QStringList &arguments, QString &error)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Carrega o módulo de relatórios R14 e conversa com ele só pelos seus pontos de entrada.\n"
+        "A senha do banco vem de KARVO_PASSWORD, do arquivo em KARVO_PASSWORD_FILE ou é pedida no terminal."));
+    parser.addHelpOption();
+    const QCommandLineOption moduleOption(QStringLiteral("module"), QStringLiteral("Arquivo do módulo (libkarvo_r14.so)."),
+                                          QStringLiteral("PATH"));
+    const QCommandLineOption serverOption(QStringLiteral("server"),
+                                          QStringLiteral("SERVER NAME da conexão (padrão: KARVO_SERVER)."),
+                                          QStringLiteral("S"));
+    const QCommandLineOption userOption(QStringLiteral("user"), QStringLiteral("Usuário do banco (padrão: KARVO_USER)."),
+                                        QStringLiteral("U"));
+    const QCommandLineOption companyOption(QStringLiteral("company"),
+                                           QStringLiteral("Empresa atual (padrão: KARVO_COMPANY)."), QStringLiteral("N"));
+    const QCommandLineOption connectOnlyOption(QStringLiteral("connect-only"),
+                                               QStringLiteral("Conecta, define a empresa, informa e sai."));
+    parser.addOptions({moduleOption, serverOption, userOption, companyOption, connectOnlyOption});
+    if (!parser.parse(arguments)) {
+        error = parser.errorText();
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        error = parser.helpText();
+        return false;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        error = QStringLiteral("Argumento não esperado: %1").arg(parser.positionalArguments().first());
+        return false;
+    }
+    auto valueOrEnv = [&](const QCommandLineOption &option, const char *variable) {
+        return parser.isSet(option) ? parser.value(option) : qEnvironmentVariable(variable);
+    };
+    module = valueOrEnv(moduleOption, "KARVO_MODULE");
+    server = valueOrEnv(serverOption, "KARVO_SERVER");
+    user = valueOrEnv(userOption, "KARVO_USER");
+    company = valueOrEnv(companyOption, "KARVO_COMPANY");
+    connectOnly = parser.isSet(connectOnlyOption);
+    if (module.isEmpty()) {
+        error = QStringLiteral("Informe o módulo com --module PATH.");
+        return false;
+    }
+    return true;
+}
+
+bool HostOptions::connectionText(const QString &password, QByteArray &text, QString &error) const
+{
+    const QList<std::pair<QString, QString>> lines{{QStringLiteral("SERVER NAME"), server},
+                                                   {QStringLiteral("USER NAME"), user},
+                                                   {QStringLiteral("PASSWORD"), password},
+                                                   {QStringLiteral("DEFAULT COMPANY"), company}};
+    QString result;
+    for (const auto &[key, value] : lines) {
+        if (value.contains(u'\r') || value.contains(u'\n')) {
+            error = QStringLiteral("O valor de %1 não pode ter quebra de linha.").arg(key);
+            return false;
+        }
+        result += key + u'=' + value + QStringLiteral("\r\n");
+    }
+    text = result.toLocal8Bit();
+    return true;
+}
+
+bool readPassword(QString &password, QString &error)
+{
+    if (qEnvironmentVariableIsSet("KARVO_PASSWORD")) {
+        password = qEnvironmentVariable("KARVO_PASSWORD");
+        return true;
+    }
+    if (qEnvironmentVariableIsSet("KARVO_PASSWORD_FILE")) {
+        QFile file(qEnvironmentVariable("KARVO_PASSWORD_FILE"));
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = QStringLiteral("Não foi possível ler o arquivo de senha %1: %2").arg(file.fileName(), file.errorString());
+            return false;
+        }
+        QByteArray content = file.readAll();
+        if (content.endsWith('\n'))
+            content.chop(1);
+        if (content.endsWith('\r'))
+            content.chop(1);
+        password = QString::fromLocal8Bit(content);
+        return true;
+    }
+    if (!promptHidden(QStringLiteral("Senha do banco: "), password)) {
+        error = QStringLiteral("Sem senha: defina KARVO_PASSWORD ou KARVO_PASSWORD_FILE, ou rode num terminal.");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,68 @@
+#include "ModuleApi.h"
+
+ModuleApi::~ModuleApi()
+{
+    if (m_library.isLoaded() && !m_exited)
+        libExit();
+    // The library stays mapped until the process ends: windows and objects
+    // of Qt that the module made may still refer to its code.
+}
+
+bool ModuleApi::load(const QString &path)
+{
+    m_library.setFileName(path);
+    m_library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    if (!m_library.load()) {
+        m_error = QStringLiteral("Não foi possível carregar o módulo %1: %2").arg(path, m_library.errorString());
+        return false;
+    }
+    m_dbSync = reinterpret_cast<DBSyncXEFn>(m_library.resolve("DBSyncXE"));
+    m_setEmpresa = reinterpret_cast<SetEmpresaFn>(m_library.resolve("SetEmpresa"));
+    m_libExit = reinterpret_cast<LibExitFn>(m_library.resolve("LibExit"));
+    m_lastError = reinterpret_cast<LastErrorFn>(m_library.resolve("KarvoLastError"));
+    m_reportV6 = reinterpret_cast<ReportFn>(m_library.resolve("Ex_F_RMapeamentoExpedicaoQuatosV6"));
+    m_reportV8 = reinterpret_cast<ReportFn>(m_library.resolve("Ex_F_RMapeamentoExpedicaoQuartosV8"));
+    if (!m_dbSync || !m_setEmpresa || !m_libExit || !m_lastError) {
+        m_error = QStringLiteral("O arquivo %1 não é o módulo R14: faltam pontos de entrada.").arg(path);
+        return false;
+    }
+    return true;
+}
+
+QString ModuleApi::lastError() const
+{
+    return QString::fromUtf8(m_lastError());
+}
+
+QString ModuleApi::dbSync(const QByteArray &connectionText)
+{
+    m_dbSync(0, 0, connectionText.constData());
+    return lastError();
+}
+
+QString ModuleApi::setEmpresa(double company)
+{
+    m_setEmpresa(company);
+    return lastError();
+}
+
+QString ModuleApi::libExit()
+{
+    m_exited = true;
+    m_libExit();
+    return lastError();
+}
+
+bool ModuleApi::hasReport(int version) const
+{
+    return (version == 6 ? m_reportV6 : m_reportV8) != nullptr;
+}
+
+QString ModuleApi::openReport(int version, bool modal)
+{
+    const ReportFn fn = version == 6 ? m_reportV6 : m_reportV8;
+    if (!fn)
+        return QStringLiteral("O módulo carregado não oferece o relatório versão %1.").arg(version);
+    fn(0, modal);
+    return lastError();
+}

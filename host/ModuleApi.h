@@ -1,0 +1,46 @@
+#pragma once
+// The report module as the host sees it: a shared library loaded at run
+// time and its entry points, resolved by name.
+
+#include <QLibrary>
+#include <QString>
+
+#include <cstdint>
+
+class ModuleApi {
+public:
+    using DBSyncXEFn = void (*)(std::int32_t, std::int32_t, const char *);
+    using SetEmpresaFn = void (*)(double);
+    using LibExitFn = void (*)();
+    using LastErrorFn = const char *(*)();
+    using ReportFn = void (*)(std::int32_t, bool);
+
+    ~ModuleApi();
+
+    // Loads the library and resolves the entry points; false with
+    // errorText() when the file or one of the required entry points is
+    // missing.
+    bool load(const QString &path);
+    QString errorText() const { return m_error; }
+
+    // Each call returns the module's error text of that call; empty when it
+    // succeeded.
+    QString dbSync(const QByteArray &connectionText);
+    QString setEmpresa(double company);
+    QString libExit();
+    QString openReport(int version, bool modal);
+    bool hasReport(int version) const;
+
+private:
+    QLibrary m_library;
+    QString m_error;
+    DBSyncXEFn m_dbSync = nullptr;
+    SetEmpresaFn m_setEmpresa = nullptr;
+    LibExitFn m_libExit = nullptr;
+    LastErrorFn m_lastError = nullptr;
+    ReportFn m_reportV6 = nullptr;
+    ReportFn m_reportV8 = nullptr;
+    bool m_exited = false;
+
+    QString lastError() const;
+};
