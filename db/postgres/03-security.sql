@@ -24,7 +24,7 @@ REVOKE ALL ON ALL FUNCTIONS IN SCHEMA karvo, karvo_ven, karvo_pec FROM PUBLIC;
 REVOKE CREATE ON SCHEMA public FROM PUBLIC;
 
 GRANT USAGE ON SCHEMA karvo TO karvo_app;
-GRANT EXECUTE ON FUNCTION karvo.enable_role(text), karvo.abrir_papel(text) TO karvo_app;
+GRANT EXECUTE ON FUNCTION karvo.enable_role(text), karvo.abrir_papel(text) TO karvo_app, karvo_user;
 
 GRANT USAGE ON SCHEMA karvo, karvo_fis, karvo_fin, karvo_mat, karvo_pcp, karvo_pec, karvo_ven
     TO karvo_user;
