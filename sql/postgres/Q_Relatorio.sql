@@ -1,9 +1,9 @@
-SELECT *
-FROM(
+-- The invoice numbers depend on the order alone: they are read once per
+-- order of the result, not once per piece.
+WITH linhas AS (
     SELECT DISTINCT
             p.numero_pedido,
             p.sequencial_pedido,
-            nullif(trim(karvo_ven.notas_pedido(p.sequencial_pedido)), '') AS nota_saida,
             CASE WHEN coalesce(f.referencia_rastreabilidade, 0) = 0
                  THEN 'Sem Grupo de Família (Traseiro, Dianteiro e Ponta de Agulha)'
                  ELSE CASE f.referencia_rastreabilidade
@@ -117,7 +117,6 @@ FROM(
     SELECT DISTINCT
             p.numero_pedido,
             p.sequencial_pedido,
-            nullif(trim(karvo_ven.notas_pedido(p.sequencial_pedido)), '') AS nota_saida,
             CASE WHEN coalesce(f.referencia_rastreabilidade, 0) = 0
                  THEN 'Sem Grupo de Família (Traseiro, Dianteiro e Ponta de Agulha)'
                  ELSE CASE f.referencia_rastreabilidade
@@ -231,7 +230,6 @@ FROM(
     SELECT DISTINCT
             p.numero_pedido,
             p.sequencial_pedido,
-            nullif(trim(karvo_ven.notas_pedido(p.sequencial_pedido)), '') AS nota_saida,
             CASE WHEN coalesce(f.referencia_rastreabilidade, 0) = 0
                  THEN 'Sem Grupo de Família (Traseiro, Dianteiro e Ponta de Agulha)'
                  ELSE CASE f.referencia_rastreabilidade
@@ -340,5 +338,42 @@ FROM(
            CASE WHEN CAST(nullif(:codigo_sif, '') AS numeric) IS NOT DISTINCT FROM 0
                 THEN irp.sif
                 ELSE CAST(nullif(:codigo_sif, '') AS numeric) END
-) relatorio
+)
+SELECT linhas.numero_pedido,
+       linhas.sequencial_pedido,
+       notas.nota_saida,
+       linhas.grupo,
+       linhas.data_saida,
+       linhas.codigo_cliente,
+       linhas.cliente,
+       linhas.camara,
+       linhas.descricao_camara,
+       linhas.codigo_camara,
+       linhas.codigo_produto,
+       linhas.descricao_produto,
+       linhas.lote,
+       linhas.sequencia_abate,
+       linhas.banda,
+       linhas.numero_dia,
+       linhas.classe,
+       linhas.peso,
+       linhas.id_lote_entrada,
+       linhas.habilitacao,
+       linhas.id_linha_producao,
+       linhas.usuario,
+       linhas.sif,
+       linhas.linha_producao,
+       linhas.total_abatido,
+       linhas.p_data_abate,
+       linhas.rastreabilidade,
+       linhas.resultado_classificacao,
+       linhas.codigo_sif,
+       linhas.status,
+       linhas.horario_expedicao,
+       linhas.ordem
+  FROM linhas
+  LEFT JOIN (SELECT pedidos.sequencial_pedido,
+                    nullif(trim(karvo_ven.notas_pedido(pedidos.sequencial_pedido)), '') AS nota_saida
+               FROM (SELECT DISTINCT sequencial_pedido FROM linhas) pedidos) notas
+         ON notas.sequencial_pedido = linhas.sequencial_pedido
 ORDER BY  grupo, data_saida, numero_pedido, nota_saida, codigo_camara, codigo_produto, lote, ordem, banda

@@ -1,10 +1,9 @@
-SELECT *
-FROM(
+-- The invoice numbers depend on the order alone: they are read once per
+-- order of the result, not once per piece.
+WITH linhas AS (
     SELECT DISTINCT
             CASE WHEN CAST(:QUEBRA_PEDIDO AS integer) IS NOT DISTINCT FROM 0 THEN 0 ELSE p.numero_pedido END AS numero_pedido,
             CASE WHEN CAST(:QUEBRA_PEDIDO AS integer) IS NOT DISTINCT FROM 0 THEN 0 ELSE p.sequencial_pedido END AS sequencial_pedido,
-            CASE WHEN CAST(:QUEBRA_PEDIDO AS integer) IS NOT DISTINCT FROM 0 THEN '0'
-                 ELSE nullif(trim(karvo_ven.notas_pedido(p.sequencial_pedido)), '') END AS nota_saida,
             CASE WHEN coalesce(f.referencia_rastreabilidade, 0) = 0
                  THEN 'Sem Grupo de Família (Traseiro, Dianteiro e Ponta de Agulha)'
                  ELSE CASE f.referencia_rastreabilidade
@@ -119,8 +118,6 @@ FROM(
     SELECT DISTINCT
             CASE WHEN CAST(:QUEBRA_PEDIDO AS integer) IS NOT DISTINCT FROM 0 THEN 0 ELSE p.numero_pedido END AS numero_pedido,
             CASE WHEN CAST(:QUEBRA_PEDIDO AS integer) IS NOT DISTINCT FROM 0 THEN 0 ELSE p.sequencial_pedido END AS sequencial_pedido,
-            CASE WHEN CAST(:QUEBRA_PEDIDO AS integer) IS NOT DISTINCT FROM 0 THEN '0'
-                 ELSE nullif(trim(karvo_ven.notas_pedido(p.sequencial_pedido)), '') END AS nota_saida,
             CASE WHEN coalesce(f.referencia_rastreabilidade, 0) = 0
                  THEN 'Sem Grupo de Família (Traseiro, Dianteiro e Ponta de Agulha)'
                  ELSE CASE f.referencia_rastreabilidade
@@ -234,8 +231,6 @@ FROM(
     SELECT DISTINCT
             CASE WHEN CAST(:QUEBRA_PEDIDO AS integer) IS NOT DISTINCT FROM 0 THEN 0 ELSE p.numero_pedido END AS numero_pedido,
             CASE WHEN CAST(:QUEBRA_PEDIDO AS integer) IS NOT DISTINCT FROM 0 THEN 0 ELSE p.sequencial_pedido END AS sequencial_pedido,
-            CASE WHEN CAST(:QUEBRA_PEDIDO AS integer) IS NOT DISTINCT FROM 0 THEN '0'
-                 ELSE nullif(trim(karvo_ven.notas_pedido(p.sequencial_pedido)), '') END AS nota_saida,
             CASE WHEN coalesce(f.referencia_rastreabilidade, 0) = 0
                  THEN 'Sem Grupo de Família (Traseiro, Dianteiro e Ponta de Agulha)'
                  ELSE CASE f.referencia_rastreabilidade
@@ -344,5 +339,43 @@ FROM(
            CASE WHEN CAST(nullif(:codigo_sif, '') AS numeric) IS NOT DISTINCT FROM 0
                 THEN irp.sif
                 ELSE CAST(nullif(:codigo_sif, '') AS numeric) END
-) relatorio
+)
+SELECT linhas.numero_pedido,
+       linhas.sequencial_pedido,
+       CASE WHEN CAST(:QUEBRA_PEDIDO AS integer) IS NOT DISTINCT FROM 0 THEN '0'
+            ELSE notas.nota_saida END AS nota_saida,
+       linhas.grupo,
+       linhas.data_saida,
+       linhas.codigo_cliente,
+       linhas.cliente,
+       linhas.camara,
+       linhas.descricao_camara,
+       linhas.codigo_camara,
+       linhas.codigo_produto,
+       linhas.descricao_produto,
+       linhas.lote,
+       linhas.sequencia_abate,
+       linhas.banda,
+       linhas.numero_dia,
+       linhas.classe,
+       linhas.peso,
+       linhas.id_lote_entrada,
+       linhas.habilitacao,
+       linhas.id_linha_producao,
+       linhas.usuario,
+       linhas.sif,
+       linhas.linha_producao,
+       linhas.total_abatido,
+       linhas.p_data_abate,
+       linhas.rastreabilidade,
+       linhas.resultado_classificacao,
+       linhas.codigo_sif,
+       linhas.status,
+       linhas.horario_expedicao,
+       linhas.ordem
+  FROM linhas
+  LEFT JOIN (SELECT pedidos.sequencial_pedido,
+                    nullif(trim(karvo_ven.notas_pedido(pedidos.sequencial_pedido)), '') AS nota_saida
+               FROM (SELECT DISTINCT sequencial_pedido FROM linhas) pedidos) notas
+         ON notas.sequencial_pedido = linhas.sequencial_pedido
 ORDER BY  grupo, data_saida, numero_pedido, nota_saida, codigo_camara, codigo_produto, lote, ordem, banda

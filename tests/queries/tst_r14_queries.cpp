@@ -84,6 +84,8 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
 
+    void outputColumns_data();
+    void outputColumns();
     void filtersKeepTheRightPieces_data();
     void filtersKeepTheRightPieces();
     void sifThatIsNotANumberIsADatabaseError();
@@ -135,6 +137,39 @@ void TestR14Queries::cleanupTestCase()
 {
     karvo::Global_Library = nullptr;
     delete m_session;
+}
+
+// ---------------------------------------------------------- output columns
+
+void TestR14Queries::outputColumns_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("columns");
+    const QString report = QStringLiteral(
+        "NUMERO_PEDIDO,SEQUENCIAL_PEDIDO,NOTA_SAIDA,GRUPO,DATA_SAIDA,CODIGO_CLIENTE,CLIENTE,CAMARA,"
+        "DESCRICAO_CAMARA,CODIGO_CAMARA,CODIGO_PRODUTO,DESCRICAO_PRODUTO,LOTE,SEQUENCIA_ABATE,BANDA,"
+        "NUMERO_DIA,CLASSE,PESO,ID_LOTE_ENTRADA,HABILITACAO,ID_LINHA_PRODUCAO,USUARIO,SIF,LINHA_PRODUCAO,"
+        "TOTAL_ABATIDO,P_DATA_ABATE,RASTREABILIDADE,RESULTADO_CLASSIFICACAO,CODIGO_SIF,STATUS,"
+        "HORARIO_EXPEDICAO,ORDEM");
+    QTest::newRow("report v6") << "Q_Relatorio" << report;
+    QTest::newRow("report v8") << "Q_RelatorioV8" << report;
+    QTest::newRow("legend") << "Q_Legenda"
+                            << "QUANTIDADE_TRASEIRO,QUANTIDADE_DIANTEIRO,QUANTIDADE_PA,PESO_TRASEIRO,PESO_DIANTEIRO,"
+                               "PESO_PA,QUANTIDADE_CLASSIFICACAO,PESO_CLASSIFICACAO,CLASSIFICACAO_RASTREABILIDADE,"
+                               "DESCRICAO_DESTINO,RESULTADO_CLASSIFICACAO";
+}
+
+// The layouts read these columns by name; the names are the same words as
+// the Oracle texts' (letter case aside), in the same order.
+void TestR14Queries::outputColumns()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, columns);
+    Run run;
+    run.v8 = statement == QStringLiteral("Q_RelatorioV8");
+    const RowSet rows = statement == QStringLiteral("Q_Legenda") ? legendQuery(run).open() : reportQuery(run).open();
+    QVERIFY(rows.rowCount() > 0);
+    QCOMPARE(rows.fieldNames().join(u',').toUpper(), columns);
 }
 
 // ---------------------------------------------------------------- filters
