@@ -11,6 +11,7 @@ CREATE INDEX ix_produto_material         ON karvo_ven.produto (codigo_material);
 CREATE INDEX ix_endereco_almox_camara    ON karvo_mat.endereco_almoxarifado (id_camara);
 
 CREATE INDEX ix_registro_abate_emp_data  ON karvo_pec.registro_abate (codigo_empresa, data_abate);
+CREATE INDEX ix_registro_abate_data      ON karvo_pec.registro_abate (data_abate);
 CREATE INDEX ix_registro_abate_lote      ON karvo_pec.registro_abate (id_lote_abate);
 CREATE INDEX ix_registro_abate_dia       ON karvo_pec.registro_abate (id_dia);
 CREATE INDEX ix_lote_abate_emp_data      ON karvo_pec.lote_abate (codigo_empresa, data_abate);
@@ -21,7 +22,10 @@ CREATE INDEX ix_quarteio_registro        ON karvo_pcp.quarteio (id_registro_abat
 CREATE INDEX ix_quarteio_lote_entrada    ON karvo_pcp.quarteio (id_lote_entrada);
 CREATE INDEX ix_lote_entrada_caixa       ON karvo_pcp.lote_entrada (numero_caixa);
 CREATE INDEX ix_lote_entrada_ipl         ON karvo_pcp.lote_entrada (id_item_pedido_lote);
-CREATE INDEX ix_lote_entrada_irp         ON karvo_pcp.lote_entrada (id_item_recepcao_produto);
+-- Only received pieces have a reception item: a partial index stays small
+-- and still serves the join from the reception item to the piece.
+CREATE INDEX ix_lote_entrada_irp         ON karvo_pcp.lote_entrada (id_item_recepcao_produto)
+    WHERE id_item_recepcao_produto IS NOT NULL;
 
 CREATE INDEX ix_ipl_item_pedido          ON karvo_ven.item_pedido_lote (sequencial_item_pedido);
 CREATE INDEX ix_ipl_data_movimentacao    ON karvo_ven.item_pedido_lote (data_movimentacao);

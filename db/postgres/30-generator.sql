@@ -17,6 +17,9 @@
 -- other plants.
 
 SET max_parallel_workers_per_gather = 0;
+-- The work tables are temporary: give them memory instead of disk.
+SET temp_buffers = '512MB';
+SET work_mem = '128MB';
 
 CREATE FUNCTION pg_temp.rnd(p_key bigint, p_salt integer, p_seed bigint)
 RETURNS double precision
@@ -81,33 +84,6 @@ SELECT c.id, 1, c.id_lote,
             THEN (ARRAY[1, 2, 3, 5])[1 + floor(pg_temp.rnd(c.id, 14, c.semente) * 4)::integer] END
   FROM gen_carcaca c;
 
--- Pieces of own slaughter: key carcass * 10 + (side - 1) * 3 + cut.
-CREATE TEMPORARY TABLE gen_peca AS
-SELECT c.id * 10 + (b - 1) * 3 + k                    AS id,
-       c.id                                            AS carcaca,
-       b                                               AS banda,
-       k                                               AS corte,
-       c.data_abate                                    AS data_abate,
-       c.data_abate + interval '1 day 2 hours' + c.numero * interval '15 seconds' AS entrada,
-       c.semente                                       AS semente
-  FROM gen_carcaca c,
-       generate_series(1, 2) AS b,
-       generate_series(1, 3) AS k;
-
-ALTER TABLE gen_peca
-    ADD COLUMN peso_entrada numeric(12,3),
-    ADD COLUMN dia_embarque date,
-    ADD COLUMN item_recepcao bigint,
-    ADD COLUMN codigo_sif numeric(5),
-    ADD COLUMN procedencia numeric(6);
-
-UPDATE gen_peca g
-   SET peso_entrada = round(((ARRAY[58.0, 22.0, 46.0])[g.corte]
-                             + pg_temp.rnd(g.id, 20, g.semente) * (ARRAY[10.0, 5.0, 8.0])[g.corte])::numeric, 3),
-       dia_embarque = CASE WHEN pg_temp.rnd(g.id, 21, g.semente) >= 0.06
-                           THEN g.data_abate + 1 + floor(pg_temp.rnd(g.id, 22, g.semente) * 2)::integer
-                      END;
-
 -- Quarters received from other plants: per day, one reception with a hind
 -- and a fore quarter item; each received quarter has a carcass record of its
 -- own (key (day + 1) * 100000 + 90000 + j) without lot or day number.
@@ -142,34 +118,52 @@ SELECT r.carcaca, 1, NULL, NULL, r.data_abate, r.numero + 1, 800000000 + r.carca
        CASE WHEN pg_temp.rnd(r.carcaca, 32, r.semente) < 0.5 THEN 'A' END, 3
   FROM gen_recebido r;
 
-INSERT INTO gen_peca (id, carcaca, banda, corte, data_abate, entrada, semente, peso_entrada,
-                      dia_embarque, item_recepcao, codigo_sif, procedencia)
-SELECT r.carcaca * 10 + (b - 1) * 3 + k, r.carcaca, b, k, r.data_abate,
-       r.data_recepcao + interval '10 hours', r.semente,
-       round(((ARRAY[58.0, 22.0, 46.0])[k] + pg_temp.rnd(r.carcaca, 33, r.semente) * 8)::numeric, 3),
-       r.data_recepcao + 1,
-       (r.dia + 1) * 10 + CASE k WHEN 1 THEN 1 ELSE 2 END,
-       NULL, 5
-  FROM gen_recebido r,
-       LATERAL (SELECT 1 + floor(pg_temp.rnd(r.carcaca, 34, r.semente) * 2)::integer AS b,
-                       CASE WHEN r.numero % 2 = 0 THEN 1 ELSE 3 END AS k) AS lado;
-
-UPDATE gen_peca g
-   SET codigo_sif = i.sif
-  FROM karvo_ven.item_recepcao_produto i
- WHERE i.id_item_recepcao_produto = g.item_recepcao;
+-- Every piece: own slaughter (key carcass * 10 + (side - 1) * 3 + cut) and
+-- received. dia_embarque is the shipping day, null for pieces left in stock.
+CREATE TEMPORARY TABLE gen_peca AS
+SELECT x.*,
+       CASE WHEN x.embarque <= p.inicio + p.dias - 1 THEN x.embarque END AS dia_embarque
+  FROM gen_param p,
+       LATERAL (
+        SELECT c.id * 10 + (b - 1) * 3 + k                    AS id,
+               c.id                                            AS carcaca,
+               b                                               AS banda,
+               k                                               AS corte,
+               c.data_abate + interval '1 day 2 hours' + c.numero * interval '15 seconds' AS entrada,
+               c.semente                                       AS semente,
+               round(((ARRAY[58.0, 22.0, 46.0])[k]
+                      + pg_temp.rnd(c.id * 10 + (b - 1) * 3 + k, 20, c.semente)
+                        * (ARRAY[10.0, 5.0, 8.0])[k])::numeric, 3) AS peso_entrada,
+               CASE WHEN pg_temp.rnd(c.id * 10 + (b - 1) * 3 + k, 21, c.semente) >= 0.06
+                    THEN c.data_abate + 1
+                         + floor(pg_temp.rnd(c.id * 10 + (b - 1) * 3 + k, 22, c.semente) * 2)::integer
+               END                                             AS embarque,
+               NULL::bigint                                    AS item_recepcao,
+               NULL::numeric(5)                                AS codigo_sif,
+               NULL::numeric(6)                                AS procedencia
+          FROM gen_carcaca c,
+               generate_series(1, 2) AS b,
+               generate_series(1, 3) AS k
+        UNION ALL
+        SELECT r.carcaca * 10 + (lado.b - 1) * 3 + lado.k, r.carcaca, lado.b, lado.k,
+               r.data_recepcao + interval '10 hours', r.semente,
+               round(((ARRAY[58.0, 22.0, 46.0])[lado.k]
+                      + pg_temp.rnd(r.carcaca, 33, r.semente) * 8)::numeric, 3),
+               r.data_recepcao + 1,
+               i.id_item_recepcao_produto, i.sif, 5
+          FROM gen_recebido r
+               CROSS JOIN LATERAL (
+                   SELECT 1 + floor(pg_temp.rnd(r.carcaca, 34, r.semente) * 2)::integer AS b,
+                          CASE WHEN r.numero % 2 = 0 THEN 1 ELSE 3 END AS k) AS lado
+          JOIN karvo_ven.item_recepcao_produto i
+            ON i.id_item_recepcao_produto = (r.dia + 1) * 10 + CASE lado.k WHEN 1 THEN 1 ELSE 2 END
+       ) AS x;
 
 UPDATE karvo_ven.item_recepcao_produto i
    SET peso = s.peso
   FROM (SELECT item_recepcao, sum(peso_entrada) AS peso
           FROM gen_peca WHERE item_recepcao IS NOT NULL GROUP BY item_recepcao) s
  WHERE s.item_recepcao = i.id_item_recepcao_produto;
-
--- Nothing ships after the last slaughter day.
-UPDATE gen_peca g
-   SET dia_embarque = NULL
-  FROM gen_param p
- WHERE g.dia_embarque > p.inicio + p.dias - 1;
 
 -- Orders: per shipping day, one order for about every 240 quarters. Order key
 -- (shipping day index + 1) * 1000 + number.
@@ -213,24 +207,23 @@ SELECT o.id * 10 + n, 1, o.id * 10 + n, '1', o.dia_embarque, o.id,
   FROM gen_pedido o, generate_series(1, 3) AS n
  WHERE n = 1 OR (n = 2 AND o.o % 5 = 0) OR (n = 3 AND o.o % 11 = 0);
 
-ALTER TABLE gen_peca ADD COLUMN pedido bigint, ADD COLUMN produto integer;
-
-UPDATE gen_peca g
-   SET pedido = (e.indice + 1) * 1000 + 1 + floor(pg_temp.rnd(g.id, 41, g.semente) * e.pedidos)::integer,
-       produto = CASE g.corte
-                     WHEN 1 THEN CASE WHEN g.carcaca % 5 = 0 THEN 5 ELSE 1 END
-                     WHEN 2 THEN 2
-                     ELSE 3
-                 END
-  FROM gen_dia_embarque e
- WHERE e.dia_embarque = g.dia_embarque;
+-- Shipped pieces with their order and product.
+CREATE TEMPORARY TABLE gen_envio AS
+SELECT g.*,
+       (e.indice + 1) * 1000 + 1 + floor(pg_temp.rnd(g.id, 41, g.semente) * e.pedidos)::integer AS pedido,
+       CASE g.corte
+           WHEN 1 THEN CASE WHEN g.carcaca % 5 = 0 THEN 5 ELSE 1 END
+           WHEN 2 THEN 2
+           ELSE 3
+       END AS produto
+  FROM gen_peca g
+  JOIN gen_dia_embarque e ON e.dia_embarque = g.dia_embarque;
 
 INSERT INTO karvo_ven.item_pedido
     (sequencial_item_pedido, sequencial_pedido, sequencial_produto, quantidade, preco_unitario)
 SELECT g.pedido * 10 + g.produto, g.pedido, g.produto, count(*),
        (ARRAY[21.90, 15.80, 17.40, 0, 22.50])[g.produto]
-  FROM gen_peca g
- WHERE g.pedido IS NOT NULL
+  FROM gen_envio g
  GROUP BY g.pedido, g.produto;
 
 -- Loading: mostly on the shipping day between 05:00 and 15:00, one in ten
@@ -245,14 +238,13 @@ SELECT g.id, g.pedido * 10 + g.produto, g.produto,
             ELSE g.dia_embarque + interval '5 hours'
                  + floor(pg_temp.rnd(g.id, 44, g.semente) * 36000) * interval '1 second'
        END
-  FROM gen_peca g
- WHERE g.pedido IS NOT NULL;
+  FROM gen_envio g;
 
 INSERT INTO karvo_pcp.lote_entrada
     (id_lote_entrada, codigo_empresa, numero_caixa, data_entrada, peso, codigo_sif,
      procedencia, id_item_pedido_lote, id_item_recepcao_produto)
 SELECT g.id, 1, 1000000000 + g.id, g.entrada, g.peso_entrada, g.codigo_sif, g.procedencia,
-       CASE WHEN g.pedido IS NOT NULL THEN g.id END, g.item_recepcao
+       CASE WHEN g.dia_embarque IS NOT NULL THEN g.id END, g.item_recepcao
   FROM gen_peca g;
 
 INSERT INTO karvo_pcp.quarteio (id_quarteio, id_registro_abate, id_lote_entrada, banda, data_quarteio)
@@ -273,5 +265,6 @@ SELECT c.id * 10 + 1 + b, c.id, CASE b WHEN 1 THEN 'A' ELSE 'B' END, 2, NULL
   FROM gen_carcaca c, generate_series(1, 2) AS b
  WHERE pg_temp.rnd(c.id * 10 + b, 51, c.semente) < 0.3;
 
-DROP TABLE gen_peca, gen_pedido, gen_dia_embarque, gen_recebido, gen_carcaca, gen_param;
+DROP TABLE gen_envio, gen_peca, gen_pedido, gen_dia_embarque, gen_recebido, gen_carcaca, gen_param;
 RESET max_parallel_workers_per_gather;
+RESET work_mem;
