@@ -20,7 +20,6 @@ void DisplayList::append(const DisplayList &o, float dx, float dy)
 {
     const auto base = quint32(chars.size());
     chars.append(o.chars);
-    texts.reserve(texts.size() + o.texts.size());
     for (TextOp t : o.texts) {
         t.left += dx;
         t.right += dx;

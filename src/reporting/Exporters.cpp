@@ -1,45 +1,22 @@
 #include "reporting/Exporters.h"
 
 #include "reporting/PageRenderer.h"
+#include "reporting/PdfWriter.h"
 #include "reporting/Units.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QTemporaryFile>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 
 namespace karvo::reporting {
 
 namespace {
-
-// Qt's PDF writer rounds the page size to whole points (A4 becomes
-// 595 × 842). Put back the exact size in every page's MediaBox; the numbers
-// keep their length, so no offset in the file moves.
-void writeExactMediaBoxes(QFile &file, double widthPt, double heightPt)
-{
-    uchar *data = file.map(0, file.size());
-    if (!data)
-        return;
-    const QByteArray key = "/MediaBox [0 0 ";
-    const QByteArray exact = QByteArray::number(widthPt, 'f', 6) + ' ' + QByteArray::number(heightPt, 'f', 6);
-    uchar *end = data + file.size();
-    for (uchar *p = data; p < end;) {
-        auto *hit = static_cast<uchar *>(memmem(p, std::size_t(end - p), key.constData(), std::size_t(key.size())));
-        if (!hit)
-            break;
-        uchar *numbers = hit + key.size();
-        auto *close = static_cast<uchar *>(memchr(numbers, ']', std::size_t(std::min<qint64>(end - numbers, 64))));
-        if (close && close - numbers == exact.size())
-            std::memcpy(numbers, exact.constData(), std::size_t(exact.size()));
-        p = numbers;
-    }
-    file.unmap(data);
-}
 
 QString describePages(int count) { return count == 1 ? QStringLiteral("1 página") : QStringLiteral("%1 páginas").arg(count); }
 
@@ -54,28 +31,12 @@ ExportResult exportPdf(const Document &doc, const QString &path)
     if (!temp.open())
         return {ExportResult::FileError,
                 QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, temp.errorString())};
-    {
-        QPdfWriter writer(&temp);
-        writer.setResolution(int(kPointsPerInch)); // one device unit = one point
-        writer.setPageSize(QPageSize(QSizeF(ptToMm(doc.pageWidthPt), ptToMm(doc.pageHeightPt)), QPageSize::Millimeter));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setTitle(doc.name);
-        writer.setCreator(QStringLiteral("KARVO"));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return {ExportResult::FileError, QStringLiteral("Não foi possível gerar o PDF %1.").arg(path)};
-        const PageRenderer renderer(doc);
-        for (int i = 0; i < doc.pageCount(); ++i) {
-            if (i > 0)
-                writer.newPage();
-            renderer.paint(painter, i);
-        }
-        painter.end();
-    }
+    QString error;
+    if (!PdfWriter(doc).write(temp, &error))
+        return {ExportResult::FileError, QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, error)};
     if (!temp.flush() || temp.error() != QFileDevice::NoError)
         return {ExportResult::FileError,
                 QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, temp.errorString())};
-    writeExactMediaBoxes(temp, doc.pageWidthPt, doc.pageHeightPt);
     temp.close();
     // rename() replaces the target in one step.
     if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData()) != 0)

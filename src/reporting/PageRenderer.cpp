@@ -9,10 +9,6 @@
 
 namespace karvo::reporting {
 
-namespace {
-constexpr double kClipSlack = 0.01; // points: a glyph may touch its box's edge
-}
-
 void PageRenderer::paintScaled(QPainter &painter, int pageIndex, double scale) const
 {
     painter.save();
@@ -78,22 +74,16 @@ void PageRenderer::paintTexts(QPainter &painter, const DisplayList &page, int pa
             text = resolved;
         }
         const MeasuredFont &font = FontCache::font(doc_.fonts[t.font]);
-        const double width = font.width(text);
-        double x = t.left;
-        if (t.align == quint8(HAlign::Right))
-            x = t.right - width;
-        else if (t.align == quint8(HAlign::Center))
-            x = (t.left + t.right - width) / 2;
+        const TextPlacement place = placeText(font, text, t.left, t.right, HAlign(t.align));
         Run &run = runs[{t.font, t.color}];
-        for (QChar c : text) {
-            const quint32 g = font.glyph(c);
-            const double a = font.advance(g);
-            // Text wider than its box is cut at whole glyphs.
-            if (c != u' ' && x >= t.left - kClipSlack && x + a <= t.right + kClipSlack) {
+        double x = place.x;
+        for (qsizetype i = place.first; i < place.last; ++i) {
+            const quint32 g = font.glyph(text[i]);
+            if (text[i] != u' ') {
                 run.glyphs.push_back(g);
                 run.positions.push_back(QPointF(x, t.baseline));
             }
-            x += a;
+            x += font.advance(g);
         }
     }
     for (auto &[key, run] : runs) {

@@ -105,6 +105,36 @@ QStringList MeasuredFont::wrap(const QString &text, double widthPt, WrapMode mod
     return lines;
 }
 
+TextPlacement placeText(const MeasuredFont &font, QStringView text, double left, double right, HAlign align)
+{
+    constexpr double slack = 0.01; // points: a glyph may touch its box's edge
+    const double width = font.width(text);
+    double x = left;
+    if (align == HAlign::Right)
+        x = right - width;
+    else if (align == HAlign::Center)
+        x = (left + right - width) / 2;
+    TextPlacement p;
+    p.first = text.size();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const double a = font.advance(font.glyph(text[i]));
+        const double middle = x + a / 2;
+        if (middle >= left - slack && middle <= right + slack) {
+            if (p.first == text.size()) {
+                p.first = i;
+                p.x = x;
+            }
+            p.last = i + 1;
+        } else if (p.first != text.size()) {
+            break;
+        }
+        x += a;
+    }
+    if (p.first == text.size())
+        p.first = p.last = 0;
+    return p;
+}
+
 const MeasuredFont &FontCache::font(const FontSpec &spec)
 {
     // Few distinct fonts per report; a linear search beats hashing here.

@@ -37,6 +37,16 @@ private:
     mutable std::vector<float> advanceOfGlyph_;
 };
 
+// Where a text prints in its box: alignment places it, and a text wider
+// than its box loses the glyphs whose middle falls outside the box. Every
+// renderer places text through this, so screen, printer and PDF agree.
+struct TextPlacement {
+    double x = 0;          // left edge of the first kept glyph, in points
+    qsizetype first = 0;   // kept characters: [first, last)
+    qsizetype last = 0;
+};
+TextPlacement placeText(const MeasuredFont &font, QStringView text, double left, double right, HAlign align);
+
 // Fonts by specification, created once per process (UI thread only).
 class FontCache {
 public:

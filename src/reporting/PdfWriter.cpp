@@ -1,0 +1,467 @@
+#include "reporting/PdfWriter.h"
+
+#include "reporting/TextMetrics.h"
+
+#include <QIODevice>
+#include <QImage>
+#include <QPainter>
+#include <QRawFont>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace karvo::reporting {
+
+namespace {
+
+constexpr int kCompression = 3; // deflate level: page streams shrink well already at low levels
+
+// A PDF output buffer with the few formatting operations content streams need.
+class Buffer {
+public:
+    std::string data;
+    Buffer &operator<<(const char *s) { data += s; return *this; }
+    Buffer &operator<<(const std::string &s) { data += s; return *this; }
+    Buffer &operator<<(char c) { data += c; return *this; }
+    Buffer &operator<<(int v) { return integer(v); }
+    Buffer &operator<<(qint64 v) { return integer(v); }
+    Buffer &operator<<(std::size_t v) { return integer(qint64(v)); }
+    Buffer &operator<<(double v) { return real(v, 2); }
+    Buffer &integer(qint64 v)
+    {
+        char buf[24];
+        auto r = std::to_chars(buf, buf + sizeof buf, v);
+        data.append(buf, r.ptr);
+        return *this;
+    }
+    // Fixed decimals without trailing zeros, as PDF wants plain numbers.
+    Buffer &real(double v, int decimals)
+    {
+        char buf[40];
+        auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+        char *end = r.ptr;
+        if (decimals > 0) {
+            while (end[-1] == '0')
+                --end;
+            if (end[-1] == '.')
+                --end;
+        }
+        if (end - buf == 2 && buf[0] == '-' && buf[1] == '0')
+            data += '0';
+        else
+            data.append(buf, end);
+        return *this;
+    }
+    Buffer &hex4(quint32 v)
+    {
+        static const char digits[] = "0123456789ABCDEF";
+        const char out[4] = {digits[(v >> 12) & 15], digits[(v >> 8) & 15], digits[(v >> 4) & 15], digits[v & 15]};
+        data.append(out, 4);
+        return *this;
+    }
+    Buffer &colour(QRgb c)
+    {
+        real(qRed(c) / 255.0, 3) << ' ';
+        real(qGreen(c) / 255.0, 3) << ' ';
+        return real(qBlue(c) / 255.0, 3);
+    }
+};
+
+// One embedded face (family, bold, italic); sizes are chosen per string.
+struct Face {
+    FontSpec spec;                        // pointSize of the first use; metrics scale with size
+    const MeasuredFont *metrics = nullptr;
+    std::map<quint32, char16_t> used;     // glyph -> the character it first printed
+    int object = 0;
+};
+
+QByteArray sfntFromTables(const QRawFont &raw)
+{
+    // TrueType tables a PDF reader needs to draw the glyphs (FontFile2).
+    static const std::array<const char *, 12> tags = {"OS/2", "cmap", "cvt ", "fpgm", "glyf", "head",
+                                                      "hhea", "hmtx", "loca", "maxp", "name", "prep"};
+    std::vector<std::pair<QByteArray, QByteArray>> tables;
+    for (const char *tag : tags) {
+        const QByteArray data = raw.fontTable(tag);
+        if (!data.isEmpty())
+            tables.emplace_back(QByteArray(tag), data);
+    }
+    auto be16 = [](QByteArray &out, quint16 v) { out.append(char(v >> 8)).append(char(v & 0xFF)); };
+    auto be32 = [&be16](QByteArray &out, quint32 v) { be16(out, quint16(v >> 16)); be16(out, quint16(v & 0xFFFF)); };
+    const quint16 n = quint16(tables.size());
+    quint16 power = 1, log = 0;
+    while (power * 2 <= n)
+        power *= 2, ++log;
+    QByteArray out;
+    be32(out, 0x00010000);
+    be16(out, n);
+    be16(out, quint16(power * 16));
+    be16(out, log);
+    be16(out, quint16(n * 16 - power * 16));
+    quint32 offset = 12 + 16 * n;
+    QByteArray body;
+    for (const auto &[tag, data] : tables) {
+        QByteArray padded = data;
+        while (padded.size() % 4)
+            padded.append('\0');
+        quint32 sum = 0;
+        for (qsizetype i = 0; i < padded.size(); i += 4)
+            sum += (quint32(uchar(padded[i])) << 24) | (quint32(uchar(padded[i + 1])) << 16) |
+                   (quint32(uchar(padded[i + 2])) << 8) | quint32(uchar(padded[i + 3]));
+        out.append(tag);
+        be32(out, sum);
+        be32(out, offset);
+        be32(out, quint32(data.size()));
+        body.append(padded);
+        offset += quint32(padded.size());
+    }
+    return out + body;
+}
+
+QByteArray deflated(const std::string &data)
+{
+    return qCompress(reinterpret_cast<const uchar *>(data.data()), qsizetype(data.size()), kCompression).mid(4);
+}
+
+QByteArray deflated(const QByteArray &data) { return qCompress(data, kCompression).mid(4); }
+
+std::string pdfName(const QString &s)
+{
+    std::string out;
+    for (QChar c : s)
+        if (c.isLetterOrNumber() && c.unicode() < 128)
+            out += char(c.unicode());
+    return out.empty() ? std::string("Font") : out;
+}
+
+} // namespace
+
+namespace {
+
+class Writer {
+public:
+    Writer(const Document &doc, QIODevice &out) : doc_(doc), out_(out) {}
+    bool run(QString *error);
+
+private:
+    int newObject() { offsets_.push_back(-1); return int(offsets_.size()); }
+    void beginObject(int id, Buffer &b);
+    void stream(int id, const std::string &dict, const QByteArray &data);
+    bool flush(Buffer &b);
+    void page(int index);
+    void texts(Buffer &content, const DisplayList &page, int index);
+    int faceOf(quint16 font);
+    void fonts();
+    void images();
+
+    const Document &doc_;
+    QIODevice &out_;
+    bool failed_ = false;
+    qint64 written_ = 0;
+    std::vector<qint64> offsets_;
+    std::vector<int> pageObjects_;
+    std::vector<Face> faces_;
+    std::vector<int> faceOfFont_;    // Document font index -> face
+    std::vector<int> imageObjects_;
+    int resources_ = 0;
+};
+
+bool Writer::flush(Buffer &b)
+{
+    if (failed_)
+        return false;
+    const qint64 n = out_.write(b.data.data(), qint64(b.data.size()));
+    if (n != qint64(b.data.size())) {
+        failed_ = true;
+        return false;
+    }
+    written_ += n;
+    b.data.clear();
+    return true;
+}
+
+void Writer::beginObject(int id, Buffer &b)
+{
+    offsets_[std::size_t(id - 1)] = written_ + qint64(b.data.size());
+    b << id << " 0 obj\n";
+}
+
+void Writer::stream(int id, const std::string &dict, const QByteArray &data)
+{
+    Buffer b;
+    beginObject(id, b);
+    b << "<< " << dict << " /Length " << qint64(data.size()) << " >>\nstream\n";
+    b.data.append(data.constData(), std::size_t(data.size()));
+    b << "\nendstream\nendobj\n";
+    flush(b);
+}
+
+int Writer::faceOf(quint16 font)
+{
+    if (faceOfFont_[font] >= 0)
+        return faceOfFont_[font];
+    const FontSpec &spec = doc_.fonts[font];
+    for (std::size_t i = 0; i < faces_.size(); ++i) {
+        const FontSpec &f = faces_[i].spec;
+        if (f.family == spec.family && f.bold == spec.bold && f.italic == spec.italic)
+            return faceOfFont_[font] = int(i);
+    }
+    Face face;
+    face.spec = spec;
+    face.metrics = &FontCache::font(spec);
+    faces_.push_back(std::move(face));
+    return faceOfFont_[font] = int(faces_.size() - 1);
+}
+
+void Writer::texts(Buffer &c, const DisplayList &page, int index)
+{
+    if (page.texts.empty())
+        return;
+    const double height = doc_.pageHeightPt;
+    c << "BT\n";
+    int currentFace = -1;
+    double currentSize = -1;
+    QRgb currentColour = 0x01000000; // never a real colour: forces the first one out
+    double lastX = 0, lastY = 0;
+    QString resolved;
+    for (const TextOp &t : page.texts) {
+        QStringView text = page.textOf(t);
+        if (t.flags & TextOp::PageNumberPattern) {
+            resolved = doc_.resolvedText(page, t, index);
+            text = resolved;
+        }
+        const MeasuredFont &metrics = FontCache::font(doc_.fonts[t.font]);
+        const TextPlacement place = placeText(metrics, text, t.left, t.right, HAlign(t.align));
+        if (place.first >= place.last)
+            continue;
+        const int face = faceOf(t.font);
+        const double size = doc_.fonts[t.font].pointSize;
+        if (face != currentFace || size != currentSize) {
+            c << "/F" << face << ' ' << size << " Tf\n";
+            currentFace = face;
+            currentSize = size;
+        }
+        if (t.color != currentColour) {
+            c.colour(t.color) << " rg\n";
+            currentColour = t.color;
+        }
+        const double x = place.x, y = height - t.baseline;
+        c.real(x - lastX, 3) << ' ';
+        c.real(y - lastY, 3) << " Td <";
+        lastX = x;
+        lastY = y;
+        auto &used = faces_[std::size_t(face)].used;
+        for (qsizetype i = place.first; i < place.last; ++i) {
+            const quint32 g = metrics.glyph(text[i]);
+            used.emplace(g, text[i].unicode());
+            c.hex4(g);
+        }
+        c << "> Tj\n";
+    }
+    c << "ET\n";
+}
+
+void Writer::page(int index)
+{
+    const DisplayList &p = doc_.pages[std::size_t(index)];
+    const double height = doc_.pageHeightPt;
+    Buffer c;
+    c.data.reserve(64 * 1024);
+    // Fills, then images, then outlines, then text: text always prints over shapes.
+    std::vector<std::vector<const BoxOp *>> byStyle(doc_.boxStyles.size());
+    for (const BoxOp &b : p.boxes)
+        byStyle[b.style].push_back(&b);
+    auto rects = [&](const std::vector<const BoxOp *> &boxes) {
+        for (const BoxOp *b : boxes) {
+            c << double(b->x) << ' ' << double(height - b->y - b->h) << ' ' << double(b->w) << ' ' << double(b->h)
+              << " re\n";
+        }
+    };
+    for (std::size_t s = 0; s < byStyle.size(); ++s) {
+        const BoxStyle &style = doc_.boxStyles[s];
+        if (byStyle[s].empty() || qAlpha(style.fill) == 0)
+            continue;
+        c.colour(style.fill) << " rg\n";
+        rects(byStyle[s]);
+        c << "f\n";
+    }
+    for (const ImageOp &i : p.images)
+        c << "q " << double(i.w) << " 0 0 " << double(i.h) << ' ' << double(i.x) << ' '
+          << double(height - i.y - i.h) << " cm /Im" << qint64(i.image) << " Do Q\n";
+    for (std::size_t s = 0; s < byStyle.size(); ++s) {
+        const BoxStyle &style = doc_.boxStyles[s];
+        if (byStyle[s].empty() || qAlpha(style.outline) == 0 || style.penWidth <= 0)
+            continue;
+        c.colour(style.outline) << " RG ";
+        c.real(style.penWidth, 3) << " w\n";
+        rects(byStyle[s]);
+        c << "S\n";
+    }
+    c << "0 0 0 rg\n";
+    texts(c, p, index);
+
+    const int contents = newObject();
+    stream(contents, "/Filter /FlateDecode", deflated(c.data));
+    const int pageObject = newObject();
+    Buffer b;
+    beginObject(pageObject, b);
+    b << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
+    b.real(doc_.pageWidthPt, 6) << ' ';
+    b.real(doc_.pageHeightPt, 6) << "] /Resources " << resources_ << " 0 R /Contents " << contents
+                                 << " 0 R >>\nendobj\n";
+    flush(b);
+    pageObjects_.push_back(pageObject);
+}
+
+void Writer::images()
+{
+    for (const QImage &image : doc_.images) {
+        QImage rgb(image.size(), QImage::Format_RGB888);
+        rgb.fill(Qt::white); // transparent parts print on white paper
+        {
+            QPainter p(&rgb);
+            p.drawImage(0, 0, image);
+        }
+        QByteArray data;
+        data.reserve(qsizetype(rgb.width()) * rgb.height() * 3);
+        for (int y = 0; y < rgb.height(); ++y)
+            data.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), qsizetype(rgb.width()) * 3);
+        const int id = newObject();
+        stream(id,
+               "/Type /XObject /Subtype /Image /Width " + std::to_string(rgb.width()) + " /Height " +
+                   std::to_string(rgb.height()) + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode",
+               deflated(data));
+        imageObjects_.push_back(id);
+    }
+}
+
+void Writer::fonts()
+{
+    for (Face &face : faces_) {
+        const QRawFont &raw = face.metrics->raw();
+        const double size = face.spec.pointSize;
+        const QByteArray head = raw.fontTable("head");
+        auto s16 = [&head](int at) { return at + 1 < head.size() ? qint16((uchar(head[at]) << 8) | uchar(head[at + 1])) : 0; };
+        const double unitsPerEm = head.size() > 19 ? quint16(s16(18)) : 2048;
+        auto em = [&](double units) { return units * 1000.0 / unitsPerEm; };
+        std::string name = pdfName(raw.familyName());
+        if (face.spec.bold || face.spec.italic)
+            name += std::string("-") + (face.spec.bold ? "Bold" : "") + (face.spec.italic ? "Italic" : "");
+
+        const int file = newObject();
+        stream(file, "/Filter /FlateDecode", deflated(sfntFromTables(raw)));
+
+        const int descriptor = newObject();
+        Buffer b;
+        beginObject(descriptor, b);
+        b << "<< /Type /FontDescriptor /FontName /" << name << " /Flags " << (face.spec.italic ? 96 : 32)
+          << " /FontBBox [" << em(s16(36)) << ' ' << em(s16(38)) << ' ' << em(s16(40)) << ' ' << em(s16(42))
+          << "] /ItalicAngle " << (face.spec.italic ? -12 : 0) << " /Ascent " << raw.ascent() / size * 1000
+          << " /Descent " << -raw.descent() / size * 1000 << " /CapHeight " << raw.capHeight() / size * 1000
+          << " /StemV " << (face.spec.bold ? 120 : 80) << " /FontFile2 " << file << " 0 R >>\nendobj\n";
+        flush(b);
+
+        const int cid = newObject();
+        beginObject(cid, b);
+        b << "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" << name
+          << " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor "
+          << descriptor << " 0 R /CIDToGIDMap /Identity /W [";
+        for (const auto &[glyph, ch] : face.used) {
+            b << ' ' << qint64(glyph) << " [";
+            b.real(face.metrics->advance(glyph) / size * 1000, 3) << ']';
+        }
+        b << "] >>\nendobj\n";
+        flush(b);
+
+        Buffer cmap;
+        cmap << "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+        std::size_t left = face.used.size();
+        auto it = face.used.begin();
+        while (left > 0) {
+            const std::size_t chunk = std::min<std::size_t>(left, 100);
+            cmap << chunk << " beginbfchar\n";
+            for (std::size_t i = 0; i < chunk; ++i, ++it) {
+                cmap << '<';
+                cmap.hex4(it->first) << "> <";
+                cmap.hex4(it->second) << ">\n";
+            }
+            cmap << "endbfchar\n";
+            left -= chunk;
+        }
+        cmap << "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+        const int toUnicode = newObject();
+        stream(toUnicode, "/Filter /FlateDecode", deflated(cmap.data));
+
+        face.object = newObject();
+        beginObject(face.object, b);
+        b << "<< /Type /Font /Subtype /Type0 /BaseFont /" << name << " /Encoding /Identity-H /DescendantFonts ["
+          << cid << " 0 R] /ToUnicode " << toUnicode << " 0 R >>\nendobj\n";
+        flush(b);
+    }
+}
+
+bool Writer::run(QString *error)
+{
+    const int catalog = newObject(), pages = newObject();
+    resources_ = newObject();
+    const int info = newObject();
+    Q_ASSERT(pages == 2);
+    faceOfFont_.assign(doc_.fonts.size(), -1);
+    Buffer b;
+    b << "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    flush(b);
+    images();
+    for (int i = 0; i < doc_.pageCount() && !failed_; ++i)
+        page(i);
+    fonts();
+
+    beginObject(resources_, b);
+    b << "<< /ProcSet [/PDF /Text /ImageC] /Font <<";
+    for (std::size_t i = 0; i < faces_.size(); ++i)
+        b << " /F" << i << ' ' << faces_[i].object << " 0 R";
+    b << " >> /XObject <<";
+    for (std::size_t i = 0; i < imageObjects_.size(); ++i)
+        b << " /Im" << i << ' ' << imageObjects_[i] << " 0 R";
+    b << " >> >>\nendobj\n";
+    beginObject(pages, b);
+    b << "<< /Type /Pages /Count " << pageObjects_.size() << " /Kids [";
+    for (int p : pageObjects_)
+        b << p << " 0 R ";
+    b << "] >>\nendobj\n";
+    beginObject(catalog, b);
+    b << "<< /Type /Catalog /Pages " << pages << " 0 R >>\nendobj\n";
+    beginObject(info, b);
+    b << "<< /Producer (KARVO) /Creator (KARVO) /Title <FEFF";
+    for (QChar ch : doc_.name)
+        b.hex4(ch.unicode());
+    b << "> >>\nendobj\n";
+    flush(b);
+
+    const qint64 xref = written_;
+    b << "xref\n0 " << qint64(offsets_.size() + 1) << "\n0000000000 65535 f \n";
+    for (qint64 off : offsets_) {
+        char line[21];
+        std::snprintf(line, sizeof line, "%010lld 00000 n \n", static_cast<long long>(off));
+        b.data.append(line, 20);
+    }
+    b << "trailer\n<< /Size " << qint64(offsets_.size() + 1) << " /Root " << catalog << " 0 R /Info " << info
+      << " 0 R >>\nstartxref\n" << xref << "\n%%EOF\n";
+    flush(b);
+    if (failed_ && error)
+        *error = out_.errorString();
+    return !failed_;
+}
+
+} // namespace
+
+bool PdfWriter::write(QIODevice &out, QString *error)
+{
+    return Writer(doc_, out).run(error);
+}
+
+} // namespace karvo::reporting
