@@ -17,6 +17,21 @@
 -- other plants.
 
 SET max_parallel_workers_per_gather = 0;
+-- Foreign keys are checked once, set-based, after loading (end of this
+-- file) rather than row by row.
+ALTER TABLE karvo_pec.lote_abate DISABLE TRIGGER ALL;
+ALTER TABLE karvo_pec.dia DISABLE TRIGGER ALL;
+ALTER TABLE karvo_pec.registro_abate DISABLE TRIGGER ALL;
+ALTER TABLE karvo_ven.recepcao_produto DISABLE TRIGGER ALL;
+ALTER TABLE karvo_ven.item_recepcao_produto DISABLE TRIGGER ALL;
+ALTER TABLE karvo_ven.romaneio DISABLE TRIGGER ALL;
+ALTER TABLE karvo_ven.pedido DISABLE TRIGGER ALL;
+ALTER TABLE karvo_ven.nota_saida DISABLE TRIGGER ALL;
+ALTER TABLE karvo_ven.item_pedido DISABLE TRIGGER ALL;
+ALTER TABLE karvo_ven.item_pedido_lote DISABLE TRIGGER ALL;
+ALTER TABLE karvo_pcp.lote_entrada DISABLE TRIGGER ALL;
+ALTER TABLE karvo_pcp.quarteio DISABLE TRIGGER ALL;
+ALTER TABLE karvo_pec.conformidade_destino DISABLE TRIGGER ALL;
 -- The work tables are temporary: give them memory instead of disk.
 SET temp_buffers = '512MB';
 SET work_mem = '128MB';
@@ -266,5 +281,51 @@ SELECT c.id * 10 + 1 + b, c.id, CASE b WHEN 1 THEN 'A' ELSE 'B' END, 2, NULL
  WHERE pg_temp.rnd(c.id * 10 + b, 51, c.semente) < 0.3;
 
 DROP TABLE gen_envio, gen_peca, gen_pedido, gen_dia_embarque, gen_recebido, gen_carcaca, gen_param;
+ALTER TABLE karvo_pec.lote_abate ENABLE TRIGGER ALL;
+ALTER TABLE karvo_pec.dia ENABLE TRIGGER ALL;
+ALTER TABLE karvo_pec.registro_abate ENABLE TRIGGER ALL;
+ALTER TABLE karvo_ven.recepcao_produto ENABLE TRIGGER ALL;
+ALTER TABLE karvo_ven.item_recepcao_produto ENABLE TRIGGER ALL;
+ALTER TABLE karvo_ven.romaneio ENABLE TRIGGER ALL;
+ALTER TABLE karvo_ven.pedido ENABLE TRIGGER ALL;
+ALTER TABLE karvo_ven.nota_saida ENABLE TRIGGER ALL;
+ALTER TABLE karvo_ven.item_pedido ENABLE TRIGGER ALL;
+ALTER TABLE karvo_ven.item_pedido_lote ENABLE TRIGGER ALL;
+ALTER TABLE karvo_pcp.lote_entrada ENABLE TRIGGER ALL;
+ALTER TABLE karvo_pcp.quarteio ENABLE TRIGGER ALL;
+ALTER TABLE karvo_pec.conformidade_destino ENABLE TRIGGER ALL;
+
+-- Every foreign key of the host schemas (all have one column) must hold for
+-- the generated rows.
+DO $$
+DECLARE
+    fk record;
+    orphans bigint;
+BEGIN
+    IF EXISTS (SELECT 1 FROM pg_constraint c
+                WHERE c.contype = 'f' AND cardinality(c.conkey) <> 1
+                  AND c.connamespace::regnamespace::text LIKE 'karvo%') THEN
+        RAISE EXCEPTION 'a foreign key of several columns: extend this check';
+    END IF;
+    FOR fk IN
+        SELECT c.conname, c.conrelid::regclass AS child, c.confrelid::regclass AS parent,
+               a.attname AS child_column, pa.attname AS parent_column
+          FROM pg_constraint c
+          JOIN pg_attribute a  ON a.attrelid = c.conrelid  AND a.attnum = c.conkey[1]
+          JOIN pg_attribute pa ON pa.attrelid = c.confrelid AND pa.attnum = c.confkey[1]
+         WHERE c.contype = 'f'
+           AND c.connamespace::regnamespace::text LIKE 'karvo%'
+    LOOP
+        EXECUTE format('SELECT count(*) FROM %s c WHERE c.%I IS NOT NULL AND NOT EXISTS '
+                       '(SELECT 1 FROM %s p WHERE p.%I = c.%I)',
+                       fk.child, fk.child_column, fk.parent, fk.parent_column, fk.child_column)
+           INTO orphans;
+        IF orphans > 0 THEN
+            RAISE EXCEPTION 'generated rows break foreign key %: % rows', fk.conname, orphans;
+        END IF;
+    END LOOP;
+END;
+$$;
+
 RESET max_parallel_workers_per_gather;
 RESET work_mem;
