@@ -3,6 +3,7 @@
 #include "session/ConnectionText.h"
 #include "session/Errors.h"
 #include "session/Query.h"
+#include "session/SqlCatalog.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -56,6 +57,14 @@ QString checkedRolePassword(const QString &password)
         throw Error(QStringLiteral("A senha do papel da aplicação configurada é inválida: "
                                    "use só letras maiúsculas e algarismos."));
     return password;
+}
+
+QString roleStatementText(Dialect dialect, const QString &password)
+{
+    const QString text = SqlCatalog::text(statements::enableRole, dialect);
+    if (dialect == Dialect::Postgres)
+        return text;
+    return QString(text).replace(rolePasswordMarker, checkedRolePassword(password));
 }
 
 TGlobal_Library::TGlobal_Library(const ModuleSettings &settings, QObject *parent)
@@ -125,13 +134,10 @@ void TGlobal_Library::openDBXConnection()
 void TGlobal_Library::enableRole(const QSqlDatabase &connection)
 {
     const QString password = checkedRolePassword(m_settings.rolePassword);
-    Query query = Query::fromCatalog(statements::enableRole, connection);
-    if (query.dialect() == Dialect::Oracle) {
-        for (QString &line : query.sql())
-            line.replace(rolePasswordMarker, password);
-    } else {
+    Query query(connection);
+    query.setSql(roleStatementText(query.dialect(), password));
+    if (query.dialect() == Dialect::Postgres)
         query.setString(QStringLiteral("password"), password);
-    }
     query.execute();
 }
 

@@ -103,4 +103,9 @@ inline const QString setEmpresa = QStringLiteral("SESSAO_SET_EMPRESA");
 // password is issued. Throws karvo::Error (never quoting the password).
 QString checkedRolePassword(const QString &password);
 
+// The role statement of the dialect ready to run: for Oracle with the
+// checked password built in; for PostgreSQL the password stays the bind
+// variable :password.
+QString roleStatementText(Dialect dialect, const QString &password);
+
 } // namespace karvo

@@ -1,6 +1,7 @@
 #include "session/Routines.h"
 
 #include "session/Errors.h"
+#include "session/Global_Library.h"
 #include "session/Query.h"
 #include "session/SqlCatalog.h"
 #include "session/SqlText.h"
@@ -23,23 +24,20 @@ void requireIdentifier(const QString &name, const char *what)
 
 // Puts fixed names in place of the catalog template's name words in one
 // pass, so a name that happens to equal another word is not replaced again.
-void putNames(Query &query, const QMap<QString, QString> &names)
+QString putNames(const QString &text, const QMap<QString, QString> &names)
 {
-    QStringList words = names.keys();
-    const QRegularExpression word(QStringLiteral("\\b(%1)\\b").arg(words.join(u'|')));
-    for (QString &line : query.sql()) {
-        QString result;
-        qsizetype last = 0;
-        auto it = word.globalMatch(line);
-        while (it.hasNext()) {
-            const auto match = it.next();
-            result += QStringView(line).mid(last, match.capturedStart() - last);
-            result += names.value(match.captured(1));
-            last = match.capturedEnd();
-        }
-        result += QStringView(line).mid(last);
-        line = result;
+    const QRegularExpression word(QStringLiteral("\\b(%1)\\b").arg(names.keys().join(u'|')));
+    QString result;
+    qsizetype last = 0;
+    auto it = word.globalMatch(text);
+    while (it.hasNext()) {
+        const auto match = it.next();
+        result += QStringView(text).mid(last, match.capturedStart() - last);
+        result += names.value(match.captured(1));
+        last = match.capturedEnd();
     }
+    result += QStringView(text).mid(last);
+    return result;
 }
 
 } // namespace
@@ -71,18 +69,32 @@ QImage LogotipoEmpresa()
     }
 }
 
-QVariant BuscaCampo(const QString &tabela, const QString &campo, const QString &chave, const QString &condicao,
-                    const QVariant &valor)
+QString buscaCampoText(Dialect dialect, const QString &tabela, const QString &campo, const QString &chave,
+                       const QString &condicao)
 {
     requireIdentifier(tabela, "tabela");
     requireIdentifier(campo, "campo");
     requireIdentifier(chave, "campo chave");
-    Query query = Query::fromCatalog(condicao.isEmpty() ? statements::buscaCampo : statements::buscaCampoCondicao);
-    putNames(query, {{QStringLiteral("NOME_TABELA"), tabela},
-                     {QStringLiteral("NOME_CAMPO"), campo},
-                     {QStringLiteral("NOME_CHAVE"), chave}});
-    if (!condicao.isEmpty())
-        SubstituiMarcadorSQL(query, QStringLiteral("/*CONDICAO*/"), condicao);
+    const QString &name = condicao.isEmpty() ? statements::buscaCampo : statements::buscaCampoCondicao;
+    return putNames(SqlCatalog::text(name, dialect), {{QStringLiteral("NOME_TABELA"), tabela},
+                                                      {QStringLiteral("NOME_CAMPO"), campo},
+                                                      {QStringLiteral("NOME_CHAVE"), chave},
+                                                      {QStringLiteral("NOME_CONDICAO"), condicao}});
+}
+
+QString valorConfiguracaoText(Dialect dialect, const QString &item)
+{
+    requireIdentifier(item, "item de configuração");
+    return putNames(SqlCatalog::text(statements::valorConfiguracao, dialect), {{QStringLiteral("NOME_ITEM"), item}});
+}
+
+QVariant BuscaCampo(const QString &tabela, const QString &campo, const QString &chave, const QString &condicao,
+                    const QVariant &valor)
+{
+    const QString text = buscaCampoText(Global_Library ? Global_Library->dialect() : Dialect::Postgres, tabela, campo,
+                                        chave, condicao);
+    Query query;
+    query.setSql(text);
     query.setValue(QStringLiteral("1"), valor);
     const RowSet rows = query.open();
     if (rows.isEmpty())
@@ -92,9 +104,9 @@ QVariant BuscaCampo(const QString &tabela, const QString &campo, const QString &
 
 QVariant ValorConfiguracao(const QString &item)
 {
-    requireIdentifier(item, "item de configuração");
-    Query query = Query::fromCatalog(statements::valorConfiguracao);
-    putNames(query, {{QStringLiteral("NOME_ITEM"), item}});
+    const QString text = valorConfiguracaoText(Global_Library ? Global_Library->dialect() : Dialect::Postgres, item);
+    Query query;
+    query.setSql(text);
     const RowSet rows = query.open();
     if (rows.isEmpty())
         return {};

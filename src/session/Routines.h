@@ -2,6 +2,8 @@
 // Database routines shared by the module's windows. Each database routine
 // runs one statement on a query of its own on the main connection.
 
+#include "session/Dialect.h"
+
 #include <QDateTime>
 #include <QImage>
 #include <QString>
@@ -44,6 +46,13 @@ QDateTime DataHoraServidor();
 // Every occurrence of `procura` replaced by `troca`, left to right, without
 // searching replaced text again; an empty `procura` changes nothing.
 QString SubstituiTexto(const QString &texto, const QString &procura, const QString &troca);
+
+// The statement texts BuscaCampo and ValorConfiguracao run, built from the
+// catalog with the names checked and put in place (karvo::Error for a name
+// that is not a plain identifier).
+QString buscaCampoText(Dialect dialect, const QString &tabela, const QString &campo, const QString &chave,
+                       const QString &condicao);
+QString valorConfiguracaoText(Dialect dialect, const QString &item);
 
 namespace statements {
 inline const QString logotipoEmpresa = QStringLiteral("LOGOTIPO_EMPRESA");
