@@ -254,6 +254,9 @@ void TestR14Queries::filtersKeepTheRightPieces()
     QCOMPARE(pieces, sorted(column64(truth, QStringLiteral("peca"))));
     if (count >= 0)
         QCOMPARE(pieces.size(), count);
+    // Piece 10034 is of a family outside the quarter groups, 10035 of a
+    // product without family: no filter ever lists them.
+    QVERIFY(!pieces.contains(10034) && !pieces.contains(10035));
     // One row per piece: DISTINCT must not hide two pieces, nor a join double one.
     QCOMPARE(QSet<qint64>(pieces.begin(), pieces.end()).size(), pieces.size());
 }
