@@ -1,7 +1,6 @@
 #include "framework/NumEdit.h"
 
 #include "framework/MessageService.h"
-#include "session/Errors.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -192,8 +191,14 @@ long double TNumEdit::Value() const
     }
     long double value = 0;
     const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (res.ec != std::errc())
-        throw ConversionError(QStringLiteral("'%1' não é um valor numérico válido").arg(text));
+    if (res.ec == std::errc::result_out_of_range) {
+        // Thousands of digits: too large for the type, or too small to
+        // tell from 0. Painting and the key filter read the value too, so
+        // this never throws.
+        const auto point = digits.find('.');
+        const auto integerDigits = digits.substr(0, point).find_first_not_of('0');
+        value = integerDigits == std::string::npos ? 0 : HUGE_VALL;
+    }
     if (digits != "0" && text.indexOf(QLatin1Char('-')) == 0)
         value = -value;
     return value;

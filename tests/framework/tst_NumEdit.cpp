@@ -68,6 +68,7 @@ private slots:
 
     void keyFilter_data();
     void keyFilter();
+    void keyPressHandlerSeesTheRawKeyFirst();
     void keysStopWhenTheBoxIsFull();
     void value_data();
     void value();
@@ -156,6 +157,28 @@ void TestNumEdit::keyFilter()
     QCOMPARE(recorder.messages().size(), recorder.count(MessageKind::Beep));
 }
 
+// A window's key-press handler may change a key before the filter sees it,
+// or cancel it so the filter never does.
+void TestNumEdit::keyPressHandlerSeesTheRawKeyFirst()
+{
+    karvo::test::MessageRecorder recorder;
+    EditWindow w;
+    QString seen;
+    QObject::connect(w.edit, &TNumEdit::OnKeyPress, w.edit, [&](QChar &key) {
+        seen += key;
+        if (key == QLatin1Char('a'))
+            key = QLatin1Char('5');
+        else if (key == QLatin1Char('x'))
+            key = QChar();
+    });
+    w.enter();
+    w.edit->setText(QString());
+    type(w.edit, QStringLiteral("1a.x"));
+    QCOMPARE(seen, QStringLiteral("1a.x")); // raw: the full stop not yet a comma
+    QCOMPARE(w.edit->text(), QStringLiteral("15,"));
+    QCOMPARE(recorder.count(MessageKind::Beep), 0);
+}
+
 void TestNumEdit::keysStopWhenTheBoxIsFull()
 {
     karvo::test::MessageRecorder recorder;
@@ -187,6 +210,8 @@ void TestNumEdit::value_data()
     QTest::newRow("separator only") << "," << 0.0;
     QTest::newRow("leading separator") << ",5" << 0.5;
     QTest::newRow("minus zero") << "-0" << 0.0;
+    QTest::newRow("too many digits") << QString(6000, QLatin1Char('9')) << qInf();
+    QTest::newRow("too small to tell from zero") << QStringLiteral("0,") + QString(6000, QLatin1Char('0')) + QStringLiteral("1") << 0.0;
 }
 
 void TestNumEdit::value()
