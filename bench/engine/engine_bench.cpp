@@ -1,5 +1,6 @@
 // Generates and writes as PDF a shipping-map-shaped report of N synthetic
-// rows and prints the time, pages, rows per second and peak memory.
+// rows and prints the time (processor seconds of generation and of PDF
+// writing, and the wall time), pages, rows per second and peak memory.
 // Usage: karvo_bench_engine <rows> [--pdf file] [--tsv file] [--generate-only]
 
 #include "R14ShapeRows.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 
 using namespace karvo;
 
@@ -29,6 +31,15 @@ long statusKb(const char *key)
         if (line.startsWith(key))
             return line.mid(qstrlen(key)).trimmed().split(' ').first().toLong();
     return -1;
+}
+
+// Processor time of this process in seconds: on a shared machine it
+// measures the work done, where wall time also counts waiting for a core.
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
 }
 
 // Restarts the peak (VmHWM) from the current resident size.
@@ -66,26 +77,29 @@ int main(int argc, char **argv)
     resetPeak();
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = cpuSeconds();
     auto doc = reporting::generate(*report);
     const double generateSeconds = timer.nsecsElapsed() / 1e9;
+    const double generateCpu = cpuSeconds() - cpuStart;
     const long afterGenerateKb = statusKb("VmHWM:");
     if (args.contains(QStringLiteral("--generate-only"))) { // for profiling generation alone
-        std::printf("engine %d rows: generate %.3f s, %d pages\n", count, generateSeconds, doc->pageCount());
+        std::printf("engine %d rows: generate %.3f s cpu, %d pages\n", count, generateCpu, doc->pageCount());
         return 0;
     }
     timer.restart();
     const reporting::ExportResult result = reporting::exportPdf(*doc, pdfPath);
     const double pdfSeconds = timer.nsecsElapsed() / 1e9;
+    const double pdfCpu = cpuSeconds() - cpuStart - generateCpu;
     const long peakKb = std::max(statusKb("VmHWM:"), afterGenerateKb);
     if (!result.ok()) {
         std::fprintf(stderr, "%s\n", qPrintable(result.message));
         return 1;
     }
-    const double total = generateSeconds + pdfSeconds;
+    const double cpu = generateCpu + pdfCpu;
     const double aboveKb = double(peakKb - baselineKb);
-    std::printf("engine %d rows: generate %.3f s, pdf %.3f s, total %.3f s, %d pages, %.0f rows/s, "
+    std::printf("engine %d rows: generate %.3f s, pdf %.3f s, cpu %.3f s (wall %.3f s), %d pages, %.0f rows/s, "
                 "peak %.0f KB above a baseline of %.0f MB (%.3f KB/row), pdf %.1f MB\n",
-                count, generateSeconds, pdfSeconds, total, doc->pageCount(), count / total, aboveKb,
+                count, generateCpu, pdfCpu, cpu, generateSeconds + pdfSeconds, doc->pageCount(), count / cpu, aboveKb,
                 baselineKb / 1024.0, aboveKb / count, QFileInfo(pdfPath).size() / 1048576.0);
     return 0;
 }

@@ -5,8 +5,8 @@ Reads the rows the engine benchmark wrote (tab-separated, header line first)
 and draws the same layout on a ReportLab canvas: page header, five nested
 groups with their headers and footers (counts and weight sums), one line per
 row with ten boxes and a destination text that wraps at any character, page
-footers with "Página N de M", and the grand total. Prints the time to lay out
-and write the PDF (reading the rows is not timed).
+footers with "Página N de M", and the grand total. Prints the processor time
+(and wall time) to lay out and write the PDF; reading the rows is not timed.
 
 Usage: reportlab_r14.py rows.tsv out.pdf
 """
@@ -38,11 +38,22 @@ def weight(value):
     return "-" + text if value < 0 else text
 
 
+_CHAR_WIDTHS = {}
+
+
+def char_width(ch, font, size):
+    key = (ch, font, size)
+    w = _CHAR_WIDTHS.get(key)
+    if w is None:
+        w = _CHAR_WIDTHS[key] = stringWidth(ch, font, size)
+    return w
+
+
 def wrap_any(text, width, font, size):
     """Breaks at any character, as the layout's destination memo does."""
     lines, start, used = [], 0, 0.0
     for i, ch in enumerate(text):
-        w = stringWidth(ch, font, size)
+        w = char_width(ch, font, size)
         if used + w > width and i > start:
             lines.append(text[start:i])
             start, used = i, 0.0
@@ -274,9 +285,10 @@ def main():
     with open(tsv, encoding="utf-8") as f:
         columns = f.readline().rstrip("\n").split("\t")
         rows = [line.rstrip("\n").split("\t") for line in f]
-    start = time.perf_counter()
+    start, wall = time.process_time(), time.perf_counter()
     pages = Report(pdf, rows, columns).run()
-    print("reportlab %d rows: %.3f s, %d pages" % (len(rows), time.perf_counter() - start, pages))
+    print("reportlab %d rows: cpu %.3f s (wall %.3f s), %d pages"
+          % (len(rows), time.process_time() - start, time.perf_counter() - wall, pages))
 
 
 if __name__ == "__main__":

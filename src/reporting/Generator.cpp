@@ -361,6 +361,8 @@ std::shared_ptr<Frame> GeneratorEngine::buildFrame(Report &owner, Band &band, co
     if (!band.visible)
         return nullptr;
     auto frame = std::make_shared<Frame>();
+    frame->ops.texts.reserve(band.items.size());
+    frame->ops.boxes.reserve(band.items.size());
     std::vector<const Item *> items;
     items.reserve(band.items.size());
     for (const auto &i : band.items)

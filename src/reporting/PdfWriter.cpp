@@ -16,7 +16,7 @@ namespace karvo::reporting {
 
 namespace {
 
-constexpr int kCompression = 3; // deflate level: page streams shrink well already at low levels
+constexpr int kCompression = 1; // page streams are repetitive text: the fastest level already shrinks them about fivefold
 
 // A PDF output buffer with the few formatting operations content streams need.
 class Buffer {
@@ -153,6 +153,12 @@ private:
     void page(int index);
     void texts(Buffer &content, const DisplayList &page, int index);
     int faceOf(quint16 font);
+    const MeasuredFont *fontOf(quint16 font)
+    {
+        if (!metricsOfFont_[font])
+            metricsOfFont_[font] = &FontCache::font(doc_.fonts[font]);
+        return metricsOfFont_[font];
+    }
     void fonts();
     void images();
 
@@ -164,6 +170,7 @@ private:
     std::vector<int> pageObjects_;
     std::vector<Face> faces_;
     std::vector<int> faceOfFont_;    // Document font index -> face
+    std::vector<const MeasuredFont *> metricsOfFont_;
     std::vector<int> imageObjects_;
     int resources_ = 0;
 };
@@ -232,7 +239,7 @@ void Writer::texts(Buffer &c, const DisplayList &page, int index)
             resolved = doc_.resolvedText(page, t, index);
             text = resolved;
         }
-        const MeasuredFont &metrics = FontCache::font(doc_.fonts[t.font]);
+        const MeasuredFont &metrics = *fontOf(t.font);
         const TextPlacement place = placeText(metrics, text, t.left, t.right, HAlign(t.align));
         if (place.first >= place.last)
             continue;
@@ -412,6 +419,7 @@ bool Writer::run(QString *error)
     const int info = newObject();
     Q_ASSERT(pages == 2);
     faceOfFont_.assign(doc_.fonts.size(), -1);
+    metricsOfFont_.assign(doc_.fonts.size(), nullptr);
     Buffer b;
     b << "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     flush(b);
