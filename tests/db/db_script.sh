@@ -7,6 +7,12 @@ source "$(dirname "$0")/lib.sh"
 
 db=${KARVO_SOURCE_DIR:?KARVO_SOURCE_DIR is not set}/scripts/db
 work=${1:?usage: db_script.sh WORK_DIR}
+
+# Start from nothing: stop what an earlier run left and remove its folders.
+for old in "$work"/*/ "$work"/closed/*/; do
+    [[ -d $old ]] && "$db" stop --dir "${old%/}" >/dev/null 2>&1
+done
+rm -rf -- "$work"
 mkdir -p "$work"
 
 clusters=()
@@ -122,6 +128,18 @@ mv "$work/a/data/postmaster.pid.new" "$work/a/data/postmaster.pid"
 start a "${generated[@]}" --seed 7
 expect_eq "start with a pid file of another process" "0 $sum_a" "$? $(checksum_of a)"
 kill "$sleeper" 2>/dev/null
+
+# ------------------------------------------------------- a folder closed to others
+# A build folder under a private home (mode 700): the server account cannot
+# reach it, so the cluster's files go elsewhere; the secrets stay in it.
+mkdir -p "$work/closed"
+chmod 700 "$work/closed"
+start closed/fixture --fixture
+expect_eq "start in a folder closed to others" "0" "$?"
+load_connection "$work/closed/fixture.env"
+expect_eq "the fixture answers there" "karvo_user|3" \
+    "$(role_sql "SELECT current_user, count(*) FROM karvo_fis.empresa")"
+expect_eq "its secrets stay in the closed folder" "$work/closed/fixture/karvo.ini" "$KARVO_SETTINGS"
 
 # ------------------------------------------------------- determinism
 start b "${generated[@]}" --seed 7
