@@ -8,6 +8,7 @@
 #ifndef KARVO_R14_H
 #define KARVO_R14_H
 
+#include <stdbool.h>
 #include <stdint.h>
 
 #if defined(_WIN32)
@@ -31,6 +32,21 @@ KARVO_API void SetEmpresa(double codigoEmpresa);
 
 /* Frees the module-wide objects; no other entry point may follow. */
 KARVO_API void LibExit(void);
+
+/* Opens the report "R14 - Mapeamento Expedição Quartos", version 6. The
+ * first argument is not used. Modal: checks the server clock against the
+ * local one (more than three hours apart: a warning, no window), shows the
+ * window and returns when it closes. Modeless: shows it and returns. */
+KARVO_API void Ex_F_RMapeamentoExpedicaoQuatosV6(int32_t unused, bool modal);
+
+/* Writes the version 6 shipping map to the PDF file `pdfPath` (UTF-8)
+ * without showing a window. `settings` (UTF-8) holds objectName=value lines
+ * for the filter controls, separated by CR, LF or CR LF, values as a user
+ * types them (see the README). Returns 1 when the whole PDF was written;
+ * 0 otherwise, with KarvoLastError() holding the messages the user would
+ * have seen (or the reason a setting was refused). The file is written
+ * under a temporary name and renamed when complete. */
+KARVO_API int32_t KarvoExportPdfV6(const char *settings, const char *pdfPath);
 
 /* The error text of the last entry point call that failed (the server's
  * message for database errors), UTF-8; an empty text when the last call

@@ -1,0 +1,164 @@
+#include "reports/r14/R14ExportacaoPdf.h"
+
+#include "framework/MessageService.h"
+#include "framework/NumEdit.h"
+#include "reports/r14/U_RMapeamentoExpedicaoQuatosV6.h"
+#include "session/ConnectionText.h"
+#include "session/Errors.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QToolButton>
+
+#include <memory>
+
+namespace karvo::r14 {
+
+namespace {
+
+using Janela = TF_RMapeamentoExpedicaoQuatosV6;
+
+[[noreturn]] void valorInvalido(const QString &nome, const QString &valor, const QString &esperado)
+{
+    throw Error(QStringLiteral("Valor inválido para %1: \"%2\" (esperado: %3).").arg(nome, valor, esperado));
+}
+
+double inteiro(const QString &nome, const QString &valor)
+{
+    static const QRegularExpression forma(QStringLiteral("^-?[0-9]{1,15}$"));
+    if (!forma.match(valor).hasMatch())
+        valorInvalido(nome, valor, QStringLiteral("um número inteiro"));
+    return valor.toDouble();
+}
+
+bool marcado(const QString &nome, const QString &valor)
+{
+    if (valor != QStringLiteral("0") && valor != QStringLiteral("1"))
+        valorInvalido(nome, valor, QStringLiteral("0 ou 1"));
+    return valor == QStringLiteral("1");
+}
+
+QDate data(const QString &nome, const QString &valor)
+{
+    const QDate d = QDate::fromString(valor, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid())
+        valorInvalido(nome, valor, QStringLiteral("dd/mm/aaaa"));
+    return d;
+}
+
+QDateTime dataHora(const QString &nome, const QString &valor)
+{
+    for (const QString &formato : {QStringLiteral("dd/MM/yyyy HH:mm:ss"), QStringLiteral("dd/MM/yyyy HH:mm"),
+                                   QStringLiteral("dd/MM/yyyy")}) {
+        const QDateTime d = QDateTime::fromString(valor, formato);
+        if (d.isValid())
+            return d;
+    }
+    valorInvalido(nome, valor, QStringLiteral("dd/mm/aaaa hh:mm:ss"));
+}
+
+// Sets one control and runs what leaving it (or clicking it) runs.
+void ajusta(Janela &j, const QString &nome, const QString &valor)
+{
+    auto numero = [&](TNumEdit *edit, void (Janela::*saida)(QObject *)) {
+        edit->setText(QString::number(inteiro(nome, valor), 'f', 0));
+        runGuarded([&] { (j.*saida)(edit); });
+    };
+    auto caixa = [&](QCheckBox *box, void (Janela::*clique)(QObject *)) {
+        box->setChecked(marcado(nome, valor));
+        if (clique)
+            runGuarded([&] { (j.*clique)(box); });
+    };
+    if (nome == QStringLiteral("DBLookupComboBoxLinha")) {
+        const int linha = j.DBLookupComboBoxLinha->findData(inteiro(nome, valor));
+        if (linha < 0)
+            throw Error(QStringLiteral("Linha de produção %1 não está na lista.").arg(valor));
+        j.DBLookupComboBoxLinha->setCurrentIndex(linha);
+    } else if (nome == QStringLiteral("edtFamilia")) {
+        numero(j.edtFamilia, &Janela::edtFamiliaExit);
+    } else if (nome == QStringLiteral("edtHabilitacao")) {
+        numero(j.edtHabilitacao, &Janela::edtHabilitacaoExit);
+    } else if (nome == QStringLiteral("edRomaneio")) {
+        numero(j.edRomaneio, &Janela::edRomaneioExit);
+    } else if (nome == QStringLiteral("edtPedido")) {
+        numero(j.edtPedido, &Janela::edtPedidoExit);
+    } else if (nome == QStringLiteral("EdtSIF")) {
+        j.EdtSIF->setText(valor);
+        runGuarded([&] { j.NumEditSIFExit(j.EdtSIF); });
+    } else if (nome == QStringLiteral("cxDateEditDataAbate")) {
+        j.cxDateEditDataAbate->setDate(data(nome, valor));
+    } else if (nome == QStringLiteral("cxDateEditDataAbateFinal")) {
+        j.cxDateEditDataAbateFinal->setDate(data(nome, valor));
+    } else if (nome == QStringLiteral("cxDtCarregamentoInicial")) {
+        j.cxDtCarregamentoInicial->setDateTime(dataHora(nome, valor));
+    } else if (nome == QStringLiteral("cxDtCarregamentoFinal")) {
+        j.cxDtCarregamentoFinal->setDateTime(dataHora(nome, valor));
+    } else if (nome == QStringLiteral("RdGOrdenacao")) {
+        j.setOrdenacao(marcado(nome, valor) ? 1 : 0);
+    } else if (nome == QStringLiteral("cbFiltrarDataAbate")) {
+        caixa(j.cbFiltrarDataAbate, &Janela::cbFiltrarDataAbateClick);
+    } else if (nome == QStringLiteral("cbFiltrarDataCarregamento")) {
+        caixa(j.cbFiltrarDataCarregamento, &Janela::cbFiltrarDataCarregamentoClick);
+    } else if (nome == QStringLiteral("CkB_ExibirLegenda")) {
+        caixa(j.CkB_ExibirLegenda, nullptr);
+    } else if (nome == QStringLiteral("ckbExibirCamara")) {
+        caixa(j.ckbExibirCamara, nullptr);
+    } else if (nome == QStringLiteral("ckbComformePara")) {
+        caixa(j.ckbComformePara, nullptr);
+    } else if (nome == QStringLiteral("ckbHorarioExpedicao")) {
+        caixa(j.ckbHorarioExpedicao, nullptr);
+    } else if (nome == QStringLiteral("ckbPesoExpedicao")) {
+        caixa(j.ckbPesoExpedicao, nullptr);
+    } else {
+        throw Error(QStringLiteral("Filtro desconhecido: \"%1\".").arg(nome));
+    }
+}
+
+// Collects the messages while it lives, instead of showing boxes.
+class Coleta {
+public:
+    explicit Coleta(QStringList &mensagens)
+    {
+        MessageService::setHandler([&mensagens](const Message &m) {
+            if (m.kind != MessageKind::Beep)
+                mensagens << m.text;
+        });
+    }
+    ~Coleta() { MessageService::setHandler({}); }
+    Coleta(const Coleta &) = delete;
+    Coleta &operator=(const Coleta &) = delete;
+};
+
+} // namespace
+
+ResultadoExportacao exportaPdfV6(const QString &ajustes, const QString &arquivoPdf)
+{
+    ResultadoExportacao resultado;
+    if (arquivoPdf.isEmpty())
+        throw Error(QStringLiteral("Arquivo PDF não informado."));
+    Coleta coleta(resultado.mensagens);
+    const auto janela = std::make_unique<Janela>();
+    janela->FormShow(janela.get());
+    for (const QString &linha : ConnectionText::splitLines(ajustes)) {
+        if (linha.isEmpty())
+            continue;
+        const qsizetype igual = linha.indexOf(QLatin1Char('='));
+        if (igual < 0)
+            throw Error(QStringLiteral("Linha sem \"=\": \"%1\".").arg(linha));
+        ajusta(*janela, linha.left(igual), linha.mid(igual + 1));
+    }
+    // A failed exit check would leave a filter other than the one asked
+    // for; the report is not written then.
+    if (!resultado.mensagens.isEmpty())
+        return resultado;
+    janela->setArquivoPdf(arquivoPdf);
+    janela->B_Imprime->click();
+    resultado.gravado = janela->pdfGravado();
+    return resultado;
+}
+
+} // namespace karvo::r14

@@ -1,0 +1,40 @@
+#pragma once
+// The batch PDF export of the shipping map: the version 6 window opened
+// hidden, its filters set from "objectName=value" lines as a user would
+// type them, each control's exit check run as leaving it would, then the
+// print command run with a PDF file as its destination.
+//
+// Accepted names and values:
+//   DBLookupComboBoxLinha      id of a production line in the window's list
+//   edtFamilia, edtHabilitacao, edRomaneio, edtPedido
+//                              a whole number, e.g. 2 or -1
+//   EdtSIF                     any text (as typed)
+//   cxDateEditDataAbate, cxDateEditDataAbateFinal
+//                              dd/mm/yyyy
+//   cxDtCarregamentoInicial, cxDtCarregamentoFinal
+//                              dd/mm/yyyy hh:mm:ss, dd/mm/yyyy hh:mm or dd/mm/yyyy
+//   RdGOrdenacao               0 (Sequência Abate) or 1 (Horário Expedição)
+//   cbFiltrarDataAbate, cbFiltrarDataCarregamento, CkB_ExibirLegenda,
+//   ckbExibirCamara, ckbComformePara, ckbHorarioExpedicao, ckbPesoExpedicao
+//                              1 (checked) or 0
+// Lines are split at CR, LF or CR LF; empty lines are skipped; the name is
+// the text before the first "=", taken exactly.
+
+#include <QString>
+#include <QStringList>
+
+namespace karvo::r14 {
+
+struct ResultadoExportacao {
+    bool gravado = false;   // the PDF holds the whole report
+    QStringList mensagens;  // what the user would have seen, in order
+    QString texto() const { return mensagens.join(QLatin1Char('\n')); }
+};
+
+// Never leaves a half-written file: the PDF is written under a temporary
+// name and renamed when complete. A setting that names no filter control
+// or holds a malformed value, a failed exit check, an empty result or a
+// database error all end without a PDF, with the message saying why.
+ResultadoExportacao exportaPdfV6(const QString &ajustes, const QString &arquivoPdf);
+
+} // namespace karvo::r14

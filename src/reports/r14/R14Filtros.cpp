@@ -1,0 +1,32 @@
+#include "reports/r14/R14Filtros.h"
+
+namespace karvo::r14 {
+
+HeaderFilters filtrosCabecalho(const R14Filtros &f, bool imprimirDataEmissao)
+{
+    HeaderFilters h;
+    h.imprimirDataEmissao = imprimirDataEmissao;
+    h.familia = f.familia;
+    h.familiaTexto = f.textoFamilia;
+    h.lblFamilia = f.lblFamilia;
+    h.lblHabilitacao = f.lblHabilitacao;
+    h.romaneio = f.romaneio;
+    h.romaneioTexto = f.textoRomaneio;
+    h.lblRomaneioIni = f.lblRomaneio;
+    h.pedido = f.pedido;
+    h.pedidoTexto = f.textoPedido;
+    h.lblDescricaoPedido = f.lblPedido;
+    return h;
+}
+
+DateLines linhasDeData(const R14Filtros &f)
+{
+    DateLines d;
+    if (f.filtrarDataAbate)
+        d.abate = std::make_pair(f.dataAbateInicial, f.dataAbateFinal);
+    if (f.filtrarDataCarregamento)
+        d.carregamento = std::make_pair(f.textoCarregaInicial, f.textoCarregaFinal);
+    return d;
+}
+
+} // namespace karvo::r14

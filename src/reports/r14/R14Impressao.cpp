@@ -1,0 +1,89 @@
+#include "reports/r14/R14Impressao.h"
+
+#include "reporting/Generator.h"
+#include "reporting/ReportModel.h"
+#include "session/Routines.h"
+
+namespace karvo::r14 {
+
+using reporting::Band;
+using reporting::Item;
+using reporting::Report;
+
+R14Impressao::R14Impressao(std::unique_ptr<Report> relatorio)
+    : Q_Relatorio(Query::fromCatalog(QStringLiteral("Q_Relatorio"))),
+      Q_Legenda(Query::fromCatalog(QStringLiteral("Q_Legenda"))), logotipo([] { return LogotipoEmpresa(); }),
+      m_relatorio(std::move(relatorio))
+{
+    m_relatorio->setRowSource(&m_fonteRelatorio);
+    if (Item *legenda = m_relatorio->findItem(QStringLiteral("ppSubReportLegenda")); legenda && legenda->child)
+        legenda->child->setRowSource(&m_fonteLegenda);
+    conectaEventos();
+}
+
+R14Impressao::~R14Impressao() = default;
+
+void R14Impressao::conectaEventos()
+{
+    m_relatorio->onBeforeReport([this](Report &) { ppRelatorioBeforePrint(); });
+    m_relatorio->onBeforePrint(QStringLiteral("ppHeaderBand1"), [this](Band &) { ppHeaderBand1BeforePrint(); });
+    m_relatorio->onBeforePrint(QStringLiteral("ppSummaryBand1"), [this](Band &) { ppSummaryBand1BeforePrint(); });
+}
+
+void R14Impressao::fecha()
+{
+    m_fonteRelatorio.setRows(nullptr);
+    m_fonteLegenda.setRows(nullptr);
+    cds_Relatorio = RowSet();
+    cdsLegenda = RowSet();
+}
+
+bool R14Impressao::abreRelatorio()
+{
+    fecha();
+    cds_Relatorio = Q_Relatorio.open();
+    m_fonteRelatorio.setRows(&cds_Relatorio);
+    return !cds_Relatorio.isEmpty();
+}
+
+void R14Impressao::preparaDatas(const R14Filtros &f)
+{
+    applyDateLines(*m_relatorio, linhasDeData(f));
+}
+
+std::shared_ptr<reporting::Document> R14Impressao::gera()
+{
+    return reporting::generate(*m_relatorio);
+}
+
+// The logo is fetched once per window, by its first preview or print; a
+// failed fetch is not retried and never stops the report.
+void R14Impressao::ppRelatorioBeforePrint()
+{
+    applyLogoOnce(*m_relatorio, m_logoBuscado, logotipo);
+}
+
+void R14Impressao::ppHeaderBand1BeforePrint()
+{
+    applyHeaderFilters(*m_relatorio, cabecalho);
+}
+
+// The legend's data is read when the summary prints; it is hidden when
+// switched off (no query then) or when it has no rows.
+void R14Impressao::ppSummaryBand1BeforePrint()
+{
+    Item &legenda = m_relatorio->item(QStringLiteral("ppSubReportLegenda"));
+    if (!exibirLegenda) {
+        legenda.visible = false;
+        return;
+    }
+    m_fonteLegenda.setRows(nullptr);
+    cdsLegenda = RowSet();
+    Q_Legenda.setFloat(QStringLiteral("ID_LINHA_PRODUCAO"), linha.toDouble());
+    cdsLegenda = Q_Legenda.open();
+    ++m_legendasAbertas;
+    m_fonteLegenda.setRows(&cdsLegenda);
+    legenda.visible = !cdsLegenda.isEmpty();
+}
+
+} // namespace karvo::r14

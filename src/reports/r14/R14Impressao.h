@@ -1,0 +1,75 @@
+#pragma once
+// What a shipping-map window prints: the report layout ppRelatorio, its two
+// queries and their in-memory results, and the layout's event handlers
+// (company logo, page-header filter texts, the legend opened when the
+// summary prints). Both versions of the window own one; version 8 adds its
+// own handlers to the same report.
+
+#include "reports/r14/R14Filtros.h"
+#include "reports/r14/RowSetSource.h"
+#include "session/Query.h"
+#include "session/RowSet.h"
+
+#include <QImage>
+#include <functional>
+#include <memory>
+
+namespace karvo::reporting {
+class Report;
+struct Document;
+} // namespace karvo::reporting
+
+namespace karvo::r14 {
+
+class R14Impressao {
+public:
+    explicit R14Impressao(std::unique_ptr<reporting::Report> relatorio);
+    ~R14Impressao();
+    R14Impressao(const R14Impressao &) = delete;
+    R14Impressao &operator=(const R14Impressao &) = delete;
+
+    reporting::Report &ppRelatorio() { return *m_relatorio; }
+
+    Query Q_Relatorio;
+    Query Q_Legenda;
+    RowSet cds_Relatorio;
+    RowSet cdsLegenda;
+
+    // Set by each run, read by the page header and summary handlers
+    // (cabecalho carries the emission-date setting).
+    HeaderFilters cabecalho;
+    bool exibirLegenda = true;
+    QVariant linha; // key value of the production-line selector
+
+    // Closes both results (the run's reset).
+    void fecha();
+    // Runs Q_Relatorio and gives its rows to the report; true when it
+    // returned rows.
+    bool abreRelatorio();
+    // The header's date lines and the visibility of their regions.
+    void preparaDatas(const R14Filtros &f);
+
+    // Generates the pages (events run here).
+    std::shared_ptr<reporting::Document> gera();
+
+    // The company logo's source; tests replace it. Default: LogotipoEmpresa.
+    std::function<QImage()> logotipo;
+    // Whether the logo has been fetched (the image's tag).
+    bool logoBuscado() const { return m_logoBuscado; }
+    // How often the legend query ran (for tests of when it runs).
+    int legendasAbertas() const { return m_legendasAbertas; }
+
+private:
+    void ppRelatorioBeforePrint();
+    void ppHeaderBand1BeforePrint();
+    void ppSummaryBand1BeforePrint();
+    void conectaEventos();
+
+    std::unique_ptr<reporting::Report> m_relatorio;
+    RowSetSource m_fonteRelatorio;
+    RowSetSource m_fonteLegenda;
+    bool m_logoBuscado = false;
+    int m_legendasAbertas = 0;
+};
+
+} // namespace karvo::r14

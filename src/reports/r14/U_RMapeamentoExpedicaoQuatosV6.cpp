@@ -1,0 +1,514 @@
+#include "reports/r14/U_RMapeamentoExpedicaoQuatosV6.h"
+#include "ui_U_RMapeamentoExpedicaoQuatosV6.h"
+
+#include "framework/FormStyle.h"
+#include "framework/MessageService.h"
+#include "framework/NumEdit.h"
+#include "framework/PrintDialog.h"
+#include "reporting/Exporters.h"
+#include "reporting/ReportModel.h"
+#include "reports/r14/R14Consultas.h"
+#include "reports/r14/R14Impressao.h"
+#include "reports/r14/R14Lancamento.h"
+#include "reports/r14/R14Layout.h"
+#include "reports/r14/R14Pesquisa.h"
+#include "reports/r14/R14Previa.h"
+#include "session/Errors.h"
+#include "session/Query.h"
+#include "session/Routines.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace karvo {
+
+QPointer<TF_RMapeamentoExpedicaoQuatosV6> F_RMapeamentoExpedicaoQuatosV6;
+
+namespace {
+
+const QString todas = QStringLiteral("<Todas>");
+const QString todos = QStringLiteral("<Todos>");
+
+// A magnifying glass for the search buttons.
+QIcon lupa()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 0, 128), 2));
+    p.drawEllipse(QRectF(2, 2, 8, 8));
+    p.setPen(QPen(QColor(0, 0, 128), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(10, 10), QPointF(14, 14));
+    return QIcon(pixmap);
+}
+
+// Values of the numeric filter edits: whole numbers (display format "0").
+double valor(const TNumEdit *edit)
+{
+    return double(edit->Value());
+}
+
+QString textoDoValor(double v)
+{
+    return QString::number(v, 'f', 0);
+}
+
+} // namespace
+
+TF_RMapeamentoExpedicaoQuatosV6::TF_RMapeamentoExpedicaoQuatosV6(QWidget *parent)
+    : TCF_Print_Form7(parent), ui(std::make_unique<Ui::TF_RMapeamentoExpedicaoQuatosV6>()),
+      m_impressao(std::make_unique<r14::R14Impressao>(r14::loadLayout(r14::LayoutVersion::V6))), m_pesquisa(r14::pesquisaPadrao())
+{
+    setObjectName(QStringLiteral("F_RMapeamentoExpedicaoQuatosV6"));
+    setWindowTitle(QStringLiteral("R14 - Mapeamento Expedição Quartos"));
+    ui->setupUi(clientArea());
+    setClientSize(543, 392);
+    takeComponents();
+    styleComponents();
+    connectHandlers();
+}
+
+TF_RMapeamentoExpedicaoQuatosV6::~TF_RMapeamentoExpedicaoQuatosV6() = default;
+
+void TF_RMapeamentoExpedicaoQuatosV6::takeComponents()
+{
+    DBLookupComboBoxLinha = ui->DBLookupComboBoxLinha;
+    edtFamilia = ui->edtFamilia;
+    btnFamília = ui->btnFamília;
+    lblFamilia = ui->lblFamilia;
+    cxDateEditDataAbate = ui->cxDateEditDataAbate;
+    cxDateEditDataAbateFinal = ui->cxDateEditDataAbateFinal;
+    cbFiltrarDataAbate = ui->cbFiltrarDataAbate;
+    cxDtCarregamentoInicial = ui->cxDtCarregamentoInicial;
+    cxDtCarregamentoFinal = ui->cxDtCarregamentoFinal;
+    cbFiltrarDataCarregamento = ui->cbFiltrarDataCarregamento;
+    edtHabilitacao = ui->edtHabilitacao;
+    btnHabiitacao = ui->btnHabiitacao;
+    lblHabilitacao = ui->lblHabilitacao;
+    edRomaneio = ui->edRomaneio;
+    SpeedButton1 = ui->SpeedButton1;
+    lblRomaneio_ini = ui->lblRomaneio_ini;
+    edtPedido = ui->edtPedido;
+    spbBuscaPedidos = ui->spbBuscaPedidos;
+    lblDescricaoPedido = ui->lblDescricaoPedido;
+    EdtSIF = ui->EdtSIF;
+    lblSifFiltrado = ui->lblSifFiltrado;
+    RdGOrdenacao = ui->RdGOrdenacao;
+    CkB_ExibirLegenda = ui->CkB_ExibirLegenda;
+    ckbExibirCamara = ui->ckbExibirCamara;
+    ckbComformePara = ui->ckbComformePara;
+    ckbHorarioExpedicao = ui->ckbHorarioExpedicao;
+    ckbPesoExpedicao = ui->ckbPesoExpedicao;
+}
+
+void TF_RMapeamentoExpedicaoQuatosV6::styleComponents()
+{
+    // Coded filters: whole numbers, no range check.
+    for (TNumEdit *edit : {edtFamilia, edtHabilitacao, edRomaneio, edtPedido}) {
+        edit->setDecimals(0);
+        edit->setShowSeparator(false);
+        edit->setValue(0);
+    }
+    // Result labels: bold navy.
+    for (QLabel *label : {lblFamilia, lblHabilitacao, lblRomaneio_ini, lblDescricaoPedido, lblSifFiltrado}) {
+        label->setFont(form::sansSerif(11, true));
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, form::navy());
+        label->setPalette(palette);
+    }
+    lblFamilia->adjustSize();
+    const QIcon icone = lupa();
+    for (QToolButton *button : {btnFamília, btnHabiitacao, SpeedButton1, spbBuscaPedidos})
+        button->setIcon(icone);
+    DBLookupComboBoxLinha->setEditable(false);
+}
+
+void TF_RMapeamentoExpedicaoQuatosV6::connectHandlers()
+{
+    auto guarded = [this](void (TF_RMapeamentoExpedicaoQuatosV6::*handler)(QObject *)) {
+        return [this, handler](QObject *sender) { runGuarded([&] { (this->*handler)(sender); }); };
+    };
+    connect(edtFamilia, &TNumEdit::OnExit, this, guarded(&TF_RMapeamentoExpedicaoQuatosV6::edtFamiliaExit));
+    connect(edtHabilitacao, &TNumEdit::OnExit, this, guarded(&TF_RMapeamentoExpedicaoQuatosV6::edtHabilitacaoExit));
+    connect(edRomaneio, &TNumEdit::OnExit, this, guarded(&TF_RMapeamentoExpedicaoQuatosV6::edRomaneioExit));
+    connect(edtPedido, &TNumEdit::OnExit, this, guarded(&TF_RMapeamentoExpedicaoQuatosV6::edtPedidoExit));
+    EdtSIF->installEventFilter(this);
+
+    connect(cbFiltrarDataAbate, &QCheckBox::clicked, this,
+            [this, g = guarded(&TF_RMapeamentoExpedicaoQuatosV6::cbFiltrarDataAbateClick)] { g(cbFiltrarDataAbate); });
+    connect(cbFiltrarDataCarregamento, &QCheckBox::clicked, this,
+            [this, g = guarded(&TF_RMapeamentoExpedicaoQuatosV6::cbFiltrarDataCarregamentoClick)] {
+                g(cbFiltrarDataCarregamento);
+            });
+
+    const std::pair<QToolButton *, void (TF_RMapeamentoExpedicaoQuatosV6::*)(QObject *)> buttons[] = {
+        {btnFamília, &TF_RMapeamentoExpedicaoQuatosV6::btnFamíliaClick},
+        {btnHabiitacao, &TF_RMapeamentoExpedicaoQuatosV6::btnHabiitacaoClick},
+        {spbBuscaPedidos, &TF_RMapeamentoExpedicaoQuatosV6::spbBuscaPedidosClick},
+        {SpeedButton1, &TF_RMapeamentoExpedicaoQuatosV6::SpeedButton1Click},
+    };
+    for (const auto &[button, handler] : buttons)
+        connect(button, &QToolButton::clicked, this, [button = button, g = guarded(handler)] { g(button); });
+
+    using KeyHandler = void (TF_RMapeamentoExpedicaoQuatosV6::*)(QObject *, QKeyEvent *);
+    const std::pair<TNumEdit *, KeyHandler> keys[] = {
+        {edtFamilia, &TF_RMapeamentoExpedicaoQuatosV6::edtFamiliaKeyDown},
+        {edtHabilitacao, &TF_RMapeamentoExpedicaoQuatosV6::edtHabilitacaoKeyDown},
+        {edRomaneio, &TF_RMapeamentoExpedicaoQuatosV6::edRomaneioKeyDown},
+        {edtPedido, &TF_RMapeamentoExpedicaoQuatosV6::edtPedidoKeyDown},
+    };
+    for (const auto &[edit, handler] : keys)
+        connect(edit, &TNumEdit::OnKeyDown, this, [this, edit = edit, handler = handler](QKeyEvent *key) {
+            runGuarded([&] { (this->*handler)(edit, key); });
+        });
+}
+
+int TF_RMapeamentoExpedicaoQuatosV6::ordenacao() const
+{
+    return ui->RdGOrdenacaoItem1->isChecked() ? 1 : 0;
+}
+
+void TF_RMapeamentoExpedicaoQuatosV6::setOrdenacao(int item)
+{
+    (item == 1 ? ui->RdGOrdenacaoItem1 : ui->RdGOrdenacaoItem0)->setChecked(true);
+}
+
+void TF_RMapeamentoExpedicaoQuatosV6::setPesquisa(std::shared_ptr<r14::R14Pesquisa> pesquisa)
+{
+    m_pesquisa = pesquisa ? std::move(pesquisa) : r14::pesquisaPadrao();
+}
+
+// ------------------------------------------------------------ showing
+
+void TF_RMapeamentoExpedicaoQuatosV6::showEvent(QShowEvent *event)
+{
+    TCF_Print_Form7::showEvent(event);
+    if (!event->spontaneous())
+        runGuarded([this] { FormShow(this); });
+}
+
+void TF_RMapeamentoExpedicaoQuatosV6::FormShow(QObject *)
+{
+    const QDate hoje = r14::relogios().local().date();
+    cxDateEditDataAbate->setDate(hoje);
+    cxDateEditDataAbateFinal->setDate(hoje);
+    cbFiltrarDataAbateClick(cbFiltrarDataAbate);
+
+    cxDtCarregamentoInicial->setDateTime(r14::relogios().servidor());
+    cxDtCarregamentoFinal->setDateTime(r14::relogios().servidor());
+    cbFiltrarDataCarregamentoClick(cbFiltrarDataCarregamento);
+
+    abreLinhasProducao();
+    abreFamilias();
+
+    edRomaneioExit(edRomaneio);
+    edtPedidoExit(edtPedido);
+
+    SQL_QRelatorio = m_impressao->Q_Relatorio.sql();
+    SQL_QLegenda = m_impressao->Q_Legenda.sql();
+}
+
+void TF_RMapeamentoExpedicaoQuatosV6::abreLinhasProducao()
+{
+    cds_LinhaProducao = Query::fromCatalog(QStringLiteral("Q_LinhaProducao")).open();
+    const int id = cds_LinhaProducao.fieldIndex(QStringLiteral("id_linha_producao"));
+    const int descricao = cds_LinhaProducao.fieldIndex(QStringLiteral("descricao"));
+    DBLookupComboBoxLinha->clear();
+    for (int row = 0; row < cds_LinhaProducao.rowCount(); ++row)
+        DBLookupComboBoxLinha->addItem(cds_LinhaProducao.text(row, descricao), cds_LinhaProducao.value(row, id));
+    cds_LinhaProducao.first();
+    DBLookupComboBoxLinha->setCurrentIndex(cds_LinhaProducao.isEmpty() ? -1 : 0);
+}
+
+void TF_RMapeamentoExpedicaoQuatosV6::abreFamilias()
+{
+    cds_Familia = Query::fromCatalog(QStringLiteral("Q_Familia")).open();
+    cds_Familia.first();
+    if (!cds_Familia.isEmpty())
+        edtFamilia->setText(cds_Familia.text(0, 0));
+}
+
+void TF_RMapeamentoExpedicaoQuatosV6::habilitaPar(QWidget *primeiro, QWidget *segundo, bool ligado)
+{
+    for (QWidget *edit : {primeiro, segundo}) {
+        edit->setEnabled(ligado);
+        QPalette palette = edit->palette();
+        const QColor fundo = ligado ? QColor(Qt::white) : QApplication::palette().color(QPalette::Button);
+        palette.setColor(QPalette::Active, QPalette::Base, fundo);
+        palette.setColor(QPalette::Inactive, QPalette::Base, fundo);
+        palette.setColor(QPalette::Disabled, QPalette::Base, fundo);
+        edit->setPalette(palette);
+    }
+}
+
+void TF_RMapeamentoExpedicaoQuatosV6::cbFiltrarDataAbateClick(QObject *)
+{
+    habilitaPar(cxDateEditDataAbate, cxDateEditDataAbateFinal, cbFiltrarDataAbate->isChecked());
+}
+
+void TF_RMapeamentoExpedicaoQuatosV6::cbFiltrarDataCarregamentoClick(QObject *)
+{
+    habilitaPar(cxDtCarregamentoInicial, cxDtCarregamentoFinal, cbFiltrarDataCarregamento->isChecked());
+}
+
+// ------------------------------------------------------------ exit checks
+
+void TF_RMapeamentoExpedicaoQuatosV6::edtFamiliaExit(QObject *)
+{
+    const double familia = valor(edtFamilia);
+    if (familia == 0) {
+        lblFamilia->setText(todas);
+        lblFamilia->adjustSize();
+        return;
+    }
+    const QVariant descricao = BuscaCampo(QStringLiteral("KARVO_PCP.FAMILIA"), QStringLiteral("DESCRICAO"),
+                                          QStringLiteral("CODIGO_FAMILIA"), QString(), familia);
+    if (!descricao.isNull()) {
+        lblFamilia->setText(descricao.toString());
+        lblFamilia->adjustSize();
+        return;
+    }
+    MessageService::warning(QStringLiteral("Família de Rendimento não encontrada no Sistema!"));
+    edtFamilia->setText(QStringLiteral("0"));
+    lblFamilia->setText(todas);
+    lblFamilia->adjustSize();
+    abortSilently();
+}
+
+void TF_RMapeamentoExpedicaoQuatosV6::edtHabilitacaoExit(QObject *)
+{
+    const double habilitacao = valor(edtHabilitacao);
+    if (habilitacao == 0) {
+        lblHabilitacao->setText(todas);
+        return;
+    }
+    const QVariant descricao = BuscaCampo(QStringLiteral("KARVO_PEC.DESTINO_ABATE"), QStringLiteral("DESCRICAO"),
+                                          QStringLiteral("ID_DESTINO_ABATE"), QString(), habilitacao);
+    if (!descricao.isNull()) {
+        lblHabilitacao->setText(descricao.toString());
+        return;
+    }
+    MessageService::error(QStringLiteral("Habilitação não encontrada!"));
+    lblHabilitacao->setText(todas);
+    edtHabilitacao->setValue(0);
+}
+
+void TF_RMapeamentoExpedicaoQuatosV6::edtPedidoExit(QObject *)
+{
+    const double pedido = valor(edtPedido);
+    if (pedido == 0) {
+        lblDescricaoPedido->setText(todos);
+        return;
+    }
+    const QVariant numero = BuscaCampo(QStringLiteral("KARVO_VEN.PEDIDO"), QStringLiteral("SEQUENCIAL_PEDIDO"),
+                                       QStringLiteral("SEQUENCIAL_PEDIDO"), QString(), pedido);
+    if (!numero.isNull()) {
+        lblDescricaoPedido->setText(numero.toString());
+        return;
+    }
+    MessageService::error(QStringLiteral("Pedido não encontrado!"));
+    lblDescricaoPedido->setText(todos);
+    edtPedido->setValue(0);
+}
+
+void TF_RMapeamentoExpedicaoQuatosV6::edRomaneioExit(QObject *)
+{
+    if (edRomaneio->text().isEmpty()) {
+        edRomaneio->setText(QStringLiteral("0"));
+        lblRomaneio_ini->setText(QStringLiteral("<Nenhum>"));
+        return;
+    }
+    // The packing list's date, empty when there is no such packing list.
+    const QVariant data = BuscaCampo(QStringLiteral("KARVO_VEN.Romaneio"), QStringLiteral("Data"),
+                                     QStringLiteral("Sequencial_romaneio"), QString(), edRomaneio->text());
+    lblRomaneio_ini->setText(data.toString());
+}
+
+void TF_RMapeamentoExpedicaoQuatosV6::NumEditSIFExit(QObject *)
+{
+    lblSifFiltrado->setText(EdtSIF->text() == QStringLiteral("0") ? todos : QString());
+}
+
+bool TF_RMapeamentoExpedicaoQuatosV6::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == EdtSIF && event->type() == QEvent::FocusOut)
+        runGuarded([this] { NumEditSIFExit(EdtSIF); });
+    return TCF_Print_Form7::eventFilter(watched, event);
+}
+
+// ------------------------------------------------------------ searches
+
+void TF_RMapeamentoExpedicaoQuatosV6::edtFamiliaKeyDown(QObject *, QKeyEvent *Key)
+{
+    if (Key->key() == Qt::Key_F3)
+        btnFamília->click();
+}
+
+void TF_RMapeamentoExpedicaoQuatosV6::edtHabilitacaoKeyDown(QObject *, QKeyEvent *Key)
+{
+    if (Key->key() == Qt::Key_F3)
+        btnHabiitacaoClick(btnHabiitacao);
+}
+
+void TF_RMapeamentoExpedicaoQuatosV6::edRomaneioKeyDown(QObject *, QKeyEvent *Key)
+{
+    if (Key->key() == Qt::Key_F3)
+        SpeedButton1->click();
+}
+
+void TF_RMapeamentoExpedicaoQuatosV6::edtPedidoKeyDown(QObject *, QKeyEvent *Key)
+{
+    if (Key->key() == Qt::Key_F3)
+        spbBuscaPedidos->click();
+}
+
+void TF_RMapeamentoExpedicaoQuatosV6::pesquisaMultipla(QWidget *edit, const QString &sql,
+                                                       void (TF_RMapeamentoExpedicaoQuatosV6::*exit)(QObject *),
+                                                       QObject *Sender)
+{
+    edit->setFocus();
+    const std::optional<QStringList> codigos = m_pesquisa->pesquisaMultipla(sql);
+    if (!codigos)
+        return;
+    const double codigo = r14::primeiroCodigo(*codigos);
+    static_cast<TNumEdit *>(edit)->setText(textoDoValor(codigo));
+    (this->*exit)(Sender);
+}
+
+void TF_RMapeamentoExpedicaoQuatosV6::btnFamíliaClick(QObject *Sender)
+{
+    pesquisaMultipla(edtFamilia, r14::sqlPesquisaFamilia(), &TF_RMapeamentoExpedicaoQuatosV6::edtFamiliaExit, Sender);
+}
+
+void TF_RMapeamentoExpedicaoQuatosV6::btnHabiitacaoClick(QObject *Sender)
+{
+    pesquisaMultipla(edtHabilitacao, r14::sqlPesquisaHabilitacao(),
+                     &TF_RMapeamentoExpedicaoQuatosV6::edtHabilitacaoExit, Sender);
+}
+
+void TF_RMapeamentoExpedicaoQuatosV6::spbBuscaPedidosClick(QObject *Sender)
+{
+    const qint64 romaneio = qint64(valor(edRomaneio));
+    pesquisaMultipla(edtPedido, r14::sqlPesquisaPedido(romaneio), &TF_RMapeamentoExpedicaoQuatosV6::edtPedidoExit,
+                     Sender);
+}
+
+void TF_RMapeamentoExpedicaoQuatosV6::SpeedButton1Click(QObject *Sender)
+{
+    edRomaneio->setFocus();
+    const QVariant romaneio = m_pesquisa->pesquisaUnica(r14::sqlPesquisaRomaneio(), 1, 2, 3, pgWordSearch, QString());
+    if (romaneio.isNull())
+        return;
+    edRomaneio->setText(romaneio.toString());
+    edRomaneioExit(Sender);
+}
+
+// ------------------------------------------------------------ the run
+
+r14::R14Filtros TF_RMapeamentoExpedicaoQuatosV6::filtros() const
+{
+    r14::R14Filtros f;
+    const int linha = DBLookupComboBoxLinha->currentIndex();
+    if (linha >= 0) {
+        f.linha = DBLookupComboBoxLinha->itemData(linha);
+        f.codigoEmpresaLinha = cds_LinhaProducao.value(linha, cds_LinhaProducao.fieldIndex(QStringLiteral("codigo_empresa")));
+    }
+    f.familia = valor(edtFamilia);
+    f.filtrarDataAbate = cbFiltrarDataAbate->isChecked();
+    f.dataAbateInicial = cxDateEditDataAbate->date();
+    f.dataAbateFinal = cxDateEditDataAbateFinal->date();
+    f.filtrarDataCarregamento = cbFiltrarDataCarregamento->isChecked();
+    f.carregaInicial = cxDtCarregamentoInicial->dateTime();
+    f.carregaFinal = cxDtCarregamentoFinal->dateTime();
+    f.textoCarregaInicial = cxDtCarregamentoInicial->text();
+    f.textoCarregaFinal = cxDtCarregamentoFinal->text();
+    f.habilitacao = valor(edtHabilitacao);
+    f.romaneio = valor(edRomaneio);
+    f.pedido = valor(edtPedido);
+    f.sif = EdtSIF->text();
+    f.ordem = ordenacao();
+    f.exibirLegenda = CkB_ExibirLegenda->isChecked();
+    f.exibirCamara = ckbExibirCamara->isChecked();
+    f.comformePara = ckbComformePara->isChecked();
+    f.horarioExpedicao = ckbHorarioExpedicao->isChecked();
+    f.pesoExpedicao = ckbPesoExpedicao->isChecked();
+    f.textoFamilia = edtFamilia->paintText();
+    f.textoRomaneio = edRomaneio->paintText();
+    f.textoPedido = edtPedido->paintText();
+    f.lblFamilia = lblFamilia->text();
+    f.lblHabilitacao = lblHabilitacao->text();
+    f.lblRomaneio = lblRomaneio_ini->text();
+    f.lblPedido = lblDescricaoPedido->text();
+    return f;
+}
+
+void TF_RMapeamentoExpedicaoQuatosV6::B_VisualizaClick(QObject *Sender)
+{
+    TCF_Print_Form7::B_VisualizaClick(Sender);
+    const r14::R14Filtros f = filtros();
+    referencia_rastreabilidade = r14::grupoDaFamilia(f.familia, referencia_rastreabilidade);
+    if (!r14::datasAbateEmOrdem(f)) {
+        MessageService::plain(QStringLiteral("Data de Abate Final maior do que a Data Abate Inicial !"));
+        cxDateEditDataAbate->setFocus();
+        abortSilently();
+    }
+    r14::R14Impressao &imp = *m_impressao;
+    imp.fecha();
+    r14::AjustaColunasRelatorio(imp.ppRelatorio(),
+                                {f.exibirCamara, f.comformePara, f.horarioExpedicao, f.pesoExpedicao});
+    if (f.exibirLegenda)
+        r14::AjustaColunasLegenda(imp.ppRelatorio(), f.pesoExpedicao);
+    r14::montaRelatorio(imp.Q_Relatorio, SQL_QRelatorio, f, referencia_rastreabilidade, r14::pesoFinalExpedicao());
+    imp.preparaDatas(f);
+    r14::montaLegenda(imp.Q_Legenda, SQL_QLegenda, f, referencia_rastreabilidade);
+    if (!imp.abreRelatorio()) {
+        MessageService::information(QStringLiteral("Não foi encontrado dados para a impressão do relatório!"));
+        abortSilently();
+    }
+    ImprimiDataEmissao = r14::imprimeDataEmissao(f.codigoEmpresaLinha);
+    imp.cabecalho = r14::filtrosCabecalho(f, ImprimiDataEmissao);
+    imp.exibirLegenda = f.exibirLegenda;
+    imp.linha = f.linha;
+    if (Sender == B_Visualiza)
+        visualiza();
+    else if (Sender == B_Imprime)
+        imprime();
+}
+
+void TF_RMapeamentoExpedicaoQuatosV6::visualiza()
+{
+    r14::previsualiza(this, m_impressao->ppRelatorio());
+}
+
+void TF_RMapeamentoExpedicaoQuatosV6::imprime()
+{
+    m_pdfGravado = false;
+    const auto documento = m_impressao->gera();
+    if (!m_arquivoPdf.isEmpty()) {
+        const reporting::ExportResult result = reporting::exportPdf(*documento, m_arquivoPdf);
+        if (!result.ok())
+            throw Error(result.message);
+        m_pdfGravado = true;
+        return;
+    }
+    QPrinter &printer = PrintDialog1Printer();
+    printer.setDocName(m_impressao->ppRelatorio().page.documentName);
+    if (!PrintDialog::run(printer, this, 1, documento->pageCount()))
+        return;
+    const reporting::ExportResult result = reporting::printDocument(*documento, printer);
+    if (!result.ok())
+        throw Error(result.message);
+}
+
+} // namespace karvo
