@@ -1,0 +1,5 @@
+SELECT T.*  FROM (
+/* Consulta */
+) T 
+/* Clausula WHERE */
+/* Clausula ORDER BY */

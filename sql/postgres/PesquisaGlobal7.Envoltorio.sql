@@ -1,0 +1,5 @@
+SELECT * FROM (
+/* Consulta */
+) PESQUISA
+/* Clausula WHERE */
+/* Clausula ORDER BY */

@@ -1,0 +1,214 @@
+// How the lookup dialogs write their statement: the wrappers of both
+// dialects, the letter-case rules, the conditions and the column
+// expressions, and the line edits of searches and orderings that must each
+// touch only their own region.
+#include "lookup/LookupStatement.h"
+
+#include <QTest>
+
+using namespace karvo;
+using namespace karvo::lookup;
+
+Q_DECLARE_METATYPE(karvo::lookup::LetterCase)
+Q_DECLARE_METATYPE(karvo::FieldType)
+Q_DECLARE_METATYPE(karvo::Dialect)
+
+class tst_LookupStatement : public QObject {
+    Q_OBJECT
+private slots:
+    void wrappers_data();
+    void wrappers();
+    void letterCase_data();
+    void letterCase();
+    void predicado_data();
+    void predicado();
+    void columnExpression_data();
+    void columnExpression();
+    void quotedIdentifierDoublesQuotes();
+    void searchThenOrderThenSearchKeepsEachRegion();
+    void orderingAfterSearchKeepsTheCondition();
+    void markersFoundByTextWhereverTheyAre();
+};
+
+void tst_LookupStatement::wrappers_data()
+{
+    QTest::addColumn<QString>("wrapper");
+    QTest::addColumn<Dialect>("dialect");
+    QTest::addColumn<QStringList>("expected");
+    const QString sql = QStringLiteral("select 1 \"A\"\n  from dual");
+    QTest::newRow("single oracle") << singleChoiceWrapper << Dialect::Oracle
+                                   << QStringList{QStringLiteral("SELECT * FROM ("), sql, QStringLiteral(")"),
+                                                  whereMarker, orderMarker};
+    // PostgreSQL needs a name for a subquery in FROM.
+    QTest::newRow("single postgres") << singleChoiceWrapper << Dialect::Postgres
+                                     << QStringList{QStringLiteral("SELECT * FROM ("), sql,
+                                                    QStringLiteral(") PESQUISA"), whereMarker, orderMarker};
+    for (const Dialect d : {Dialect::Oracle, Dialect::Postgres})
+        QTest::newRow(d == Dialect::Oracle ? "multi oracle" : "multi postgres")
+            << multiChoiceWrapper << d
+            << QStringList{QStringLiteral("SELECT T.*  FROM ("), sql, QStringLiteral(") T "), whereMarker, orderMarker};
+}
+
+// The caller's statement stays one entry, line breaks and all.
+void tst_LookupStatement::wrappers()
+{
+    QFETCH(QString, wrapper);
+    QFETCH(Dialect, dialect);
+    QFETCH(QStringList, expected);
+    QCOMPARE(wrappedStatement(wrapper, expected.at(1), dialect), expected);
+}
+
+void tst_LookupStatement::letterCase_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<LetterCase>("letterCase");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("upper ascii") << QStringLiteral("boi Gordo 12") << LetterCase::Upper << QStringLiteral("BOI GORDO 12");
+    QTest::newRow("upper keeps accents") << QStringLiteral("ração ção É") << LetterCase::Upper
+                                         << QStringLiteral("RAçãO çãO É");
+    QTest::newRow("lower keeps accents") << QStringLiteral("RAÇÃO Ção") << LetterCase::Lower
+                                         << QStringLiteral("raÇÃo Ção");
+    QTest::newRow("exact") << QStringLiteral("Ração 'x'") << LetterCase::Exact << QStringLiteral("Ração 'x'");
+    QTest::newRow("upper german sharp s stays") << QStringLiteral("straße") << LetterCase::Upper
+                                                << QStringLiteral("STRAßE");
+}
+
+void tst_LookupStatement::letterCase()
+{
+    QFETCH(QString, word);
+    QFETCH(LetterCase, letterCase);
+    QFETCH(QString, expected);
+    QCOMPARE(applyLetterCase(word, letterCase), expected);
+}
+
+void tst_LookupStatement::predicado_data()
+{
+    QTest::addColumn<QString>("operador");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("contendo") << QStringLiteral("Contendo") << QStringLiteral("BOI") << QStringLiteral("LIKE :PALAVRA")
+                              << QStringLiteral("%BOI%");
+    QTest::newRow("iniciado") << QStringLiteral("Iniciado") << QStringLiteral("BOI") << QStringLiteral("LIKE :PALAVRA")
+                              << QStringLiteral("BOI%");
+    QTest::newRow("finalizado") << QStringLiteral("Finalizado") << QStringLiteral("BOI")
+                                << QStringLiteral("LIKE :PALAVRA") << QStringLiteral("%BOI");
+    QTest::newRow("trimmed of blanks and control characters")
+        << QStringLiteral("Contendo") << QStringLiteral(" \t BOI GORDO\r\n ") << QStringLiteral("LIKE :PALAVRA")
+        << QStringLiteral("%BOI GORDO%");
+    QTest::newRow("empty word contendo") << QStringLiteral("Contendo") << QString() << QStringLiteral("LIKE :PALAVRA")
+                                         << QStringLiteral("%%");
+    QTest::newRow("wildcards stay patterns") << QStringLiteral("Iniciado") << QStringLiteral("A_B%")
+                                             << QStringLiteral("LIKE :PALAVRA") << QStringLiteral("A_B%%");
+    for (const char *op : {"=", "<", "<=", ">", ">=", "<>"})
+        QTest::newRow(op) << QString::fromLatin1(op) << QStringLiteral("12") << QString::fromLatin1(op) + QStringLiteral(" :PALAVRA")
+                          << QStringLiteral("12");
+    // SQL text in the word never reaches the statement.
+    QTest::newRow("sql in the word") << QStringLiteral("=") << QStringLiteral("x' OR '1'='1")
+                                     << QStringLiteral("= :PALAVRA") << QStringLiteral("x' OR '1'='1");
+    // No operator chosen: nothing but the bind, which the database rejects.
+    QTest::newRow("no operator") << QString() << QStringLiteral("1") << QStringLiteral(":PALAVRA") << QStringLiteral("1");
+    QTest::newRow("foreign operator text is not written")
+        << QStringLiteral("= 1 OR 1") << QStringLiteral("1") << QStringLiteral(":PALAVRA") << QStringLiteral("1");
+}
+
+void tst_LookupStatement::predicado()
+{
+    QFETCH(QString, operador);
+    QFETCH(QString, valor);
+    QFETCH(QString, condition);
+    QFETCH(QString, value);
+    const Predicate p = karvo::lookup::predicado(operador, valor);
+    QCOMPARE(p.condition, condition);
+    QCOMPARE(p.value, value);
+}
+
+void tst_LookupStatement::columnExpression_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<FieldType>("type");
+    QTest::addColumn<LetterCase>("letterCase");
+    QTest::addColumn<QString>("operador");
+    QTest::addColumn<Dialect>("dialect");
+    QTest::addColumn<QString>("expected");
+    const QString code = QStringLiteral("Código");
+    QTest::newRow("oracle upper") << code << FieldType::Int32 << LetterCase::Upper << QStringLiteral("Contendo")
+                                  << Dialect::Oracle << QStringLiteral("UPPER(\"Código\")");
+    QTest::newRow("oracle lower") << code << FieldType::Int32 << LetterCase::Lower << QStringLiteral("=")
+                                  << Dialect::Oracle << QStringLiteral("LOWER(\"Código\")");
+    QTest::newRow("oracle exact") << code << FieldType::Int32 << LetterCase::Exact << QStringLiteral("Contendo")
+                                  << Dialect::Oracle << QStringLiteral("\"Código\"");
+    QTest::newRow("postgres text column") << QStringLiteral("Descrição") << FieldType::Text << LetterCase::Upper
+                                          << QStringLiteral("Contendo") << Dialect::Postgres
+                                          << QStringLiteral("UPPER(\"Descrição\")");
+    QTest::newRow("postgres number under upper") << code << FieldType::Int32 << LetterCase::Upper
+                                                 << QStringLiteral("=") << Dialect::Postgres
+                                                 << QStringLiteral("UPPER(CAST(\"Código\" AS TEXT))");
+    QTest::newRow("postgres number with like") << code << FieldType::Double << LetterCase::Exact
+                                               << QStringLiteral("Iniciado") << Dialect::Postgres
+                                               << QStringLiteral("CAST(\"Código\" AS TEXT)");
+    QTest::newRow("postgres number compared as number") << code << FieldType::Int64 << LetterCase::Exact
+                                                        << QStringLiteral(">=") << Dialect::Postgres
+                                                        << QStringLiteral("\"Código\"");
+    QTest::newRow("postgres date as the session shows it")
+        << QStringLiteral("Data") << FieldType::DateTime << LetterCase::Lower << QStringLiteral("Contendo")
+        << Dialect::Postgres << QStringLiteral("LOWER(to_char(\"Data\", 'DD/MM/YYYY'))");
+}
+
+void tst_LookupStatement::columnExpression()
+{
+    QFETCH(QString, field);
+    QFETCH(FieldType, type);
+    QFETCH(LetterCase, letterCase);
+    QFETCH(QString, operador);
+    QFETCH(Dialect, dialect);
+    QFETCH(QString, expected);
+    QCOMPARE(karvo::lookup::columnExpression(field, type, letterCase, operador, dialect), expected);
+}
+
+void tst_LookupStatement::quotedIdentifierDoublesQuotes()
+{
+    QCOMPARE(quotedIdentifier(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
+    QCOMPARE(orderByLine(QStringLiteral("Nome \"curto\"")), QStringLiteral("ORDER BY \"Nome \"\"curto\"\"\""));
+}
+
+void tst_LookupStatement::searchThenOrderThenSearchKeepsEachRegion()
+{
+    QStringList lines = wrappedStatement(singleChoiceWrapper, QStringLiteral("select 1 from dual"), Dialect::Oracle);
+    lines.append(orderByLine(QStringLiteral("A")));
+    setSearchLine(lines, QStringLiteral("WHERE X"));
+    QCOMPARE(lines.mid(3), (QStringList{whereMarker, QStringLiteral("WHERE X"), orderMarker,
+                                       QStringLiteral("ORDER BY \"A\"")}));
+    setOrderLine(lines, orderByLine(QStringLiteral("B")));
+    QCOMPARE(lines.mid(3), (QStringList{whereMarker, QStringLiteral("WHERE X"), orderMarker,
+                                       QStringLiteral("ORDER BY \"B\"")}));
+    setSearchLine(lines, QStringLiteral("WHERE Y"));
+    QCOMPARE(lines.mid(3), (QStringList{whereMarker, QStringLiteral("WHERE Y"), orderMarker,
+                                       QStringLiteral("ORDER BY \"B\"")}));
+    QCOMPARE(lines.size(), 7);
+}
+
+void tst_LookupStatement::orderingAfterSearchKeepsTheCondition()
+{
+    QStringList lines = wrappedStatement(multiChoiceWrapper, QStringLiteral("select 1 from dual"), Dialect::Oracle);
+    setSearchLine(lines, QStringLiteral("WHERE X"));
+    lines.append(QStringLiteral("AND \"ATIVO\" = 1"));
+    setSearchLine(lines, QStringLiteral("WHERE Z"));
+    QCOMPARE(lines.mid(3), (QStringList{whereMarker, QStringLiteral("WHERE Z"), orderMarker,
+                                       QStringLiteral("AND \"ATIVO\" = 1")}));
+}
+
+// A caller whose own statement carries a marker text: the last line holding
+// it is the dialog's, so the caller's line is left alone.
+void tst_LookupStatement::markersFoundByTextWhereverTheyAre()
+{
+    const QString sql = QStringLiteral("select 1 /* Clausula WHERE */ from dual");
+    QStringList lines = wrappedStatement(singleChoiceWrapper, sql, Dialect::Oracle);
+    setSearchLine(lines, QStringLiteral("WHERE X"));
+    QCOMPARE(lines.at(1), sql);
+    QCOMPARE(lines.at(4), QStringLiteral("WHERE X"));
+    QCOMPARE(lastLineWith(QStringList{QStringLiteral("a")}, whereMarker), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_LookupStatement)
+#include "tst_LookupStatement.moc"
