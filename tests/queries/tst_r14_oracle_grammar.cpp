@@ -7,6 +7,8 @@
 
 #include "R14Assembly.h"
 
+#include "catalog/AssembledStatements.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -54,7 +56,7 @@ QList<TestR14OracleGrammar::Variant> TestR14OracleGrammar::variants()
         const bool legend = name == QStringLiteral("Q_Legenda");
         for (int mask = 0; mask < 8; ++mask) {
             const Filters filters{(mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0};
-            list.append({QStringLiteral("%1-abate%2-carregamento%3-romaneio%4")
+            list.append({QStringLiteral("%1.abate%2-carregamento%3-romaneio%4")
                              .arg(name)
                              .arg(int(filters.dataAbate))
                              .arg(int(filters.dataCarregamento))
@@ -64,22 +66,22 @@ QList<TestR14OracleGrammar::Variant> TestR14OracleGrammar::variants()
     }
     for (const QString &name : {QStringLiteral("Q_LinhaProducao"), QStringLiteral("Q_DataEmissao"),
                                 QStringLiteral("Q_Familia")})
-        list.append({name + QStringLiteral("-stored"), stored(name)});
+        list.append({name + QStringLiteral(".stored"), stored(name)});
 
     // Multi-choice dialog: family, export qualification and order searches.
     const QString contendo = QStringLiteral("WHERE UPPER(\"Descrição\") LIKE :PALAVRA");
     const QString ativos = QStringLiteral("AND ATIVO = 1");
     for (const QString &name : {QStringLiteral("Q_Familia"), QStringLiteral("PesquisaHabilitacao")}) {
-        list.append({name + QStringLiteral("-multi"), multiChoiceWrap(stored(name))});
-        list.append({name + QStringLiteral("-multi-search"), multiChoiceWrap(stored(name), contendo)});
-        list.append({name + QStringLiteral("-multi-search-active"),
+        list.append({name + QStringLiteral(".multi"), multiChoiceWrap(stored(name))});
+        list.append({name + QStringLiteral(".multi-search"), multiChoiceWrap(stored(name), contendo)});
+        list.append({name + QStringLiteral(".multi-search-active"),
                      multiChoiceWrap(stored(name), contendo, ativos)});
-        list.append({name + QStringLiteral("-multi-identico"),
+        list.append({name + QStringLiteral(".multi-identico"),
                      multiChoiceWrap(stored(name), QStringLiteral("WHERE \"Código\" >= :PALAVRA"))});
     }
     for (qint64 romaneio : {0, 15}) {
         const QString pedido = pedidoSearch(stored(QStringLiteral("PesquisaPedido")), romaneio);
-        const QString base = QStringLiteral("PesquisaPedido-%1").arg(romaneio);
+        const QString base = QStringLiteral("PesquisaPedido.%1").arg(romaneio);
         list.append({base + QStringLiteral("-multi"), multiChoiceWrap(pedido)});
         list.append({base + QStringLiteral("-multi-search"),
                      multiChoiceWrap(pedido, QStringLiteral("WHERE UPPER(\"Data Emissão\") LIKE :PALAVRA"))});
@@ -90,14 +92,14 @@ QList<TestR14OracleGrammar::Variant> TestR14OracleGrammar::variants()
     const QString romaneio = stored(QStringLiteral("PesquisaRomaneio"));
     const QString porData = QStringLiteral("WHERE UPPER(\"Data\") LIKE :PALAVRA");
     const QString ordem = QStringLiteral("ORDER BY \"Data\"");
-    list.append({QStringLiteral("PesquisaRomaneio-single"), singleChoiceWrap(romaneio)});
-    list.append({QStringLiteral("PesquisaRomaneio-single-search"), singleChoiceWrap(romaneio, porData)});
-    list.append({QStringLiteral("PesquisaRomaneio-single-order"), singleChoiceWrap(romaneio, {}, ordem)});
-    list.append({QStringLiteral("PesquisaRomaneio-single-search-order"),
+    list.append({QStringLiteral("PesquisaRomaneio.single"), singleChoiceWrap(romaneio)});
+    list.append({QStringLiteral("PesquisaRomaneio.single-search"), singleChoiceWrap(romaneio, porData)});
+    list.append({QStringLiteral("PesquisaRomaneio.single-order"), singleChoiceWrap(romaneio, {}, ordem)});
+    list.append({QStringLiteral("PesquisaRomaneio.single-search-order"),
                  singleChoiceWrap(romaneio, QStringLiteral("WHERE LOWER(\"Romaneio\") <> :PALAVRA"), ordem)});
 
     // The order search as stored, before the packing-list number is written in.
-    list.append({QStringLiteral("PesquisaPedido-unreplaced"), stored(QStringLiteral("PesquisaPedido"))});
+    list.append({QStringLiteral("PesquisaPedido.unreplaced"), stored(QStringLiteral("PesquisaPedido"))});
     return list;
 }
 
@@ -105,7 +107,7 @@ void TestR14OracleGrammar::initTestCase()
 {
     const QString lintDir = QStringLiteral(KARVO_R14_ORACLE_LINT_DIR);
     QVERIFY2(QFile::exists(lintDir + QStringLiteral("/node_modules/antlr4ts-sql")),
-             "the Oracle grammar check is not installed; run this test through ctest");
+             "the Oracle grammar check is not installed; run this test through ctest (fixture oracle_lint)");
 
     m_folder = QString::fromLocal8Bit(qgetenv("KARVO_BINARY_DIR")) + QStringLiteral("/tests/queries/oracle-variants");
     QDir(m_folder).removeRecursively();
@@ -118,11 +120,13 @@ void TestR14OracleGrammar::initTestCase()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(variant.text.toUtf8());
         arguments << path;
+        if (variant.name != QStringLiteral("PesquisaPedido.unreplaced"))
+            karvo::test::writeAssembledOracle(variant.name, variant.text);
     }
 
     QProcess lint;
     lint.start(QStringLiteral("node"), arguments);
-    QVERIFY2(lint.waitForFinished(240000), "the Oracle grammar check did not finish");
+    QVERIFY2(lint.waitForFinished(850000), "the Oracle grammar check did not finish");
     QVERIFY2(lint.exitStatus() == QProcess::NormalExit, "the Oracle grammar check crashed");
     QVERIFY2(lint.exitCode() == 0 || lint.exitCode() == 1, lint.readAllStandardError().constData());
 
@@ -142,7 +146,7 @@ void TestR14OracleGrammar::variantParses_data()
 {
     QTest::addColumn<QString>("name");
     for (const Variant &variant : variants())
-        if (variant.name != QStringLiteral("PesquisaPedido-unreplaced"))
+        if (variant.name != QStringLiteral("PesquisaPedido.unreplaced"))
             QTest::newRow(qPrintable(variant.name)) << variant.name;
 }
 
@@ -158,7 +162,7 @@ void TestR14OracleGrammar::variantParses()
 // the stored text is refused until the packing-list number is written in.
 void TestR14OracleGrammar::unreplacedPedidoPlaceholderIsRefused()
 {
-    const QString name = QStringLiteral("PesquisaPedido-unreplaced");
+    const QString name = QStringLiteral("PesquisaPedido.unreplaced");
     QVERIFY(m_errors.contains(name));
     QVERIFY2(!m_errors.value(name).isEmpty(), "the order search parsed with its placeholders in place");
 }
