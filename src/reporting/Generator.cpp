@@ -498,7 +498,6 @@ void GeneratorEngine::placeFrame(const FramePtr &frame)
 void GeneratorEngine::openPage(const Frame &next)
 {
     const PageSetup &p = root.page;
-    page_.clear();
     pageOpen_ = true;
     const float left = float(mmToPt(p.marginLeft));
     y_ = mmToPt(p.marginTop);
@@ -544,9 +543,16 @@ void GeneratorEngine::closePage()
             page_.append(footer->ops, float(mmToPt(p.marginLeft)),
                          float(mmToPt(p.pageHeight() - p.marginBottom - root.pageFooter->height)));
     }
+    // Pages are kept for the whole document: trim the slack of growth, and
+    // size the next page like this one so it does not grow step by step.
+    const std::size_t texts = page_.texts.size(), boxes = page_.boxes.size();
+    const qsizetype chars = page_.chars.size();
     page_.squeeze();
     doc->pages.push_back(std::move(page_));
     page_ = DisplayList();
+    page_.texts.reserve(texts + texts / 8);
+    page_.boxes.reserve(boxes + boxes / 8);
+    page_.chars.reserve(chars + chars / 8);
     pageOpen_ = false;
     if (pageAdded)
         pageAdded(doc->pageCount() - 1);

@@ -9,7 +9,6 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace karvo::reporting {
@@ -61,6 +60,21 @@ public:
         data.append(out, 4);
         return *this;
     }
+    // A two-byte glyph code inside a literal string: raw bytes, half the
+    // size of hex; the string delimiters, the escape and end-of-line bytes
+    // are escaped so readers see exactly these bytes.
+    Buffer &glyph(quint32 g)
+    {
+        for (const char byte : {char((g >> 8) & 0xFF), char(g & 0xFF)}) {
+            switch (byte) {
+            case '(': case ')': case '\\': data += '\\'; data += byte; break;
+            case '\r': data += "\\r"; break;
+            case '\n': data += "\\n"; break;
+            default: data += byte;
+            }
+        }
+        return *this;
+    }
     Buffer &colour(QRgb c)
     {
         real(qRed(c) / 255.0, 3) << ' ';
@@ -73,7 +87,7 @@ public:
 struct Face {
     FontSpec spec;                        // pointSize of the first use; metrics scale with size
     const MeasuredFont *metrics = nullptr;
-    std::map<quint32, char16_t> used;     // glyph -> the character it first printed
+    std::vector<char16_t> used;           // glyph -> the character it first printed; 0: unused
     int object = 0;
 };
 
@@ -255,17 +269,20 @@ void Writer::texts(Buffer &c, const DisplayList &page, int index)
             currentColour = t.color;
         }
         const double x = place.x, y = height - t.baseline;
-        c.real(x - lastX, 3) << ' ';
-        c.real(y - lastY, 3) << " Td <";
+        c.real(x - lastX, 2) << ' ';
+        c.real(y - lastY, 2) << " Td (";
         lastX = x;
         lastY = y;
         auto &used = faces_[std::size_t(face)].used;
         for (qsizetype i = place.first; i < place.last; ++i) {
             const quint32 g = metrics.glyph(text[i]);
-            used.emplace(g, text[i].unicode());
-            c.hex4(g);
+            if (g >= used.size())
+                used.resize(std::size_t(g) + 1, 0);
+            if (!used[g])
+                used[g] = text[i].unicode();
+            c.glyph(g);
         }
-        c << "> Tj\n";
+        c << ") Tj\n";
     }
     c << "ET\n";
 }
@@ -375,7 +392,11 @@ void Writer::fonts()
         b << "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" << name
           << " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor "
           << descriptor << " 0 R /CIDToGIDMap /Identity /W [";
-        for (const auto &[glyph, ch] : face.used) {
+        std::vector<std::pair<quint32, char16_t>> used;
+        for (std::size_t g = 0; g < face.used.size(); ++g)
+            if (face.used[g])
+                used.emplace_back(quint32(g), face.used[g]);
+        for (const auto &[glyph, ch] : used) {
             b << ' ' << qint64(glyph) << " [";
             b.real(face.metrics->advance(glyph) / size * 1000, 3) << ']';
         }
@@ -387,8 +408,8 @@ void Writer::fonts()
                 "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
                 "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
                 "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-        std::size_t left = face.used.size();
-        auto it = face.used.begin();
+        std::size_t left = used.size();
+        auto it = used.begin();
         while (left > 0) {
             const std::size_t chunk = std::min<std::size_t>(left, 100);
             cmap << chunk << " beginbfchar\n";

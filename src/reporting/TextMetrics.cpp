@@ -114,6 +114,8 @@ TextPlacement placeText(const MeasuredFont &font, QStringView text, double left,
         x = right - width;
     else if (align == HAlign::Center)
         x = (left + right - width) / 2;
+    if (x >= left - slack && x + width <= right + slack)
+        return TextPlacement{x, 0, text.size()}; // fits: the usual case
     TextPlacement p;
     p.first = text.size();
     for (qsizetype i = 0; i < text.size(); ++i) {
