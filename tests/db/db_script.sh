@@ -19,6 +19,10 @@ clusters=()
 stop_all() {
     local d
     for d in "${clusters[@]}"; do "$db" stop --dir "$d" >/dev/null 2>&1; done
+    # The closed folder's cluster lives under /var/tmp: remove it too.
+    if [[ -f $work/closed/fixture/runtime ]]; then
+        rm -rf -- "$(cat "$work/closed/fixture/runtime")"
+    fi
 }
 trap stop_all EXIT
 
