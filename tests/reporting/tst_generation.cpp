@@ -99,6 +99,7 @@ private slots:
     void longReportCompletesWithSteadyGeometry();
     void subReportKeptTogether_data();
     void subReportKeptTogether();
+    void stretchingRegionGrowsItsBoxAndBand();
 };
 
 void GenerationTest::rules_data()
@@ -504,6 +505,34 @@ void GenerationTest::subReportKeptTogether()
         QCOMPARE_MM(title.top, kBodyTop + 25);
         QCOMPARE(pdf.only("250").page, 2);
     }
+}
+
+// An observation box: a region whose memo grows, with a box that stretches
+// with the region, and a label below the band that moves down with it.
+void GenerationTest::stretchingRegionGrowsItsBoxAndBand()
+{
+    auto report = smallReport(detail() + R"(,
+      "summary": {"name": "summary", "height": 10, "stretch": true, "items": [
+        {"type": "region", "name": "obs", "left": 0, "top": 2, "width": 90, "height": 6, "stretch": true, "items": [
+          {"type": "rectangle", "name": "obsBox", "left": 0, "top": 2, "width": 90, "height": 6, "stretchWithParent": true},
+          {"type": "memo", "name": "obsText", "left": 1, "top": 3, "width": 80, "height": 4, "stretch": true,
+           "text": "linha um\nlinha dois\nlinha tres\nlinha quatro"}]}]},
+      "title": {"name": "title", "height": 5, "items": [
+        {"type": "label", "name": "titleL", "left": 0, "top": 0, "width": 20, "height": 4, "text": "Titulo"}]})");
+    auto rows = table("K", {"1"});
+    report->setRowSource(rows.get());
+    std::shared_ptr<Document> doc;
+    const PdfText pdf = generateAndRead(*report, &doc);
+    const double spacing = ptToMm(FontCache::font(FontSpec{}).lineSpacing());
+    // Title, one row, then the summary at 20 mm: the memo starts 3 mm into it.
+    QCOMPARE_MM(pdf.only("Titulo").top, kBodyTop);
+    QCOMPARE_MM(pdf.only("um").top, kBodyTop + 10 + 3);
+    QCOMPARE_MM(pdf.only("quatro").top, kBodyTop + 10 + 3 + 3 * spacing);
+    // The box runs from the region's top to the memo's last line.
+    const auto &boxes = doc->pages.at(0).boxes;
+    QCOMPARE(boxes.size(), std::size_t(1));
+    QCOMPARE_MM(ptToMm(boxes[0].y), kBodyTop + 10 + 2);
+    QCOMPARE_MM(ptToMm(boxes[0].h), 1 + 4 * spacing);
 }
 
 QTEST_MAIN(GenerationTest)
