@@ -21,7 +21,16 @@ bool HostOptions::parse(const QStringList &arguments, QString &error)
                                            QStringLiteral("Empresa atual (padrão: KARVO_COMPANY)."), QStringLiteral("N"));
     const QCommandLineOption connectOnlyOption(QStringLiteral("connect-only"),
                                                QStringLiteral("Conecta, define a empresa, informa e sai."));
-    parser.addOptions({moduleOption, serverOption, userOption, companyOption, connectOnlyOption});
+    const QCommandLineOption exportOption(QStringLiteral("export"),
+                                          QStringLiteral("Grava o relatório em PDF sem abrir janela (versão: v6)."),
+                                          QStringLiteral("VERSAO"));
+    const QCommandLineOption pdfOption(QStringLiteral("pdf"), QStringLiteral("Arquivo PDF da exportação."),
+                                       QStringLiteral("FILE"));
+    const QCommandLineOption setOption(QStringLiteral("set"),
+                                       QStringLiteral("Filtro da exportação, objectName=valor (repetível)."),
+                                       QStringLiteral("objectName=valor"));
+    parser.addOptions({moduleOption, serverOption, userOption, companyOption, connectOnlyOption, exportOption,
+                       pdfOption, setOption});
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return false;
@@ -42,6 +51,25 @@ bool HostOptions::parse(const QStringList &arguments, QString &error)
     user = valueOrEnv(userOption, "KARVO_USER");
     company = valueOrEnv(companyOption, "KARVO_COMPANY");
     connectOnly = parser.isSet(connectOnlyOption);
+    exportVersion = parser.value(exportOption);
+    pdf = parser.value(pdfOption);
+    settings = parser.values(setOption);
+    if (!exportVersion.isEmpty() || !pdf.isEmpty() || !settings.isEmpty()) {
+        if (exportVersion != QStringLiteral("v6")) {
+            error = QStringLiteral("--export aceita só v6.");
+            return false;
+        }
+        if (pdf.isEmpty()) {
+            error = QStringLiteral("Informe o arquivo com --pdf FILE.");
+            return false;
+        }
+        for (const QString &setting : settings) {
+            if (!setting.contains(u'=') || setting.contains(u'\r') || setting.contains(u'\n')) {
+                error = QStringLiteral("--set espera objectName=valor numa linha: %1").arg(setting);
+                return false;
+            }
+        }
+    }
     if (module.isEmpty()) {
         error = QStringLiteral("Informe o módulo com --module PATH.");
         return false;

@@ -12,6 +12,11 @@ struct HostOptions {
     QString user;
     QString company;
     bool connectOnly = false;
+    // Batch export: the report version ("v6"), the PDF file and the filter
+    // settings (objectName=value), in the order given.
+    QString exportVersion;
+    QString pdf;
+    QStringList settings;
 
     // Parses arguments with the environment as defaults; false with
     // `error` set on a usage error.

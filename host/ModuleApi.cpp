@@ -22,6 +22,7 @@ bool ModuleApi::load(const QString &path)
     m_lastError = reinterpret_cast<LastErrorFn>(m_library.resolve("KarvoLastError"));
     m_reportV6 = reinterpret_cast<ReportFn>(m_library.resolve("Ex_F_RMapeamentoExpedicaoQuatosV6"));
     m_reportV8 = reinterpret_cast<ReportFn>(m_library.resolve("Ex_F_RMapeamentoExpedicaoQuartosV8"));
+    m_exportPdfV6 = reinterpret_cast<ExportPdfFn>(m_library.resolve("KarvoExportPdfV6"));
     if (!m_dbSync || !m_setEmpresa || !m_libExit || !m_lastError) {
         m_error = QStringLiteral("O arquivo %1 não é o módulo R14: faltam pontos de entrada.").arg(path);
         return false;
@@ -65,4 +66,16 @@ QString ModuleApi::openReport(int version, bool modal)
         return QStringLiteral("O módulo carregado não oferece o relatório versão %1.").arg(version);
     fn(0, modal);
     return lastError();
+}
+
+QString ModuleApi::exportPdfV6(const QStringList &settings, const QString &pdf)
+{
+    if (!m_exportPdfV6)
+        return QStringLiteral("O módulo carregado não oferece a exportação em PDF.");
+    const QByteArray text = settings.join(QStringLiteral("\r\n")).toUtf8();
+    const QByteArray path = pdf.toUtf8();
+    if (m_exportPdfV6(text.constData(), path.constData()) == 1)
+        return QString();
+    const QString error = lastError();
+    return error.isEmpty() ? QStringLiteral("O PDF não foi gravado.") : error;
 }

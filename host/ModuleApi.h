@@ -4,6 +4,7 @@
 
 #include <QLibrary>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -14,6 +15,7 @@ public:
     using LibExitFn = void (*)();
     using LastErrorFn = const char *(*)();
     using ReportFn = void (*)(std::int32_t, bool);
+    using ExportPdfFn = std::int32_t (*)(const char *, const char *);
 
     ~ModuleApi();
 
@@ -30,6 +32,9 @@ public:
     QString libExit();
     QString openReport(int version, bool modal);
     bool hasReport(int version) const;
+    // Batch PDF export of version 6; empty when the whole PDF was written,
+    // else the messages the user would have seen.
+    QString exportPdfV6(const QStringList &settings, const QString &pdf);
 
 private:
     QLibrary m_library;
@@ -40,6 +45,7 @@ private:
     LastErrorFn m_lastError = nullptr;
     ReportFn m_reportV6 = nullptr;
     ReportFn m_reportV8 = nullptr;
+    ExportPdfFn m_exportPdfV6 = nullptr;
     bool m_exited = false;
 
     QString lastError() const;

@@ -2,6 +2,7 @@
 // through its entry points, as the enterprise system's host program does.
 //
 //   karvo-host --module PATH [--server S] [--user U] [--company N] [--connect-only]
+//   karvo-host --module PATH ... --export v6 --pdf FILE [--set objectName=value]...
 
 #include "HostOptions.h"
 #include "MainWindow.h"
@@ -51,9 +52,10 @@ int main(int argc, char **argv)
 {
     // The module's windows need an application object with a platform; a
     // connect-only run needs no screen.
+    // A batch export needs no screen either.
     bool connectOnly = false;
     for (int i = 1; i < argc; ++i)
-        connectOnly = connectOnly || QByteArray(argv[i]) == "--connect-only";
+        connectOnly = connectOnly || QByteArray(argv[i]) == "--connect-only" || QByteArray(argv[i]) == "--export";
     if (connectOnly && !hasDisplay())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!connectOnly && !hasDisplay()) {
@@ -91,6 +93,18 @@ int main(int argc, char **argv)
     const QString info = QStringLiteral("Conectado a \"%1\" como %2, empresa %3.")
                              .arg(options.server, options.user,
                                   options.company.isEmpty() ? QStringLiteral("(padrão)") : options.company);
+    if (!options.exportVersion.isEmpty()) {
+        error = module.exportPdfV6(options.settings, options.pdf);
+        const QString exitError = module.libExit();
+        if (!error.isEmpty()) {
+            printLine(stderr, error);
+            return 1;
+        }
+        if (!exitError.isEmpty())
+            printLine(stderr, QStringLiteral("karvo-host: %1").arg(exitError));
+        printLine(stdout, options.pdf);
+        return 0;
+    }
     if (options.connectOnly) {
         printLine(stdout, info);
         error = module.libExit();

@@ -61,8 +61,9 @@ QDateTime dataHora(const QString &nome, const QString &valor)
     valorInvalido(nome, valor, QStringLiteral("dd/mm/aaaa hh:mm:ss"));
 }
 
-// Sets one control and runs what leaving it (or clicking it) runs.
-void ajusta(Janela &j, const QString &nome, const QString &valor)
+} // namespace
+
+void aplicaAjuste(Janela &j, const QString &nome, const QString &valor)
 {
     auto numero = [&](TNumEdit *edit, void (Janela::*saida)(QObject *)) {
         edit->setText(QString::number(inteiro(nome, valor), 'f', 0));
@@ -118,6 +119,8 @@ void ajusta(Janela &j, const QString &nome, const QString &valor)
     }
 }
 
+namespace {
+
 // Collects the messages while it lives, instead of showing boxes.
 class Coleta {
 public:
@@ -149,7 +152,7 @@ ResultadoExportacao exportaPdfV6(const QString &ajustes, const QString &arquivoP
         const qsizetype igual = linha.indexOf(QLatin1Char('='));
         if (igual < 0)
             throw Error(QStringLiteral("Linha sem \"=\": \"%1\".").arg(linha));
-        ajusta(*janela, linha.left(igual), linha.mid(igual + 1));
+        aplicaAjuste(*janela, linha.left(igual), linha.mid(igual + 1));
     }
     // A failed exit check would leave a filter other than the one asked
     // for; the report is not written then.

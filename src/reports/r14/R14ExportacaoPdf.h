@@ -23,7 +23,16 @@
 #include <QString>
 #include <QStringList>
 
+namespace karvo {
+class TF_RMapeamentoExpedicaoQuatosV6;
+}
+
 namespace karvo::r14 {
+
+// Sets one filter control of the window from its objectName and the value
+// as typed, then runs what leaving (or clicking) the control runs. Throws
+// karvo::Error for an unknown name or a malformed value.
+void aplicaAjuste(TF_RMapeamentoExpedicaoQuatosV6 &janela, const QString &nome, const QString &valor);
 
 struct ResultadoExportacao {
     bool gravado = false;   // the PDF holds the whole report

@@ -1,0 +1,818 @@
+// The version 6 shipping-map window on the fixture database: its defaults,
+// exit checks, searches, the run with each filter, its messages, the
+// printed result and the batch PDF export through karvo-host.
+#include "R14Fixture.h"
+
+#include "framework/NumEdit.h"
+#include "framework/U_Preview7.h"
+#include "reports/r14/R14Consultas.h"
+#include "reports/r14/R14ExportacaoPdf.h"
+#include "reports/r14/R14Impressao.h"
+#include "reports/r14/R14Lancamento.h"
+#include "reports/r14/R14Pesquisa.h"
+#include "reports/r14/R14Previa.h"
+#include "reports/r14/U_RMapeamentoExpedicaoQuatosV6.h"
+#include "session/SqlCatalog.h"
+#include "support/MessageRecorder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace karvo;
+using karvo::test::MessageRecorder;
+using Janela = TF_RMapeamentoExpedicaoQuatosV6;
+
+namespace {
+
+const QDateTime relogioLocal(QDate(2026, 3, 5), QTime(9, 30, 0));
+const QDateTime relogioServidor(QDate(2026, 3, 5), QTime(10, 45, 12));
+
+// Answers of the search dialogs, and the statements they were given.
+class PesquisaFalsa : public r14::R14Pesquisa {
+public:
+    std::optional<QStringList> multipla;
+    QVariant unica;
+    QStringList sqls;
+    QVariant pesquisaUnica(const QString &sql, int, int, int, pgStyle, const QString &) override
+    {
+        sqls << sql;
+        return unica;
+    }
+    std::optional<QStringList> pesquisaMultipla(const QString &sql) override
+    {
+        sqls << sql;
+        return multipla;
+    }
+};
+
+std::unique_ptr<Janela> novaJanela()
+{
+    auto janela = std::make_unique<Janela>();
+    janela->FormShow(janela.get());
+    return janela;
+}
+
+void ajusta(Janela &janela, const QStringList &ajustes)
+{
+    for (const QString &linha : ajustes) {
+        const qsizetype igual = linha.indexOf(u'=');
+        r14::aplicaAjuste(janela, linha.left(igual), linha.mid(igual + 1));
+    }
+}
+
+double somaPeso(const RowSet &rows)
+{
+    double soma = 0;
+    const int peso = rows.fieldIndex(QStringLiteral("PESO"));
+    for (int row = 0; row < rows.rowCount(); ++row)
+        soma += rows.toDouble(row, peso);
+    return soma;
+}
+
+QString pdfTexto(const QString &arquivo)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// "1.150,500" → 1150.5
+double pesoBr(QString texto)
+{
+    return texto.remove(u'.').replace(u',', u'.').toDouble();
+}
+
+const QStringList semDatas{QStringLiteral("cbFiltrarDataAbate=0"), QStringLiteral("cbFiltrarDataCarregamento=0")};
+
+} // namespace
+
+class TestR14JanelaV6 : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void showSetsTheDefaults();
+    void controlsSitWhereTheFormPutsThem_data();
+    void controlsSitWhereTheFormPutsThem();
+    void tabOrderFollowsTheFilters();
+    void datePairsFollowTheirCheckBoxes();
+    void exitChecks_data();
+    void exitChecks();
+    void leavingAnEditRunsItsCheck();
+
+    void runKeepsTheRightPieces_data();
+    void runKeepsTheRightPieces();
+    void weightRules_data();
+    void weightRules();
+    void twoRunsDoNotAccumulate();
+    void runMessagesStopTheRun_data();
+    void runMessagesStopTheRun();
+    void previewAndPrintTakeTheirPaths();
+
+    void searchButtons_data();
+    void searchButtons();
+    void orderSearchListsThePackingListsOrders_data();
+    void orderSearchListsThePackingListsOrders();
+
+    void printedTotalsMatchTheDatabase();
+    void printedHeaderShowsTheFilters();
+
+    void batchExport_data();
+    void batchExport();
+    void batchExportKeepsAnOldFileWhenItFails();
+
+private:
+    TGlobal_Library *m_session = nullptr;
+    std::shared_ptr<PesquisaFalsa> m_pesquisa;
+    int m_previas = 0;
+};
+
+void TestR14JanelaV6::initTestCase()
+{
+    m_session = r14test::conectaFixture();
+}
+
+void TestR14JanelaV6::cleanupTestCase()
+{
+    Global_Library = nullptr;
+    delete m_session;
+}
+
+void TestR14JanelaV6::init()
+{
+    r14::setRelogios({[] { return relogioLocal; }, [] { return relogioServidor; }});
+    m_pesquisa = std::make_shared<PesquisaFalsa>();
+    r14::setPesquisaPadrao(m_pesquisa);
+    m_previas = 0;
+    r14::setExibePrevia([this](TCF_Preview7 &previa, reporting::Report &) {
+        ++m_previas;
+        QCOMPARE(CF_Preview7.data(), &previa);
+    });
+}
+
+void TestR14JanelaV6::cleanup()
+{
+    r14::setRelogios({});
+    r14::setPesquisaPadrao({});
+    r14::setExibePrevia({});
+}
+
+// ---------------------------------------------------------------- the form
+
+void TestR14JanelaV6::showSetsTheDefaults()
+{
+    MessageRecorder mensagens;
+    auto j = novaJanela();
+    QCOMPARE(j->windowTitle(), QStringLiteral("R14 - Mapeamento Expedição Quartos"));
+    QCOMPARE(j->objectName(), QStringLiteral("F_RMapeamentoExpedicaoQuatosV6"));
+    QCOMPARE(j->size(), QSize(543, 392));
+    // Company 1's active lines of process "M" first; line 10 is the only one.
+    QCOMPARE(j->DBLookupComboBoxLinha->currentData().toDouble(), 10.0);
+    QCOMPARE(j->DBLookupComboBoxLinha->count(), 2); // 10 (company 1), 20 (company 2)
+    QCOMPARE(j->DBLookupComboBoxLinha->itemData(1).toDouble(), 20.0);
+    QCOMPARE(j->edtFamilia->text(), QStringLiteral("0"));
+    QCOMPARE(j->lblFamilia->text(), QStringLiteral("<Todas>"));
+    QCOMPARE(j->cxDateEditDataAbate->date(), relogioLocal.date());
+    QCOMPARE(j->cxDateEditDataAbateFinal->date(), relogioLocal.date());
+    QCOMPARE(j->cxDtCarregamentoInicial->dateTime(), relogioServidor);
+    QCOMPARE(j->cxDtCarregamentoFinal->dateTime(), relogioServidor);
+    QVERIFY(j->cbFiltrarDataAbate->isChecked());
+    QVERIFY(j->cbFiltrarDataCarregamento->isChecked());
+    QCOMPARE(j->edtHabilitacao->Value(), 0.0L);
+    QCOMPARE(j->lblHabilitacao->text(), QStringLiteral("<Todas>"));
+    QCOMPARE(j->edRomaneio->text(), QStringLiteral("0"));
+    QCOMPARE(j->lblRomaneio_ini->text(), QString()); // no packing list 0
+    QCOMPARE(j->edtPedido->Value(), 0.0L);
+    QCOMPARE(j->lblDescricaoPedido->text(), QStringLiteral("<Todos>"));
+    QCOMPARE(j->EdtSIF->text(), QStringLiteral("0"));
+    QCOMPARE(j->lblSifFiltrado->text(), QStringLiteral("<Todos>"));
+    QCOMPARE(j->ordenacao(), 0);
+    for (QCheckBox *box : {j->CkB_ExibirLegenda, j->ckbExibirCamara, j->ckbComformePara, j->ckbHorarioExpedicao,
+                           j->ckbPesoExpedicao})
+        QVERIFY2(box->isChecked(), qPrintable(box->objectName()));
+    QCOMPARE(j->SQL_QRelatorio.join(u'\n'), SqlCatalog::text(QStringLiteral("Q_Relatorio"), Global_Library->dialect()));
+    QCOMPARE(j->SQL_QLegenda.join(u'\n'), SqlCatalog::text(QStringLiteral("Q_Legenda"), Global_Library->dialect()));
+    QCOMPARE(mensagens.messages().size(), 0);
+}
+
+void TestR14JanelaV6::controlsSitWhereTheFormPutsThem_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QRect>("lugar"); // left, top, width in window coordinates; height 0 = not checked
+    QTest::addColumn<QString>("dica");
+    QTest::addColumn<QString>("texto");
+    auto row = [](const char *nome, int x, int y, int w, const char *dica = "", const char *texto = "") {
+        QTest::newRow(nome) << QString::fromUtf8(nome) << QRect(x, y, w, 0) << QString::fromUtf8(dica)
+                            << QString::fromUtf8(texto);
+    };
+    row("DBLookupComboBoxLinha", 122, 66, 353, "Selecione a Linha de Produção");
+    row("edtFamilia", 122, 90, 70);
+    row("btnFamília", 197, 90, 21);
+    row("cxDateEditDataAbate", 122, 114, 130, "Informe a Data do Abate");
+    row("cxDateEditDataAbateFinal", 263, 114, 130, "Informe a Data do Abate Final");
+    row("cbFiltrarDataAbate", 401, 116, -1);
+    row("cxDtCarregamentoInicial", 122, 139, 130, "Informe a Data Inicial do Carregamento");
+    row("cxDtCarregamentoFinal", 263, 139, 130, "Informe a Data Final do Carregamento");
+    row("cbFiltrarDataCarregamento", 401, 141, -1);
+    row("edtHabilitacao", 122, 164, 105);
+    row("btnHabiitacao", 231, 164, 21);
+    row("lblHabilitacao", 257, 168, 244, "", "<Todas>");
+    row("edRomaneio", 122, 189, 105);
+    row("SpeedButton1", 231, 189, 21);
+    row("lblRomaneio_ini", 255, 192, 202);
+    row("edtPedido", 122, 214, 105);
+    row("spbBuscaPedidos", 231, 213, 21);
+    row("lblDescricaoPedido", 255, 217, 202);
+    row("EdtSIF", 122, 239, 105);
+    row("lblSifFiltrado", 240, 242, 244);
+    row("RdGOrdenacao", 99, 268, 254);
+    row("CkB_ExibirLegenda", 122, 365, -1, "", "Exibir Quadro Legenda");
+    row("ckbExibirCamara", 122, 294, -1, "", "Exibir Câmara");
+    row("ckbComformePara", 122, 312, -1, "", "Exibir Comforme Para");
+    row("ckbHorarioExpedicao", 122, 329, -1, "", "Exibir Horário da Expedição");
+    row("ckbPesoExpedicao", 122, 347, -1, "", "Exibir Peso da Expedição");
+}
+
+void TestR14JanelaV6::controlsSitWhereTheFormPutsThem()
+{
+    QFETCH(QString, nome);
+    QFETCH(QRect, lugar);
+    QFETCH(QString, dica);
+    QFETCH(QString, texto);
+    Janela j;
+    j.layout()->activate(); // places the client area below the tool-bar strip, as showing does
+    auto *w = j.findChild<QWidget *>(nome);
+    QVERIFY2(w, qPrintable(nome));
+    const QPoint topo = w->mapTo(&j, QPoint(0, 0));
+    QCOMPARE(topo, lugar.topLeft());
+    if (lugar.width() > 0)
+        QCOMPARE(w->width(), lugar.width());
+    QCOMPARE(w->toolTip(), dica);
+    if (auto *box = qobject_cast<QCheckBox *>(w); box && !texto.isEmpty())
+        QCOMPARE(box->text(), texto);
+    if (auto *label = qobject_cast<QLabel *>(w); label && !texto.isEmpty())
+        QCOMPARE(label->text(), texto);
+}
+
+void TestR14JanelaV6::tabOrderFollowsTheFilters()
+{
+    Janela j;
+    const QStringList esperada{
+        "DBLookupComboBoxLinha", "edtFamilia", "cxDateEditDataAbate", "cxDateEditDataAbateFinal",
+        "cbFiltrarDataAbate", "cxDtCarregamentoInicial", "cxDtCarregamentoFinal", "cbFiltrarDataCarregamento",
+        "edtHabilitacao", "edRomaneio", "edtPedido", "EdtSIF", "RdGOrdenacaoItem0", "RdGOrdenacaoItem1",
+        "CkB_ExibirLegenda", "ckbExibirCamara", "ckbComformePara", "ckbHorarioExpedicao", "ckbPesoExpedicao"};
+    QStringList vista;
+    QWidget *w = j.DBLookupComboBoxLinha;
+    for (int i = 0; i < 200 && vista.size() < esperada.size(); ++i, w = w->nextInFocusChain()) {
+        if (esperada.contains(w->objectName()) && !vista.contains(w->objectName()))
+            vista << w->objectName();
+    }
+    QCOMPARE(vista, esperada);
+}
+
+void TestR14JanelaV6::datePairsFollowTheirCheckBoxes()
+{
+    auto j = novaJanela();
+    const QColor branco(Qt::white);
+    struct Par {
+        QCheckBox *box;
+        QWidget *a, *b;
+    };
+    for (const Par &par : {Par{j->cbFiltrarDataAbate, j->cxDateEditDataAbate, j->cxDateEditDataAbateFinal},
+                           Par{j->cbFiltrarDataCarregamento, j->cxDtCarregamentoInicial, j->cxDtCarregamentoFinal}}) {
+        par.box->click();
+        QVERIFY(!par.box->isChecked());
+        for (QWidget *e : {par.a, par.b}) {
+            QVERIFY(!e->isEnabled());
+            QVERIFY(e->palette().color(QPalette::Disabled, QPalette::Base) != branco);
+        }
+        par.box->click();
+        for (QWidget *e : {par.a, par.b}) {
+            QVERIFY(e->isEnabled());
+            QCOMPARE(e->palette().color(QPalette::Active, QPalette::Base), branco);
+        }
+    }
+}
+
+void TestR14JanelaV6::exitChecks_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("rotulo");
+    QTest::addColumn<QString>("textoDepois");
+    QTest::addColumn<int>("tipo"); // MessageKind, -1 for none
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<bool>("aborta");
+    const int nenhuma = -1;
+    const int aviso = int(MessageKind::Warning), erro = int(MessageKind::Error);
+    QTest::newRow("family found") << "edtFamilia" << "101" << "TRASEIRO SERROTE" << "101" << nenhuma << "" << false;
+    QTest::newRow("family 0") << "edtFamilia" << "0" << "<Todas>" << "0" << nenhuma << "" << false;
+    QTest::newRow("family missing")
+        << "edtFamilia" << "999" << "<Todas>" << "0" << aviso << "Família de Rendimento não encontrada no Sistema!"
+        << true;
+    QTest::newRow("qualification found") << "edtHabilitacao" << "1" << "UNIÃO EUROPEIA" << "1" << nenhuma << ""
+                                         << false;
+    QTest::newRow("qualification missing")
+        << "edtHabilitacao" << "77" << "<Todas>" << "0" << erro << "Habilitação não encontrada!" << false;
+    QTest::newRow("order found") << "edtPedido" << "2" << "2" << "2" << nenhuma << "" << false;
+    QTest::newRow("order 0") << "edtPedido" << "0" << "<Todos>" << "0" << nenhuma << "" << false;
+    QTest::newRow("order missing") << "edtPedido" << "77" << "<Todos>" << "0" << erro << "Pedido não encontrado!"
+                                   << false;
+    QTest::newRow("packing list empty") << "edRomaneio" << "" << "<Nenhum>" << "0" << nenhuma << "" << false;
+    QTest::newRow("packing list 0") << "edRomaneio" << "0" << "" << "0" << nenhuma << "" << false;
+    QTest::newRow("packing list missing") << "edRomaneio" << "77" << "" << "77" << nenhuma << "" << false;
+    QTest::newRow("SIF 0") << "EdtSIF" << "0" << "<Todos>" << "0" << nenhuma << "" << false;
+    QTest::newRow("SIF blank 0") << "EdtSIF" << " 0" << "" << " 0" << nenhuma << "" << false;
+    QTest::newRow("SIF 00") << "EdtSIF" << "00" << "" << "00" << nenhuma << "" << false;
+    QTest::newRow("SIF number") << "EdtSIF" << "2222" << "" << "2222" << nenhuma << "" << false;
+}
+
+void TestR14JanelaV6::exitChecks()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, texto);
+    QFETCH(QString, rotulo);
+    QFETCH(QString, textoDepois);
+    QFETCH(int, tipo);
+    QFETCH(QString, mensagem);
+    QFETCH(bool, aborta);
+    auto j = novaJanela();
+    MessageRecorder mensagens;
+    auto *campo = j->findChild<QLineEdit *>(edit);
+    QVERIFY(campo);
+    campo->setText(texto);
+    using Handler = void (Janela::*)(QObject *);
+    const QHash<QString, std::pair<Handler, QLabel *>> checks{
+        {"edtFamilia", {&Janela::edtFamiliaExit, j->lblFamilia}},
+        {"edtHabilitacao", {&Janela::edtHabilitacaoExit, j->lblHabilitacao}},
+        {"edtPedido", {&Janela::edtPedidoExit, j->lblDescricaoPedido}},
+        {"edRomaneio", {&Janela::edRomaneioExit, j->lblRomaneio_ini}},
+        {"EdtSIF", {&Janela::NumEditSIFExit, j->lblSifFiltrado}}};
+    const auto [handler, label] = checks.value(edit);
+    const bool terminou = runGuarded([&, handler = handler] { ((*j).*handler)(campo); });
+    QCOMPARE(terminou, !aborta);
+    QCOMPARE(label->text(), rotulo);
+    if (auto *num = qobject_cast<TNumEdit *>(campo))
+        QCOMPARE(double(num->Value()), textoDepois.toDouble());
+    else
+        QCOMPARE(campo->text(), textoDepois);
+    if (tipo < 0) {
+        QCOMPARE(mensagens.messages().size(), 0);
+    } else {
+        QCOMPARE(mensagens.messages().size(), 1);
+        QCOMPARE(int(mensagens.messages().first().kind), tipo);
+        QCOMPARE(mensagens.lastText(), mensagem);
+    }
+}
+
+void TestR14JanelaV6::leavingAnEditRunsItsCheck()
+{
+    auto j = novaJanela();
+    j->show();
+    QApplication::setActiveWindow(j.get());
+    QVERIFY(QTest::qWaitForWindowActive(j.get()));
+    j->edtFamilia->setFocus();
+    j->edtFamilia->setText(QStringLiteral("103"));
+    j->edtHabilitacao->setFocus();
+    QTRY_COMPARE(j->lblFamilia->text(), QStringLiteral("DIANTEIRO"));
+    j->EdtSIF->setFocus();
+    j->EdtSIF->setText(QStringLiteral("1234"));
+    j->edtPedido->setFocus();
+    QTRY_COMPARE(j->lblSifFiltrado->text(), QString());
+}
+
+// ---------------------------------------------------------------- the run
+
+void TestR14JanelaV6::runKeepsTheRightPieces_data()
+{
+    QTest::addColumn<QStringList>("ajustes");
+    QTest::addColumn<QString>("condicao"); // over the independent piece list
+    const QString grupos = QStringLiteral("grupo IN (1, 2, 3)");
+    QTest::newRow("no filter") << semDatas << grupos;
+    QTest::newRow("family of group 1") << semDatas + QStringList{"edtFamilia=101"} << "grupo = 1";
+    QTest::newRow("family of group 2") << semDatas + QStringList{"edtFamilia=102"} << "grupo = 2";
+    QTest::newRow("family of group 3") << semDatas + QStringList{"edtFamilia=103"} << "grupo = 3";
+    QTest::newRow("qualification") << semDatas + QStringList{"edtHabilitacao=1"} << grupos + " AND destino = 1";
+    QTest::newRow("order") << semDatas + QStringList{"edtPedido=1"} << grupos + " AND pedido = 1";
+    QTest::newRow("packing list 15") << semDatas + QStringList{"edRomaneio=15"} << grupos + " AND romaneio = 15";
+    QTest::newRow("packing list 0") << semDatas + QStringList{"edRomaneio=0"} << grupos;
+    QTest::newRow("SIF 0") << semDatas + QStringList{"EdtSIF=0"} << grupos;
+    QTest::newRow("SIF of received pieces") << semDatas + QStringList{"EdtSIF=2222"} << grupos + " AND sif = 2222";
+    QTest::newRow("plant SIF") << semDatas + QStringList{"EdtSIF=1234"} << grupos + " AND sif = 1234";
+    QTest::newRow("slaughter dates")
+        << QStringList{"cbFiltrarDataCarregamento=0", "cxDateEditDataAbate=02/03/2026",
+                       "cxDateEditDataAbateFinal=03/03/2026"}
+        << grupos + " AND abate BETWEEN DATE '2026-03-02' AND DATE '2026-03-03'";
+    QTest::newRow("equal slaughter dates")
+        << QStringList{"cbFiltrarDataCarregamento=0", "cxDateEditDataAbate=03/03/2026",
+                       "cxDateEditDataAbateFinal=03/03/2026"}
+        << grupos + " AND abate = DATE '2026-03-03'";
+    QTest::newRow("loading moments")
+        << QStringList{"cbFiltrarDataAbate=0", "cxDtCarregamentoInicial=04/03/2026 06:05:00",
+                       "cxDtCarregamentoFinal=04/03/2026 06:10:00"}
+        << grupos + " AND carregamento BETWEEN '2026-03-04 06:05' AND '2026-03-04 06:10'";
+    QTest::newRow("shipping-time ordering") << semDatas + QStringList{"RdGOrdenacao=1"} << grupos;
+}
+
+void TestR14JanelaV6::runKeepsTheRightPieces()
+{
+    QFETCH(QStringList, ajustes);
+    QFETCH(QString, condicao);
+    MessageRecorder mensagens;
+    auto j = novaJanela();
+    ajusta(*j, ajustes);
+    j->B_Visualiza->click();
+    QCOMPARE(mensagens.messages().size(), 0);
+    QCOMPARE(m_previas, 1);
+    const r14test::Totais esperado = r14test::totaisEsperados(condicao);
+    const RowSet &rows = j->impressao().cds_Relatorio;
+    QCOMPARE(rows.rowCount(), int(esperado.pecas));
+    // "Exibir Câmara" is on: the entry weight ("GERAR_ESTOQUE_ABATE" is "N").
+    QCOMPARE(qRound64(somaPeso(rows) * 1000), qRound64(esperado.pesoEntrada * 1000));
+    const int pDataAbate = rows.fieldIndex(QStringLiteral("P_DATA_ABATE"));
+    for (int row = 0; row < rows.rowCount(); ++row)
+        QCOMPARE(rows.isNull(row, pDataAbate), !j->cbFiltrarDataAbate->isChecked());
+}
+
+void TestR14JanelaV6::weightRules_data()
+{
+    QTest::addColumn<int>("pesoFinal");  // "GERAR_ESTOQUE_ABATE" = "P"
+    QTest::addColumn<bool>("camara");    // "Exibir Câmara"
+    QTest::addColumn<QString>("peso");   // expected weight per piece
+    QTest::newRow("N, chamber shown") << 0 << true << "peso_entrada";
+    QTest::newRow("N, chamber hidden") << 0 << false << "peso_expedido";
+    QTest::newRow("P, chamber shown") << 1 << true << "CASE WHEN recebida THEN peso_entrada ELSE peso_expedido END";
+    QTest::newRow("P, chamber hidden") << 1 << false << "peso_expedido";
+}
+
+void TestR14JanelaV6::weightRules()
+{
+    QFETCH(int, pesoFinal);
+    QFETCH(bool, camara);
+    QFETCH(QString, peso);
+    auto j = novaJanela();
+    ajusta(*j, semDatas);
+    j->ckbExibirCamara->setChecked(camara);
+    QCOMPARE(r14::pesoFinalExpedicao(), 0); // the fixture's setting is "N"
+    r14::R14Impressao &imp = j->impressao();
+    r14::montaRelatorio(imp.Q_Relatorio, j->SQL_QRelatorio, j->filtros(), 0, pesoFinal);
+    QCOMPARE(imp.Q_Relatorio.paramValue(QStringLiteral("PESO_FINAL_EXPEDICAO")).toInt(), pesoFinal);
+    QCOMPARE(imp.Q_Relatorio.paramValue(QStringLiteral("listarConformePara")).toInt(), camara ? 1 : 0);
+    QVERIFY(imp.abreRelatorio());
+    karvo::Query esperado;
+    QFile file(QString::fromLocal8Bit(qgetenv("KARVO_SOURCE_DIR"))
+               + QStringLiteral("/tests/queries/expected/pecas_expedidas.sql"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    esperado.setSql(QStringLiteral("SELECT sum(%1) FROM (\n%2\n) p WHERE grupo IN (1, 2, 3)")
+                        .arg(peso, QString::fromUtf8(file.readAll())));
+    esperado.setFloat(QStringLiteral("linha"), 10);
+    QCOMPARE(qRound64(somaPeso(imp.cds_Relatorio) * 1000), qRound64(esperado.open().toDouble(0, 0) * 1000));
+}
+
+void TestR14JanelaV6::twoRunsDoNotAccumulate()
+{
+    auto j = novaJanela();
+    ajusta(*j, {"edRomaneio=15", "cxDateEditDataAbate=02/03/2026", "cxDateEditDataAbateFinal=03/03/2026",
+                "cbFiltrarDataCarregamento=0"});
+    j->B_Visualiza->click();
+    const QString primeiro = j->impressao().Q_Relatorio.text();
+    QVERIFY(primeiro.contains(QStringLiteral(":SEQUENCIAL_ROMANEIO")));
+    QVERIFY(primeiro.contains(QStringLiteral(":DATA_ABATE_INICIAL")));
+    QVERIFY(j->impressao().Q_Legenda.text().contains(QStringLiteral(":SEQUENCIAL_ROMANEIO")));
+
+    ajusta(*j, {"edRomaneio=0", "cbFiltrarDataAbate=0"});
+    j->B_Visualiza->click();
+    QCOMPARE(m_previas, 2);
+    const QString segundo = j->impressao().Q_Relatorio.text();
+    QVERIFY(!segundo.contains(QStringLiteral(":SEQUENCIAL_ROMANEIO")));
+    QVERIFY(!segundo.contains(QStringLiteral(":DATA_ABATE_INICIAL")));
+    QVERIFY(!segundo.contains(QStringLiteral(":DATA_CARREGA_INI")));
+    QVERIFY(!j->impressao().Q_Legenda.text().contains(QStringLiteral(":SEQUENCIAL_ROMANEIO")));
+    QCOMPARE(j->impressao().cds_Relatorio.rowCount(), int(r14test::totaisEsperados("grupo IN (1, 2, 3)").pecas));
+}
+
+void TestR14JanelaV6::runMessagesStopTheRun_data()
+{
+    QTest::addColumn<QStringList>("ajustes");
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("nothing found") << semDatas + QStringList{"EdtSIF=9999"} << int(MessageKind::Information)
+                                   << "Não foi encontrado dados para a impressão do relatório!";
+    QTest::newRow("default loading moment finds nothing")
+        << QStringList{"cbFiltrarDataAbate=0"} << int(MessageKind::Information)
+        << "Não foi encontrado dados para a impressão do relatório!";
+    QTest::newRow("slaughter dates reversed")
+        << QStringList{"cbFiltrarDataCarregamento=0", "cxDateEditDataAbate=03/03/2026",
+                       "cxDateEditDataAbateFinal=02/03/2026"}
+        << int(MessageKind::Plain) << "Data de Abate Final maior do que a Data Abate Inicial !";
+}
+
+void TestR14JanelaV6::runMessagesStopTheRun()
+{
+    QFETCH(QStringList, ajustes);
+    QFETCH(int, tipo);
+    QFETCH(QString, mensagem);
+    auto j = novaJanela();
+    ajusta(*j, ajustes);
+    MessageRecorder mensagens;
+    j->B_Visualiza->click();
+    QCOMPARE(mensagens.messages().size(), 1);
+    QCOMPARE(int(mensagens.messages().first().kind), tipo);
+    QCOMPARE(mensagens.lastText(), mensagem);
+    QCOMPARE(m_previas, 0);
+    QVERIFY(!j->botaoClicado()); // the guard is released
+}
+
+void TestR14JanelaV6::previewAndPrintTakeTheirPaths()
+{
+    auto j = novaJanela();
+    ajusta(*j, semDatas + QStringList{"CkB_ExibirLegenda=0"});
+    j->B_Visualiza->click();
+    QCOMPARE(m_previas, 1);
+    QVERIFY(j->ImprimiDataEmissao); // company 1: data_emissao_relatorio = 1
+    // Printing creates no preview window and writes the chosen file.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("mapa.pdf"));
+    j->setArquivoPdf(pdf);
+    j->B_Imprime->click();
+    QCOMPARE(m_previas, 1);
+    QVERIFY(j->pdfGravado());
+    QVERIFY(QFileInfo(pdf).size() > 1000);
+    // Line 20 belongs to company 2, whose emission-date setting is 0.
+    ajusta(*j, {"DBLookupComboBoxLinha=20"});
+    j->B_Visualiza->click();
+    QVERIFY(!j->ImprimiDataEmissao);
+}
+
+// ---------------------------------------------------------------- searches
+
+void TestR14JanelaV6::searchButtons_data()
+{
+    QTest::addColumn<QString>("botao");
+    QTest::addColumn<QVariant>("resposta"); // QStringList for the multi-choice dialog, else the single answer
+    QTest::addColumn<QString>("catalogo");  // statement the dialog must get
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("rotulo");
+    QTest::newRow("family") << "btnFamília" << QVariant(QStringList{"101"}) << "Q_Familia" << "edtFamilia" << "101"
+                            << "TRASEIRO SERROTE";
+    QTest::newRow("family cancelled") << "btnFamília" << QVariant() << "Q_Familia" << "edtFamilia" << "0"
+                                      << "<Todas>";
+    QTest::newRow("qualification all") << "btnHabiitacao" << QVariant(QStringList{"0"}) << "PesquisaHabilitacao"
+                                       << "edtHabilitacao" << "0" << "<Todas>";
+    QTest::newRow("qualification") << "btnHabiitacao" << QVariant(QStringList{"2"}) << "PesquisaHabilitacao"
+                                   << "edtHabilitacao" << "2" << "CHINA";
+    QTest::newRow("order") << "spbBuscaPedidos" << QVariant(QStringList{"3"}) << "" << "edtPedido" << "3" << "3";
+    QTest::newRow("packing list") << "SpeedButton1" << QVariant(15) << "PesquisaRomaneio" << "edRomaneio" << "15"
+                                  << "";
+    QTest::newRow("packing list cancelled") << "SpeedButton1" << QVariant() << "PesquisaRomaneio" << "edRomaneio"
+                                            << "0" << "";
+}
+
+void TestR14JanelaV6::searchButtons()
+{
+    QFETCH(QString, botao);
+    QFETCH(QVariant, resposta);
+    QFETCH(QString, catalogo);
+    QFETCH(QString, edit);
+    QFETCH(QString, valor);
+    QFETCH(QString, rotulo);
+    auto j = novaJanela();
+    MessageRecorder mensagens;
+    if (botao == QStringLiteral("SpeedButton1"))
+        m_pesquisa->unica = resposta;
+    else if (resposta.isValid())
+        m_pesquisa->multipla = resposta.toStringList();
+    j->findChild<QToolButton *>(botao)->click();
+    QCOMPARE(m_pesquisa->sqls.size(), 1);
+    if (!catalogo.isEmpty())
+        QCOMPARE(m_pesquisa->sqls.first(), SqlCatalog::text(catalogo, Global_Library->dialect()));
+    auto *campo = j->findChild<TNumEdit *>(edit);
+    QCOMPARE(double(campo->Value()), valor.toDouble());
+    const QHash<QString, QLabel *> rotulos{{"edtFamilia", j->lblFamilia},
+                                          {"edtHabilitacao", j->lblHabilitacao},
+                                          {"edtPedido", j->lblDescricaoPedido},
+                                          {"edRomaneio", j->lblRomaneio_ini}};
+    if (edit == QStringLiteral("edRomaneio") && valor != QStringLiteral("0"))
+        QCOMPARE(QDate::fromString(rotulos[edit]->text(), QStringLiteral("dd/MM/yyyy")), QDate(2026, 3, 4));
+    else
+        QCOMPARE(rotulos[edit]->text(), rotulo);
+    QCOMPARE(mensagens.messages().size(), 0);
+
+    // F3 in the edit opens the same search.
+    m_pesquisa->sqls.clear();
+    m_pesquisa->multipla.reset();
+    m_pesquisa->unica = QVariant();
+    QTest::keyClick(campo, Qt::Key_F3);
+    QCOMPARE(m_pesquisa->sqls.size(), 1);
+}
+
+void TestR14JanelaV6::orderSearchListsThePackingListsOrders_data()
+{
+    QTest::addColumn<QString>("romaneio");
+    QTest::addColumn<QList<int>>("pedidos");
+    QTest::newRow("every packing list") << "0" << QList<int>{1, 2, 4, 5, 6};
+    QTest::newRow("packing list 15") << "15" << QList<int>{1, 2};
+}
+
+void TestR14JanelaV6::orderSearchListsThePackingListsOrders()
+{
+    QFETCH(QString, romaneio);
+    QFETCH(QList<int>, pedidos);
+    auto j = novaJanela();
+    j->edRomaneio->setText(romaneio);
+    j->spbBuscaPedidos->click();
+    QCOMPARE(m_pesquisa->sqls.size(), 1);
+    Query q;
+    q.setSql(m_pesquisa->sqls.first());
+    const RowSet rows = q.open();
+    QList<int> vistos;
+    for (int row = 0; row < rows.rowCount(); ++row)
+        vistos << int(rows.toInt64(row, 0));
+    std::sort(vistos.begin(), vistos.end());
+    QCOMPARE(vistos, pedidos);
+
+    // An answer that is not a number: the standard error box, the edit unchanged.
+    MessageRecorder mensagens;
+    m_pesquisa->multipla = QStringList{QString()};
+    j->edtPedido->setText(QStringLiteral("2"));
+    j->spbBuscaPedidos->click();
+    QCOMPARE(mensagens.count(MessageKind::Error), 1);
+    QCOMPARE(double(j->edtPedido->Value()), 2.0);
+}
+
+// ---------------------------------------------------------------- printed map
+
+void TestR14JanelaV6::printedTotalsMatchTheDatabase()
+{
+    auto j = novaJanela();
+    ajusta(*j, semDatas + QStringList{"CkB_ExibirLegenda=0"});
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("mapa.pdf"));
+    j->setArquivoPdf(pdf);
+    j->B_Imprime->click();
+    QVERIFY(j->pdfGravado());
+    const QString texto = pdfTexto(pdf);
+    QVERIFY(!texto.isEmpty());
+
+    // One page per shipping date and quarter type: the date totals in print
+    // order are the database's per (group, date), entry weights.
+    static const QRegularExpression totalData(QStringLiteral("Total Data\\s+(\\d+) Peças\\s+([\\d.,]+) kg"));
+    QList<std::pair<qint64, double>> impressos;
+    for (auto it = totalData.globalMatch(texto); it.hasNext();) {
+        const auto m = it.next();
+        impressos.append({m.captured(1).toLongLong(), pesoBr(m.captured(2))});
+    }
+    karvo::Query porData;
+    QFile file(QString::fromLocal8Bit(qgetenv("KARVO_SOURCE_DIR"))
+               + QStringLiteral("/tests/queries/expected/pecas_expedidas.sql"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    // Groups print in the order of their captions: Dianteiro (3), Ponta de
+    // Agulha (2), Traseiro Serrote (1).
+    porData.setSql(QStringLiteral("SELECT count(*), sum(p.peso_entrada) FROM (\n%1\n) p "
+                                  "JOIN karvo_ven.pedido o ON o.sequencial_pedido = p.pedido "
+                                  "WHERE grupo IN (1, 2, 3) GROUP BY grupo, o.data_faturamento "
+                                  "ORDER BY CASE grupo WHEN 3 THEN 1 WHEN 2 THEN 2 ELSE 3 END, o.data_faturamento")
+                       .arg(QString::fromUtf8(file.readAll())));
+    porData.setFloat(QStringLiteral("linha"), 10);
+    const RowSet esperado = porData.open();
+    QCOMPARE(impressos.size(), esperado.rowCount());
+    for (int row = 0; row < esperado.rowCount(); ++row) {
+        QCOMPARE(impressos[row].first, esperado.toInt64(row, 0));
+        QCOMPARE(qRound64(impressos[row].second * 1000), qRound64(esperado.toDouble(row, 1) * 1000));
+    }
+    static const QRegularExpression totalGeral(QStringLiteral("Total Geral\\s+(\\d+)\\s+Peças\\s+([\\d.,]+)\\s*kg"));
+    const auto m = totalGeral.match(texto);
+    QVERIFY2(m.hasMatch(), qPrintable(texto.right(600)));
+    const r14test::Totais todos = r14test::totaisEsperados(QStringLiteral("grupo IN (1, 2, 3)"));
+    QCOMPARE(m.captured(1).toLongLong(), todos.pecas);
+    QCOMPARE(qRound64(pesoBr(m.captured(2)) * 1000), qRound64(todos.pesoEntrada * 1000));
+    QVERIFY(!texto.contains(QStringLiteral("Legenda")));
+}
+
+void TestR14JanelaV6::printedHeaderShowsTheFilters()
+{
+    auto j = novaJanela();
+    ajusta(*j, {"cbFiltrarDataAbate=1", "cxDateEditDataAbate=02/03/2026", "cxDateEditDataAbateFinal=03/03/2026",
+                "cbFiltrarDataCarregamento=0", "edtFamilia=101", "edRomaneio=15", "CkB_ExibirLegenda=0"});
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("mapa.pdf"));
+    j->setArquivoPdf(pdf);
+    j->B_Imprime->click();
+    QVERIFY(j->pdfGravado());
+    const QString texto = pdfTexto(pdf);
+    QVERIFY2(texto.contains(QStringLiteral("101 - TRASEIRO SERROTE")), qPrintable(texto.left(800)));
+    QVERIFY(texto.contains(QStringLiteral("02/03/2026")));
+    QVERIFY(texto.contains(QStringLiteral("03/03/2026")));
+    static const QRegularExpression romaneio(QStringLiteral("Romaneio:\\s*15\\b"));
+    QVERIFY(romaneio.match(texto).hasMatch());
+    QVERIFY(texto.contains(QStringLiteral("<Todos>"))); // no order chosen
+    QVERIFY(texto.contains(QStringLiteral("Emissão:")));
+}
+
+// ---------------------------------------------------------------- batch export
+
+void TestR14JanelaV6::batchExport_data()
+{
+    QTest::addColumn<QStringList>("ajustes");
+    QTest::addColumn<bool>("grava");
+    QTest::addColumn<QString>("mensagem"); // in standard error
+    QTest::newRow("whole map with legend") << semDatas << true << "";
+    QTest::newRow("whole map without legend") << semDatas + QStringList{"CkB_ExibirLegenda=0"} << true << "";
+    QTest::newRow("empty result") << semDatas + QStringList{"EdtSIF=9999"} << false
+                                  << "Não foi encontrado dados para a impressão do relatório!";
+    QTest::newRow("unknown control") << semDatas + QStringList{"edtNada=1"} << false << "edtNada";
+    QTest::newRow("malformed date") << QStringList{"cxDateEditDataAbate=31/02/2026"} << false << "31/02/2026";
+    QTest::newRow("malformed number") << QStringList{"edtFamilia=1a"} << false << "edtFamilia";
+    QTest::newRow("failed exit check") << semDatas + QStringList{"edtFamilia=999"} << false
+                                       << "Família de Rendimento não encontrada no Sistema!";
+    QTest::newRow("line not in the list") << semDatas + QStringList{"DBLookupComboBoxLinha=30"} << false << "30";
+}
+
+namespace {
+QProcess *hospedeiro(const QStringList &ajustes, const QString &pdf)
+{
+    auto *p = new QProcess;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KARVO_PASSWORD_FILE"),
+               karvo::test::TestDatabase::values().value(QStringLiteral("KARVO_PASSWORD_FILE")));
+    env.insert(QStringLiteral("KARVO_SETTINGS"), karvo::test::TestDatabase::settingsFile());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p->setProcessEnvironment(env);
+    QStringList args{QStringLiteral("--module"), qEnvironmentVariable("KARVO_MODULE"), QStringLiteral("--server"),
+                     karvo::test::TestDatabase::server(), QStringLiteral("--user"),
+                     karvo::test::TestDatabase::user(), QStringLiteral("--company"), QStringLiteral("1"),
+                     QStringLiteral("--export"), QStringLiteral("v6"), QStringLiteral("--pdf"), pdf};
+    for (const QString &a : ajustes)
+        args << QStringLiteral("--set") << a;
+    p->start(QStringLiteral(KARVO_HOST_PATH), args);
+    return p;
+}
+} // namespace
+
+void TestR14JanelaV6::batchExport()
+{
+    QFETCH(QStringList, ajustes);
+    QFETCH(bool, grava);
+    QFETCH(QString, mensagem);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("mapa.pdf"));
+    std::unique_ptr<QProcess> p(hospedeiro(ajustes, pdf));
+    QVERIFY(p->waitForFinished(120000));
+    const QString erro = QString::fromUtf8(p->readAllStandardError());
+    QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p->exitCode() == 0, grava);
+    QCOMPARE(QFileInfo::exists(pdf), grava);
+    // Nothing half-written is left beside it.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), grava ? 1 : 0);
+    if (!grava) {
+        QVERIFY2(erro.contains(mensagem), qPrintable(erro));
+        return;
+    }
+    QCOMPARE(QString::fromUtf8(p->readAllStandardOutput()).trimmed(), pdf);
+    const QString texto = pdfTexto(pdf);
+    QVERIFY(texto.contains(QStringLiteral("Total Geral")));
+    if (!ajustes.contains(QStringLiteral("CkB_ExibirLegenda=0"))) {
+        // The legend's total row: every loaded piece of the line, by the
+        // shipped weight.
+        const r14test::Totais todos = r14test::totaisEsperados(QStringLiteral("grupo IN (1, 2, 3)"));
+        QVERIFY2(texto.contains(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(todos.pesoExpedido, 'f', 3)),
+                 qPrintable(texto.right(1500)));
+    }
+}
+
+void TestR14JanelaV6::batchExportKeepsAnOldFileWhenItFails()
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("mapa.pdf"));
+    {
+        QFile antigo(pdf);
+        QVERIFY(antigo.open(QIODevice::WriteOnly));
+        antigo.write("antigo");
+    }
+    std::unique_ptr<QProcess> p(hospedeiro(semDatas + QStringList{"EdtSIF=9999"}, pdf));
+    QVERIFY(p->waitForFinished(120000));
+    QVERIFY(p->exitCode() != 0);
+    QFile antigo(pdf);
+    QVERIFY(antigo.open(QIODevice::ReadOnly));
+    QCOMPARE(antigo.readAll(), QByteArray("antigo"));
+}
+
+QTEST_MAIN(TestR14JanelaV6)
+#include "tst_r14_janela_v6.moc"
