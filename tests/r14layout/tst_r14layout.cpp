@@ -176,7 +176,7 @@ void TestR14Layout::storedPositions_data()
     QTest::newRow("v6 hind quarter") << v6 << "pplblLegendaTraseiro" << QList<double>{84.67, 6.35, 24.87, 3.97} << "Traseiro Serrote";
     QTest::newRow("v8 hind quarter") << v8 << "pplblLegendaTraseiro" << QList<double>{84.14, 6.35, 26.47, 3.70} << "Traseiro";
     QTest::newRow("v8 fore quarter box") << v8 << "pprctLegDianteiro" << QList<double>{111.65, 5.47, 28.66, 5.20} << "";
-    QTest::newRow("v6 fore quarter caption") << v8 << "pplblLegendaDianteiro" << QList<double>{112.98, 5.82, 25.66, 4.23} << "Dianteiro";
+    QTest::newRow("v8 fore quarter caption as in v6") << v8 << "pplblLegendaDianteiro" << QList<double>{112.98, 5.82, 25.66, 4.23} << "Dianteiro";
     QTest::newRow("v8 legend divider") << v8 << "ppLine26" << QList<double>{65.09, 0.08, 0.58, 4.50} << "";
     QTest::newRow("v8 total sum") << v8 << "ppcalccamalegTotal" << QList<double>{181.41, 1.59, 15.52, 3.17} << "";
     QTest::newRow("v8 observation region") << v8 << "ppRegionObservacao" << QList<double>{0, 11.90, 197.30, 23.55} << "";

@@ -26,10 +26,11 @@ void TestR14Legend::legendPrintsOnlyWhenShown_data()
     QTest::addColumn<LayoutVersion>("version");
     QTest::addColumn<bool>("shown");
     QTest::addColumn<bool>("weights");
-    QTest::newRow("v6 shown") << LayoutVersion::V6 << true << true;
-    QTest::newRow("v6 shown without weights") << LayoutVersion::V6 << true << false;
     QTest::newRow("v6 hidden") << LayoutVersion::V6 << false << true;
     QTest::newRow("v8 shown") << LayoutVersion::V8 << true << true;
+    QTest::newRow("v8 shown without weights") << LayoutVersion::V8 << true << false;
+    QTest::newRow("v6 shown") << LayoutVersion::V6 << true << true;
+    QTest::newRow("v6 shown without weights") << LayoutVersion::V6 << true << false;
 }
 
 void TestR14Legend::legendPrintsOnlyWhenShown()
