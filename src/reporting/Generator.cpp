@@ -40,6 +40,7 @@ struct Frame {
     int group = -1;
     ContextPtr context;
     RowPtr row;
+    bool mainRow = true; // false when `row` belongs to a sub-report's row source
 };
 
 QRgb rgbaOrNone(const QColor &c) { return c.isValid() ? c.rgba() : 0; }
@@ -363,6 +364,7 @@ std::shared_ptr<Frame> GeneratorEngine::buildFrame(Report &owner, Band &band, co
     auto frame = std::make_shared<Frame>();
     frame->ops.texts.reserve(band.items.size());
     frame->ops.boxes.reserve(band.items.size());
+    frame->ops.chars.reserve(qsizetype(band.items.size()) * 16);
     std::vector<const Item *> items;
     items.reserve(band.items.size());
     for (const auto &i : band.items)
@@ -372,6 +374,7 @@ std::shared_ptr<Frame> GeneratorEngine::buildFrame(Report &owner, Band &band, co
     frame->group = group;
     frame->context = std::move(context);
     frame->row = row;
+    frame->mainRow = &owner == &root;
     return frame;
 }
 
@@ -382,6 +385,7 @@ std::shared_ptr<Frame> GeneratorEngine::buildPartial(Report &owner, Band &band, 
     auto frame = std::make_shared<Frame>();
     frame->height = layoutItems(owner, items, heightMm, band.stretch, row.get(), fields, calcs, originMm, frame->ops);
     frame->row = row;
+    frame->mainRow = &owner == &root;
     return frame;
 }
 
@@ -492,7 +496,9 @@ void GeneratorEngine::placeFrame(const FramePtr &frame)
     page_.append(frame->ops, float(mmToPt(root.page.marginLeft)) + frame->dx, float(y_));
     y_ += frame->height;
     atTop_ = false;
-    lastRow_ = frame->row;
+    // The page footer prints main-report fields: a sub-report's row has other columns.
+    if (frame->mainRow)
+        lastRow_ = frame->row;
 }
 
 void GeneratorEngine::openPage(const Frame &next)
@@ -507,7 +513,8 @@ void GeneratorEngine::openPage(const Frame &next)
     if (root.pageHeader && main) {
         static const QHash<const Item *, double> noCalcs;
         // Data texts of the page header print the values of the page's first row.
-        if (FramePtr header = buildFrame(root, *root.pageHeader, next.row, main->fields(), noCalcs)) {
+        const RowPtr &firstRow = next.mainRow ? next.row : lastRow_;
+        if (FramePtr header = buildFrame(root, *root.pageHeader, firstRow, main->fields(), noCalcs)) {
             page_.append(header->ops, left, float(y_));
             y_ += header->height;
         }
