@@ -49,10 +49,16 @@ void DisplayList::clear()
 
 void DisplayList::squeeze()
 {
-    chars.squeeze();
-    texts.shrink_to_fit();
-    boxes.shrink_to_fit();
-    images.shrink_to_fit();
+    // Copying a page to trim a few percent costs more than it saves.
+    auto wasteful = [](std::size_t size, std::size_t capacity) { return capacity > size + size / 4; };
+    if (wasteful(std::size_t(chars.size()), std::size_t(chars.capacity())))
+        chars.squeeze();
+    if (wasteful(texts.size(), texts.capacity()))
+        texts.shrink_to_fit();
+    if (wasteful(boxes.size(), boxes.capacity()))
+        boxes.shrink_to_fit();
+    if (wasteful(images.size(), images.capacity()))
+        images.shrink_to_fit();
 }
 
 quint16 Document::fontIndex(const FontSpec &font)

@@ -187,7 +187,10 @@ QString GeneratorEngine::itemText(Report &owner, const Item &item, const RowValu
             return item.text;
         [[fallthrough]]; // a memo over a field prints the row's text
     case ItemKind::DataText: {
-        const int col = fields.value(item.field.toUpper(), -1);
+        // Field names match whatever their case; layouts usually write them as the columns are named.
+        int col = fields.value(item.field, -1);
+        if (col < 0)
+            col = fields.value(item.field.toUpper(), -1);
         const QVariant v = (row && col >= 0) ? (*row)[std::size_t(col)] : QVariant();
         return formatValue(v, item.displayFormat, owner.locale, item.blankWhenZero);
     }
