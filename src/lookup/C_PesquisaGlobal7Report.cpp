@@ -188,6 +188,8 @@ void TF_PesquisaGlobal7Report::prepare()
     m_query = Query();
     buildBaseStatement();
     openRows();
+    for (int column = 0; column < gridColumns; ++column)
+        m_model->bindColumn(column, -1);
     m_activeField = activeFilterShown() ? m_rows->findField(parametrosPesquisa.nomeCampoAtivo) : -1;
     m_model->bindColumn(activeColumn, m_activeField);
     m_model->setActiveColouring(activeFilterShown(), m_activeField);
