@@ -4,6 +4,7 @@
 #include "R14Fixture.h"
 
 #include "framework/NumEdit.h"
+#include "framework/PrintDialog.h"
 #include "framework/U_Preview7.h"
 #include "reports/r14/R14Consultas.h"
 #include "reports/r14/R14ExportacaoPdf.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -123,6 +125,7 @@ private slots:
     void runMessagesStopTheRun_data();
     void runMessagesStopTheRun();
     void previewAndPrintTakeTheirPaths();
+    void printGoesThroughThePrintDialog();
 
     void searchButtons_data();
     void searchButtons();
@@ -558,6 +561,37 @@ void TestR14JanelaV6::previewAndPrintTakeTheirPaths()
     ajusta(*j, {"DBLookupComboBoxLinha=20"});
     j->B_Visualiza->click();
     QVERIFY(!j->ImprimiDataEmissao);
+}
+
+void TestR14JanelaV6::printGoesThroughThePrintDialog()
+{
+    auto j = novaJanela();
+    ajusta(*j, semDatas + QStringList{"CkB_ExibirLegenda=0"});
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("impresso.pdf"));
+    int oferecidas = 0, primeira = 0;
+    bool confirma = false;
+    PrintDialog::setRunner([&](QPrinter &printer, QWidget *, int minPage, int maxPage) -> bool {
+        primeira = minPage;
+        oferecidas = maxPage;
+        // The user picks "print to file" (PDF), pages 2 to 3.
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setFromTo(2, 3);
+        return confirma;
+    });
+    j->B_Imprime->click();
+    QCOMPARE(primeira, 1);
+    QCOMPARE(oferecidas, 7); // one page per quarter type and shipping date
+    QVERIFY(!QFileInfo::exists(pdf)); // cancelled: nothing printed
+    confirma = true;
+    j->B_Imprime->click();
+    PrintDialog::setRunner({});
+    QCOMPARE(m_previas, 0);
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY(info.waitForFinished(30000));
+    QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))));
 }
 
 // ---------------------------------------------------------------- searches
