@@ -14,6 +14,7 @@
 #include "reports/r14/R14Previa.h"
 #include "reports/r14/U_RMapeamentoExpedicaoQuatosV6.h"
 #include "session/SqlCatalog.h"
+#include "reporting/ReportModel.h"
 #include "support/MessageRecorder.h"
 
 #include <QCheckBox>
@@ -132,6 +133,7 @@ private slots:
     void orderSearchListsThePackingListsOrders_data();
     void orderSearchListsThePackingListsOrders();
 
+    void legendOpensWhenTheSummaryPrints();
     void printedTotalsMatchTheDatabase();
     void printedHeaderShowsTheFilters();
 
@@ -569,6 +571,13 @@ void TestR14JanelaV6::printGoesThroughThePrintDialog()
     ajusta(*j, semDatas + QStringList{"CkB_ExibirLegenda=0"});
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("impresso.pdf"));
+    // The company logo is fetched by the first print only, also when it
+    // failed.
+    int logos = 0;
+    j->impressao().logotipo = [&logos]() -> QImage {
+        ++logos;
+        throw std::runtime_error("logo unreadable");
+    };
     int oferecidas = 0, primeira = 0;
     bool confirma = false;
     PrintDialog::setRunner([&](QPrinter &printer, QWidget *, int minPage, int maxPage) -> bool {
@@ -588,6 +597,8 @@ void TestR14JanelaV6::printGoesThroughThePrintDialog()
     j->B_Imprime->click();
     PrintDialog::setRunner({});
     QCOMPARE(m_previas, 0);
+    QCOMPARE(logos, 1);
+    QVERIFY(j->impressao().logoBuscado());
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY(info.waitForFinished(30000));
@@ -692,6 +703,45 @@ void TestR14JanelaV6::orderSearchListsThePackingListsOrders()
 }
 
 // ---------------------------------------------------------------- printed map
+
+// The summary band's event runs the legend query with the run's filters;
+// fired here directly, without generating the pages.
+void TestR14JanelaV6::legendOpensWhenTheSummaryPrints()
+{
+    auto j = novaJanela();
+    ajusta(*j, semDatas);
+    j->B_Visualiza->click();
+    r14::R14Impressao &imp = j->impressao();
+    reporting::Report &r = imp.ppRelatorio();
+    reporting::Item &legenda = r.item(QStringLiteral("ppSubReportLegenda"));
+    QCOMPARE(imp.legendasAbertas(), 0); // the run leaves the legend closed
+    r.fireBeforePrint(r.band(QStringLiteral("ppSummaryBand1")));
+    QCOMPARE(imp.legendasAbertas(), 1);
+    QVERIFY(legenda.visible);
+    const RowSet &rows = imp.cdsLegenda;
+    qint64 pecas = 0;
+    double peso = 0;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        pecas += rows.toInt64(row, rows.fieldIndex(QStringLiteral("QUANTIDADE_CLASSIFICACAO")));
+        peso += rows.toDouble(row, rows.fieldIndex(QStringLiteral("PESO_CLASSIFICACAO")));
+    }
+    const r14test::Totais todos = r14test::totaisEsperados(QStringLiteral("grupo IN (1, 2, 3)"));
+    QCOMPARE(pecas, todos.pecas);
+    QCOMPARE(qRound64(peso * 1000), qRound64(todos.pesoExpedido * 1000));
+
+    // No legend rows: hidden, though the query ran.
+    imp.Q_Legenda.setString(QStringLiteral("codigo_sif"), QStringLiteral("9999"));
+    r.fireBeforePrint(r.band(QStringLiteral("ppSummaryBand1")));
+    QCOMPARE(imp.legendasAbertas(), 2);
+    QVERIFY(!legenda.visible);
+
+    // Switched off: hidden, and no query.
+    ajusta(*j, {"CkB_ExibirLegenda=0"});
+    j->B_Visualiza->click();
+    r.fireBeforePrint(r.band(QStringLiteral("ppSummaryBand1")));
+    QCOMPARE(imp.legendasAbertas(), 2);
+    QVERIFY(!legenda.visible);
+}
 
 void TestR14JanelaV6::printedTotalsMatchTheDatabase()
 {
