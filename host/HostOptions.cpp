@@ -22,7 +22,7 @@ bool HostOptions::parse(const QStringList &arguments, QString &error)
     const QCommandLineOption connectOnlyOption(QStringLiteral("connect-only"),
                                                QStringLiteral("Conecta, define a empresa, informa e sai."));
     const QCommandLineOption exportOption(QStringLiteral("export"),
-                                          QStringLiteral("Grava o relatório em PDF sem abrir janela (versão: v6)."),
+                                          QStringLiteral("Grava o relatório em PDF sem abrir janela (versão: v6 ou v8)."),
                                           QStringLiteral("VERSAO"));
     const QCommandLineOption pdfOption(QStringLiteral("pdf"), QStringLiteral("Arquivo PDF da exportação."),
                                        QStringLiteral("FILE"));
@@ -55,8 +55,8 @@ bool HostOptions::parse(const QStringList &arguments, QString &error)
     pdf = parser.value(pdfOption);
     settings = parser.values(setOption);
     if (!exportVersion.isEmpty() || !pdf.isEmpty() || !settings.isEmpty()) {
-        if (exportVersion != QStringLiteral("v6")) {
-            error = QStringLiteral("--export aceita só v6.");
+        if (exportVersion != QStringLiteral("v6") && exportVersion != QStringLiteral("v8")) {
+            error = QStringLiteral("--export aceita v6 ou v8.");
             return false;
         }
         if (pdf.isEmpty()) {

@@ -12,7 +12,7 @@ struct HostOptions {
     QString user;
     QString company;
     bool connectOnly = false;
-    // Batch export: the report version ("v6"), the PDF file and the filter
+    // Batch export: the report version ("v6" or "v8"), the PDF file and the filter
     // settings (objectName=value), in the order given.
     QString exportVersion;
     QString pdf;

@@ -23,6 +23,7 @@ bool ModuleApi::load(const QString &path)
     m_reportV6 = reinterpret_cast<ReportFn>(m_library.resolve("Ex_F_RMapeamentoExpedicaoQuatosV6"));
     m_reportV8 = reinterpret_cast<ReportFn>(m_library.resolve("Ex_F_RMapeamentoExpedicaoQuartosV8"));
     m_exportPdfV6 = reinterpret_cast<ExportPdfFn>(m_library.resolve("KarvoExportPdfV6"));
+    m_exportPdfV8 = reinterpret_cast<ExportPdfFn>(m_library.resolve("KarvoExportPdfV8"));
     if (!m_dbSync || !m_setEmpresa || !m_libExit || !m_lastError) {
         m_error = QStringLiteral("O arquivo %1 não é o módulo R14: faltam pontos de entrada.").arg(path);
         return false;
@@ -68,13 +69,14 @@ QString ModuleApi::openReport(int version, bool modal)
     return lastError();
 }
 
-QString ModuleApi::exportPdfV6(const QStringList &settings, const QString &pdf)
+QString ModuleApi::exportPdf(int version, const QStringList &settings, const QString &pdf)
 {
-    if (!m_exportPdfV6)
-        return QStringLiteral("O módulo carregado não oferece a exportação em PDF.");
+    const ExportPdfFn exportPdfFn = version == 6 ? m_exportPdfV6 : m_exportPdfV8;
+    if (!exportPdfFn)
+        return QStringLiteral("O módulo carregado não oferece a exportação em PDF da versão %1.").arg(version);
     const QByteArray text = settings.join(QStringLiteral("\r\n")).toUtf8();
     const QByteArray path = pdf.toUtf8();
-    if (m_exportPdfV6(text.constData(), path.constData()) == 1)
+    if (exportPdfFn(text.constData(), path.constData()) == 1)
         return QString();
     const QString error = lastError();
     return error.isEmpty() ? QStringLiteral("O PDF não foi gravado.") : error;

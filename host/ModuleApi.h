@@ -34,7 +34,8 @@ public:
     bool hasReport(int version) const;
     // Batch PDF export of version 6; empty when the whole PDF was written,
     // else the messages the user would have seen.
-    QString exportPdfV6(const QStringList &settings, const QString &pdf);
+    // Batch export of version 6 or 8; an empty text when the PDF was written.
+    QString exportPdf(int version, const QStringList &settings, const QString &pdf);
 
 private:
     QLibrary m_library;
@@ -46,6 +47,7 @@ private:
     ReportFn m_reportV6 = nullptr;
     ReportFn m_reportV8 = nullptr;
     ExportPdfFn m_exportPdfV6 = nullptr;
+    ExportPdfFn m_exportPdfV8 = nullptr;
     bool m_exited = false;
 
     QString lastError() const;

@@ -2,7 +2,7 @@
 // through its entry points, as the enterprise system's host program does.
 //
 //   karvo-host --module PATH [--server S] [--user U] [--company N] [--connect-only]
-//   karvo-host --module PATH ... --export v6 --pdf FILE [--set objectName=value]...
+//   karvo-host --module PATH ... --export v6|v8 --pdf FILE [--set objectName=value]...
 
 #include "HostOptions.h"
 #include "MainWindow.h"
@@ -94,7 +94,7 @@ int main(int argc, char **argv)
                              .arg(options.server, options.user,
                                   options.company.isEmpty() ? QStringLiteral("(padrão)") : options.company);
     if (!options.exportVersion.isEmpty()) {
-        error = module.exportPdfV6(options.settings, options.pdf);
+        error = module.exportPdf(options.exportVersion == QStringLiteral("v8") ? 8 : 6, options.settings, options.pdf);
         const QString exitError = module.libExit();
         if (!error.isEmpty()) {
             printLine(stderr, error);

@@ -4,7 +4,7 @@
 #include "library/Module.h"
 #include "reports/r14/R14ExportacaoPdf.h"
 #include "reports/r14/R14Lancamento.h"
-#include "reports/r14/U_RMapeamentoExpedicaoQuatosV6.h"
+#include "reports/r14/U_RMapeamentoExpedicaoQuartosV8.h"
 #include "session/Errors.h"
 
 #include <QCoreApplication>
@@ -25,17 +25,48 @@ KARVO_API void Ex_F_RMapeamentoExpedicaoQuatosV6(int32_t, bool modal)
     });
 }
 
-KARVO_API int32_t KarvoExportPdfV6(const char *settings, const char *pdfPath)
+KARVO_API void Ex_F_RMapeamentoExpedicaoQuartosV8(int32_t, bool modal)
+{
+    library::runExport([modal] {
+        // Owned like the version 6 window.
+        auto *janela = new TF_RMapeamentoExpedicaoQuartosV8(nullptr);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, janela, &QObject::deleteLater);
+        F_RMapeamentoExpedicaoQuartosV8 = janela;
+        r14::LancaRelatorio(janela, modal);
+    });
+}
+
+} // extern "C"
+
+namespace {
+
+using Exportacao = r14::ResultadoExportacao (*)(const QString &, const QString &);
+
+int32_t exportaPdf(Exportacao exporta, const char *settings, const char *pdfPath)
 {
     bool gravado = false;
     library::runExport([&] {
         const r14::ResultadoExportacao resultado =
-            r14::exportaPdfV6(QString::fromUtf8(settings ? settings : ""), QString::fromUtf8(pdfPath ? pdfPath : ""));
+            exporta(QString::fromUtf8(settings ? settings : ""), QString::fromUtf8(pdfPath ? pdfPath : ""));
         if (!resultado.gravado)
             throw Error(resultado.mensagens.isEmpty() ? QStringLiteral("O PDF não foi gravado.") : resultado.texto());
         gravado = true;
     });
     return gravado ? 1 : 0;
+}
+
+} // namespace
+
+extern "C" {
+
+KARVO_API int32_t KarvoExportPdfV6(const char *settings, const char *pdfPath)
+{
+    return exportaPdf(&r14::exportaPdfV6, settings, pdfPath);
+}
+
+KARVO_API int32_t KarvoExportPdfV8(const char *settings, const char *pdfPath)
+{
+    return exportaPdf(&r14::exportaPdfV8, settings, pdfPath);
 }
 
 } // extern "C"

@@ -39,6 +39,10 @@ KARVO_API void LibExit(void);
  * window and returns when it closes. Modeless: shows it and returns. */
 KARVO_API void Ex_F_RMapeamentoExpedicaoQuatosV6(int32_t unused, bool modal);
 
+/* Opens version 8 of the report (observation, "Quebrar por Pedido"), with
+ * the same arguments and rules as version 6. */
+KARVO_API void Ex_F_RMapeamentoExpedicaoQuartosV8(int32_t unused, bool modal);
+
 /* Writes the version 6 shipping map to the PDF file `pdfPath` (UTF-8)
  * without showing a window. `settings` (UTF-8) holds objectName=value lines
  * for the filter controls, separated by CR, LF or CR LF, values as a user
@@ -47,6 +51,10 @@ KARVO_API void Ex_F_RMapeamentoExpedicaoQuatosV6(int32_t unused, bool modal);
  * have seen (or the reason a setting was refused). The file is written
  * under a temporary name and renamed when complete. */
 KARVO_API int32_t KarvoExportPdfV6(const char *settings, const char *pdfPath);
+
+/* The same for version 8; `settings` may also hold edtObservacao (with
+ * "\\n" for a line break) and ckbQuebrarPorPedido. */
+KARVO_API int32_t KarvoExportPdfV8(const char *settings, const char *pdfPath);
 
 /* The error text of the last entry point call that failed (the server's
  * message for database errors), UTF-8; an empty text when the last call

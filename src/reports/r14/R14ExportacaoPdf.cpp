@@ -2,7 +2,7 @@
 
 #include "framework/MessageService.h"
 #include "framework/NumEdit.h"
-#include "reports/r14/U_RMapeamentoExpedicaoQuatosV6.h"
+#include "reports/r14/U_RMapeamentoExpedicaoQuartosV8.h"
 #include "session/ConnectionText.h"
 #include "session/Errors.h"
 
@@ -11,6 +11,7 @@
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QToolButton>
 
@@ -119,32 +120,69 @@ void aplicaAjuste(Janela &j, const QString &nome, const QString &valor)
     }
 }
 
+QString textoObservacao(const QString &valor)
+{
+    QString texto;
+    texto.reserve(valor.size());
+    for (qsizetype i = 0; i < valor.size(); ++i) {
+        if (valor[i] != QLatin1Char('\\')) {
+            texto += valor[i];
+            continue;
+        }
+        const QChar seguinte = i + 1 < valor.size() ? valor[i + 1] : QChar();
+        if (seguinte == QLatin1Char('n'))
+            texto += QLatin1Char('\n');
+        else if (seguinte == QLatin1Char('\\'))
+            texto += QLatin1Char('\\');
+        else
+            valorInvalido(QStringLiteral("edtObservacao"), valor, QStringLiteral("texto com \\n ou \\\\"));
+        ++i;
+    }
+    return texto;
+}
+
+void aplicaAjuste(TF_RMapeamentoExpedicaoQuartosV8 &j, const QString &nome, const QString &valor)
+{
+    if (nome == QStringLiteral("edtObservacao")) {
+        j.edtObservacao->setPlainText(textoObservacao(valor));
+    } else if (nome == QStringLiteral("ckbQuebrarPorPedido")) {
+        j.ckbQuebrarPorPedido->setChecked(marcado(nome, valor));
+        runGuarded([&] { j.ckbQuebrarPorPedidoClick(j.ckbQuebrarPorPedido); });
+    } else {
+        aplicaAjuste(static_cast<Janela &>(j), nome, valor);
+    }
+}
+
 namespace {
 
-// Collects the messages while it lives, instead of showing boxes.
+// Collects the messages while it lives, instead of showing boxes, and puts
+// back whatever handled them before.
 class Coleta {
 public:
-    explicit Coleta(QStringList &mensagens)
+    explicit Coleta(QStringList &mensagens) : anterior(MessageService::handler())
     {
         MessageService::setHandler([&mensagens](const Message &m) {
             if (m.kind != MessageKind::Beep)
                 mensagens << m.text;
         });
     }
-    ~Coleta() { MessageService::setHandler({}); }
+    ~Coleta() { MessageService::setHandler(anterior); }
     Coleta(const Coleta &) = delete;
     Coleta &operator=(const Coleta &) = delete;
+
+private:
+    MessageService::Handler anterior;
 };
 
-} // namespace
 
-ResultadoExportacao exportaPdfV6(const QString &ajustes, const QString &arquivoPdf)
+template <typename JanelaVersao>
+ResultadoExportacao exportaPdf(const QString &ajustes, const QString &arquivoPdf)
 {
     ResultadoExportacao resultado;
     if (arquivoPdf.isEmpty())
         throw Error(QStringLiteral("Arquivo PDF não informado."));
     Coleta coleta(resultado.mensagens);
-    const auto janela = std::make_unique<Janela>();
+    const auto janela = std::make_unique<JanelaVersao>();
     janela->FormShow(janela.get());
     for (const QString &linha : ConnectionText::splitLines(ajustes)) {
         if (linha.isEmpty())
@@ -162,6 +200,18 @@ ResultadoExportacao exportaPdfV6(const QString &ajustes, const QString &arquivoP
     janela->B_Imprime->click();
     resultado.gravado = janela->pdfGravado();
     return resultado;
+}
+
+} // namespace
+
+ResultadoExportacao exportaPdfV6(const QString &ajustes, const QString &arquivoPdf)
+{
+    return exportaPdf<TF_RMapeamentoExpedicaoQuatosV6>(ajustes, arquivoPdf);
+}
+
+ResultadoExportacao exportaPdfV8(const QString &ajustes, const QString &arquivoPdf)
+{
+    return exportaPdf<TF_RMapeamentoExpedicaoQuartosV8>(ajustes, arquivoPdf);
 }
 
 } // namespace karvo::r14

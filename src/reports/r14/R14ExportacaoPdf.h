@@ -17,6 +17,10 @@
 //   cbFiltrarDataAbate, cbFiltrarDataCarregamento, CkB_ExibirLegenda,
 //   ckbExibirCamara, ckbComformePara, ckbHorarioExpedicao, ckbPesoExpedicao
 //                              1 (checked) or 0
+// Version 8 (exportaPdfV8) takes these names too, and:
+//   edtObservacao              the observation; "\n" stands for a line
+//                              break and "\\" for a backslash
+//   ckbQuebrarPorPedido        1 (checked) or 0, clicked as a user would
 // Lines are split at CR, LF or CR LF; empty lines are skipped; the name is
 // the text before the first "=", taken exactly.
 
@@ -25,6 +29,7 @@
 
 namespace karvo {
 class TF_RMapeamentoExpedicaoQuatosV6;
+class TF_RMapeamentoExpedicaoQuartosV8;
 }
 
 namespace karvo::r14 {
@@ -33,6 +38,11 @@ namespace karvo::r14 {
 // as typed, then runs what leaving (or clicking) the control runs. Throws
 // karvo::Error for an unknown name or a malformed value.
 void aplicaAjuste(TF_RMapeamentoExpedicaoQuatosV6 &janela, const QString &nome, const QString &valor);
+void aplicaAjuste(TF_RMapeamentoExpedicaoQuartosV8 &janela, const QString &nome, const QString &valor);
+
+// edtObservacao's value with its escapes turned into the text typed:
+// "\n" a line break, "\\" a backslash; any other escape is refused.
+QString textoObservacao(const QString &valor);
 
 struct ResultadoExportacao {
     bool gravado = false;   // the PDF holds the whole report
@@ -45,5 +55,6 @@ struct ResultadoExportacao {
 // or holds a malformed value, a failed exit check, an empty result or a
 // database error all end without a PDF, with the message saying why.
 ResultadoExportacao exportaPdfV6(const QString &ajustes, const QString &arquivoPdf);
+ResultadoExportacao exportaPdfV8(const QString &ajustes, const QString &arquivoPdf);
 
 } // namespace karvo::r14

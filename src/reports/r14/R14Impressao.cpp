@@ -10,8 +10,8 @@ using reporting::Band;
 using reporting::Item;
 using reporting::Report;
 
-R14Impressao::R14Impressao(std::unique_ptr<Report> relatorio)
-    : Q_Relatorio(Query::fromCatalog(QStringLiteral("Q_Relatorio"))),
+R14Impressao::R14Impressao(std::unique_ptr<Report> relatorio, const QString &consultaRelatorio)
+    : Q_Relatorio(Query::fromCatalog(consultaRelatorio)),
       Q_Legenda(Query::fromCatalog(QStringLiteral("Q_Legenda"))), logotipo([] { return LogotipoEmpresa(); }),
       m_relatorio(std::move(relatorio))
 {
@@ -61,6 +61,8 @@ std::shared_ptr<reporting::Document> R14Impressao::gera()
 void R14Impressao::ppRelatorioBeforePrint()
 {
     applyLogoOnce(*m_relatorio, m_logoBuscado, logotipo);
+    if (aposLogotipo)
+        aposLogotipo(*m_relatorio);
 }
 
 void R14Impressao::ppHeaderBand1BeforePrint()

@@ -23,7 +23,10 @@ namespace karvo::r14 {
 
 class R14Impressao {
 public:
-    explicit R14Impressao(std::unique_ptr<reporting::Report> relatorio);
+    // `consultaRelatorio`: the catalog statement of Q_Relatorio (each
+    // version has its own).
+    explicit R14Impressao(std::unique_ptr<reporting::Report> relatorio,
+                          const QString &consultaRelatorio = QStringLiteral("Q_Relatorio"));
     ~R14Impressao();
     R14Impressao(const R14Impressao &) = delete;
     R14Impressao &operator=(const R14Impressao &) = delete;
@@ -54,6 +57,10 @@ public:
 
     // The company logo's source; tests replace it. Default: LogotipoEmpresa.
     std::function<QImage()> logotipo;
+    // Steps a window adds to the report start, run after the logo step
+    // whether or not the logo was fetched (version 8: observation and order
+    // breakdown).
+    std::function<void(reporting::Report &)> aposLogotipo;
     // Whether the logo has been fetched (the image's tag).
     bool logoBuscado() const { return m_logoBuscado; }
     // How often the legend query ran (for tests of when it runs).

@@ -67,10 +67,19 @@ QString textoDoValor(double v)
 } // namespace
 
 TF_RMapeamentoExpedicaoQuatosV6::TF_RMapeamentoExpedicaoQuatosV6(QWidget *parent)
-    : TCF_Print_Form7(parent), ui(std::make_unique<Ui::TF_RMapeamentoExpedicaoQuatosV6>()),
-      m_impressao(std::make_unique<r14::R14Impressao>(r14::loadLayout(r14::LayoutVersion::V6))), m_pesquisa(r14::pesquisaPadrao())
+    : TF_RMapeamentoExpedicaoQuatosV6(parent, r14::LayoutVersion::V6, QStringLiteral("Q_Relatorio"),
+                                      QStringLiteral("F_RMapeamentoExpedicaoQuatosV6"))
 {
-    setObjectName(QStringLiteral("F_RMapeamentoExpedicaoQuatosV6"));
+}
+
+TF_RMapeamentoExpedicaoQuatosV6::TF_RMapeamentoExpedicaoQuatosV6(QWidget *parent, r14::LayoutVersion versao,
+                                                                 const QString &consultaRelatorio,
+                                                                 const QString &nomeInstancia)
+    : TCF_Print_Form7(parent), ui(std::make_unique<Ui::TF_RMapeamentoExpedicaoQuatosV6>()),
+      m_impressao(std::make_unique<r14::R14Impressao>(r14::loadLayout(versao), consultaRelatorio)),
+      m_pesquisa(r14::pesquisaPadrao())
+{
+    setObjectName(nomeInstancia);
     setWindowTitle(QStringLiteral("R14 - Mapeamento Expedição Quartos"));
     ui->setupUi(clientArea());
     setClientSize(543, 392);
@@ -470,6 +479,7 @@ void TF_RMapeamentoExpedicaoQuatosV6::B_VisualizaClick(QObject *Sender)
     if (f.exibirLegenda)
         r14::AjustaColunasLegenda(imp.ppRelatorio(), f.pesoExpedicao);
     r14::montaRelatorio(imp.Q_Relatorio, SQL_QRelatorio, f, referencia_rastreabilidade, r14::pesoFinalExpedicao());
+    ajustaConsultaRelatorio(imp.Q_Relatorio);
     imp.preparaDatas(f);
     r14::montaLegenda(imp.Q_Legenda, SQL_QLegenda, f, referencia_rastreabilidade);
     if (!imp.abreRelatorio()) {

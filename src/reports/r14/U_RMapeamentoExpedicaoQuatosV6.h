@@ -32,6 +32,7 @@ class TF_RMapeamentoExpedicaoQuatosV6;
 
 namespace karvo {
 
+class Query;
 class TNumEdit;
 
 namespace r14 {
@@ -125,6 +126,14 @@ public:
     void setOrdenacao(int item);
 
 protected:
+    // For a window that prints another version of the shipping map with
+    // this filter form: its own layout, Q_Relatorio statement and object name.
+    TF_RMapeamentoExpedicaoQuatosV6(QWidget *parent, r14::LayoutVersion versao, const QString &consultaRelatorio,
+                                    const QString &nomeInstancia);
+    // Run step after Q_Relatorio has its markers and parameters, before it
+    // opens: a later version sets its own parameters here.
+    virtual void ajustaConsultaRelatorio(Query &) {}
+
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
