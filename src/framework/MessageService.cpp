@@ -45,6 +45,7 @@ void MessageService::showException(const std::exception &e)
 }
 
 void MessageService::setHandler(Handler handler) { installedHandler() = std::move(handler); }
+MessageService::Handler MessageService::handler() { return installedHandler(); }
 
 void MessageService::show(MessageKind kind, const QString &text)
 {

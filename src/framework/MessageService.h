@@ -31,8 +31,11 @@ public:
     // handler caught (database errors, conversion errors).
     static void showException(const std::exception &e);
 
-    // Replaces the boxes (tests); an empty handler restores them.
+    // Replaces the boxes (tests, the batch export); an empty handler
+    // restores them. handler() gives the one installed now, so a caller that
+    // installs its own can put the previous one back.
     static void setHandler(Handler handler);
+    static Handler handler();
 
 private:
     static void show(MessageKind kind, const QString &text);
