@@ -140,10 +140,14 @@ QString checkServerTarget(const QString &serverName, const QMap<QString, QString
     try {
         result = karvo::serverTarget(serverName, false);
     } catch (const karvo::Error &) {
-        // Only the port, user and password rules may refuse what parsed.
+        // What parsed is refused only for the port, the user or password,
+        // or a ';' in a value that would travel among the connect options.
         if (target.contains(QStringLiteral("port")) || target.contains(QStringLiteral("user"))
             || target.contains(QStringLiteral("password")))
             return {};
+        for (auto it = target.cbegin(); it != target.cend(); ++it)
+            if (it.key() != QLatin1String("host") && it.key() != QLatin1String("dbname") && it.value().contains(u';'))
+                return {};
         return QStringLiteral("serverTarget refused \"%1\", which parsed").arg(serverName);
     }
     if (target.contains(QStringLiteral("user")) || target.contains(QStringLiteral("password")))
