@@ -11,6 +11,31 @@
 namespace karvo::reporting {
 
 namespace {
+// Layout files are small; a device or an endless file is refused rather
+// than read into memory.
+constexpr qint64 kMaxLayoutFileBytes = 16 * 1024 * 1024;
+
+QByteArray readLayoutFile(const QString &path, QString &problem)
+{
+    if (!QFileInfo(path).isFile()) {
+        problem = QStringLiteral("not a regular file");
+        return {};
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        problem = f.errorString();
+        return {};
+    }
+    QByteArray data = f.read(kMaxLayoutFileBytes + 1);
+    if (data.size() > kMaxLayoutFileBytes) {
+        problem = QStringLiteral("larger than %1 bytes").arg(kMaxLayoutFileBytes);
+        return {};
+    }
+    return data;
+}
+} // namespace
+
+namespace {
 
 constexpr int kMaxExtendsDepth = 8;
 
@@ -512,10 +537,11 @@ std::unique_ptr<Report> load(const QByteArray &json, const QString &source, cons
         const QString baseFile = root[QLatin1String("extends")].toString();
         const QString basePath = QDir::isAbsolutePath(baseFile) || baseFile.startsWith(u':')
                                      ? baseFile : baseDir + u'/' + baseFile;
-        QFile f(basePath);
-        if (!f.open(QIODevice::ReadOnly))
-            fail(source, QStringLiteral("extends"), QStringLiteral("cannot read \"%1\": %2").arg(basePath, f.errorString()));
-        auto base = load(f.readAll(), basePath, QFileInfo(basePath).absolutePath(), depth + 1);
+        QString problem;
+        const QByteArray baseJson = readLayoutFile(basePath, problem);
+        if (!problem.isEmpty())
+            fail(source, QStringLiteral("extends"), QStringLiteral("cannot read \"%1\": %2").arg(basePath, problem));
+        auto base = load(baseJson, basePath, QFileInfo(basePath).absolutePath(), depth + 1);
         reader.applyOverrides(*base, root);
         return base;
     }
@@ -536,10 +562,11 @@ std::unique_ptr<Report> LayoutLoader::loadJson(const QByteArray &json, const QSt
 
 std::unique_ptr<Report> LayoutLoader::loadFile(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw LayoutError(QStringLiteral("%1: cannot read the layout: %2").arg(path, f.errorString()).toStdString());
-    return load(f.readAll(), path, QFileInfo(path).absolutePath(), 0);
+    QString problem;
+    const QByteArray json = readLayoutFile(path, problem);
+    if (!problem.isEmpty())
+        throw LayoutError(QStringLiteral("%1: cannot read the layout: %2").arg(path, problem).toStdString());
+    return load(json, path, QFileInfo(path).absolutePath(), 0);
 }
 
 } // namespace karvo::reporting

@@ -73,6 +73,14 @@ QString optionValue(const QString &key, const QString &value)
 
 } // namespace
 
+namespace {
+bool isConnectionKeyword(const QString &key)
+{
+    static const QRegularExpression keyword(QStringLiteral("^[a-z_][a-z0-9_]*$"));
+    return keyword.match(key).hasMatch();
+}
+} // namespace
+
 QMap<QString, QString> parsePostgresTarget(const QString &serverName)
 {
     QMap<QString, QString> result;
@@ -93,6 +101,10 @@ QMap<QString, QString> parsePostgresTarget(const QString &serverName)
         skipBlanks();
         if (key.isEmpty() || i >= t.size() || t.at(i) != u'=')
             badTarget(QStringLiteral("esperado palavra=valor"));
+        // Only a plain keyword: the driver splits its connect options at
+        // ';', so any other character could smuggle in an option of its own.
+        if (!isConnectionKeyword(key))
+            badTarget(QStringLiteral("palavra \"%1\" inválida").arg(key));
         ++i;
         skipBlanks();
         result.insert(key, readValue(t, i));

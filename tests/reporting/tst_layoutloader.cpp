@@ -207,6 +207,14 @@ void LayoutLoaderTest::extendsErrors()
     } catch (const LayoutError &e) {
         QVERIFY2(QString::fromStdString(e.what()).contains(QStringLiteral("missing.json")), e.what());
     }
+    // A base that is a device (an endless stream) is refused, not read.
+    try {
+        LayoutLoader::loadJson(R"({"format": "karvo-report-layout", "version": 1, "extends": "/dev/zero"})",
+                               QStringLiteral("v8.json"), dir.path());
+        QFAIL("a layout extending a device loaded");
+    } catch (const LayoutError &e) {
+        QVERIFY2(QString::fromStdString(e.what()).contains(QStringLiteral("not a regular file")), e.what());
+    }
 }
 
 void LayoutLoaderTest::lookUpByName()

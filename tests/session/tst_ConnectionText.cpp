@@ -77,6 +77,8 @@ void tst_ConnectionText::postgresTargetErrors_data()
     QTest::newRow("bad port") << "port=abc";
     QTest::newRow("password in target") << "dbname=k password=x";
     QTest::newRow("semicolon in option") << "dbname=k application_name=a;b";
+    QTest::newRow("option smuggled in a keyword") << "host=db ;user=postgres";
+    QTest::newRow("oracle descriptor") << "(DESCRIPTION=(ADDRESS=(HOST=db)))";
 }
 
 void tst_ConnectionText::postgresTargetErrors()
