@@ -51,7 +51,8 @@ void TF_RMapeamentoExpedicaoQuartosV8::desceControles()
     };
     for (const auto &[controle, topo] : novos) {
         Q_ASSERT(controle);
-        controle->move(controle->x(), topo);
+        if (controle)
+            controle->move(controle->x(), topo);
     }
 }
 
