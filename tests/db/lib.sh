@@ -33,13 +33,10 @@ load_connection() {  # FILE
     local file=$1 line
     [[ -s $file ]] || die "no connection values in '$file': the database did not start"
     KARVO_SERVER= KARVO_USER= KARVO_COMPANY= KARVO_PASSWORD_FILE= KARVO_SETTINGS=
+    # The lines are shell assignments (values quoted where needed).
     while IFS= read -r line; do
         case $line in
-            KARVO_SERVER=*) KARVO_SERVER=${line#*=} ;;
-            KARVO_USER=*) KARVO_USER=${line#*=} ;;
-            KARVO_COMPANY=*) KARVO_COMPANY=${line#*=} ;;
-            KARVO_PASSWORD_FILE=*) KARVO_PASSWORD_FILE=${line#*=} ;;
-            KARVO_SETTINGS=*) KARVO_SETTINGS=${line#*=} ;;
+            KARVO_SERVER=*|KARVO_USER=*|KARVO_COMPANY=*|KARVO_PASSWORD_FILE=*|KARVO_SETTINGS=*) eval "$line" ;;
         esac
     done < "$file"
     [[ -n $KARVO_SERVER && -n $KARVO_USER ]] || die "incomplete connection values in '$file'"

@@ -22,10 +22,21 @@ static int fail(const char *what, const char *detail)
     return 1;
 }
 
+/* The values are shell words: text in single quotes is literal, \' outside
+ * quotes is a quote. */
 static void copyValue(char *target, size_t size, const char *value)
 {
-    snprintf(target, size, "%s", value);
-    target[strcspn(target, "\r\n")] = '\0';
+    size_t n = 0;
+    int quoted = 0;
+    for (const char *p = value; *p && *p != '\r' && *p != '\n' && n + 1 < size; ++p) {
+        if (*p == '\'')
+            quoted = !quoted;
+        else if (!quoted && *p == '\\' && p[1])
+            target[n++] = *++p;
+        else
+            target[n++] = *p;
+    }
+    target[n] = '\0';
 }
 
 static int readValues(void)

@@ -6,6 +6,26 @@
 
 namespace karvo::test {
 
+namespace {
+// The values are shell words: text in single quotes is literal, \' outside
+// quotes is a quote.
+QString shellUnquote(const QString &word)
+{
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const QChar c = word.at(i);
+        if (c == u'\'')
+            quoted = !quoted;
+        else if (!quoted && c == u'\\' && i + 1 < word.size())
+            out += word.at(++i);
+        else
+            out += c;
+    }
+    return out;
+}
+} // namespace
+
 QMap<QString, QString> TestDatabase::values()
 {
     const QByteArray path = qgetenv("KARVO_TEST_ENV");
@@ -21,7 +41,7 @@ QMap<QString, QString> TestDatabase::values()
         const QString line = in.readLine();
         const qsizetype eq = line.indexOf(u'=');
         if (eq > 0)
-            result.insert(line.left(eq), line.mid(eq + 1));
+            result.insert(line.left(eq), shellUnquote(line.mid(eq + 1)));
     }
     if (!result.contains(QStringLiteral("KARVO_SERVER")))
         throw std::runtime_error("the test database values in " + path.toStdString()
