@@ -41,7 +41,7 @@ TF_RMapeamentoExpedicaoQuartosV8::~TF_RMapeamentoExpedicaoQuartosV8() = default;
 void TF_RMapeamentoExpedicaoQuartosV8::desceControles()
 {
     const std::pair<QWidget *, int> novos[] = {
-        {clientArea()->findChild<QLabel *>(QStringLiteral("Label9")), 326}, // "Ordenar"
+        {clientArea()->findChild<QLabel *>(QStringLiteral("Label4")), 326}, // "Ordenar"
         {RdGOrdenacao, 326},
         {ckbExibirCamara, 352},
         {ckbComformePara, 370},
