@@ -47,7 +47,7 @@ struct TextPlacement {
 };
 TextPlacement placeText(const MeasuredFont &font, QStringView text, double left, double right, HAlign align);
 
-// Fonts by specification, created once per process (UI thread only).
+// Fonts by family, size and style, created once per process (UI thread only).
 class FontCache {
 public:
     static const MeasuredFont &font(const FontSpec &spec);
