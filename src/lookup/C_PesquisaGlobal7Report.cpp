@@ -4,6 +4,7 @@
 
 #include "framework/MessageService.h"
 #include "lookup/LookupGridModel.h"
+#include "lookup/LookupMenus.h"
 #include "lookup/WaitCursor.h"
 #include "session/Errors.h"
 
@@ -99,21 +100,9 @@ void TF_PesquisaGlobal7Report::setUpGrid()
 
 void TF_PesquisaGlobal7Report::setUpMenus()
 {
-    m_popupMenu1 = new QMenu(this);
-    m_popupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    m_popupMenu1->addAction(ui->Pesquisar1);
-    m_popupMenu1->addSeparator();
-    m_popupMenu1->addAction(ui->OK1);
-    m_popupMenu1->addAction(ui->Cancela1);
-    m_popupMenu2 = new QMenu(this);
-    m_popupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    m_popupMenu2->addAction(ui->Localizar1);
-
-    ui->OK1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    ui->Localizar1->setShortcutContext(Qt::WidgetShortcut);
-    addAction(ui->Pesquisar1);
-    addAction(ui->OK1);
-    addAction(ui->Cancela1);
+    const LookupMenus menus = setUpLookupMenus(this, ui->Pesquisar1, ui->OK1, ui->Cancela1, ui->Localizar1);
+    m_popupMenu1 = menus.popupMenu1;
+    m_popupMenu2 = menus.popupMenu2;
 }
 
 void TF_PesquisaGlobal7Report::connectControls()
