@@ -63,6 +63,7 @@ private:
     E choice(const QJsonValue &v, const QString &path, std::initializer_list<std::pair<const char *, E>> options) const;
 
     void page(PageSetup &p, const QJsonObject &o, const QString &path) const;
+    void checkPageGeometry(const PageSetup &p, const QString &path) const;
     std::unique_ptr<Band> band(BandKind kind, const QJsonValue &v, const QString &path);
     void bandProperties(Band &b, const QJsonObject &o, const QString &path);
     void items(std::vector<std::unique_ptr<Item>> &out, const QJsonValue &v, const QString &path);
@@ -227,12 +228,29 @@ void Reader::page(PageSetup &p, const QJsonObject &o, const QString &path) const
             p.marginBottom = number(a[3], mp);
         }
     }
+    checkPageGeometry(p, path);
     if (o.contains(QLatin1String("printer")))
         p.printerName = string(o[QLatin1String("printer")], path + QLatin1String("/printer"));
     if (o.contains(QLatin1String("bin")))
         p.paperBin = string(o[QLatin1String("bin")], path + QLatin1String("/bin"));
     if (o.contains(QLatin1String("documentName")))
         p.documentName = string(o[QLatin1String("documentName")], path + QLatin1String("/documentName"));
+}
+
+// Generation divides the page by what is left inside the margins: a paper
+// or margins that leave nothing to print on would lay out nothing, or
+// break pages without end.
+void Reader::checkPageGeometry(const PageSetup &p, const QString &path) const
+{
+    if (!(p.paperWidth > 0 && p.paperHeight > 0))
+        fail(source_, path + QLatin1String("/paper"), QStringLiteral("width and height must be positive"));
+    const QString mp = path + QLatin1String("/margins");
+    for (const double m : {p.marginLeft, p.marginTop, p.marginRight, p.marginBottom})
+        if (!(m >= 0))
+            fail(source_, mp, QStringLiteral("margins cannot be negative"));
+    if (!(p.printableWidth() > 0 && p.printableHeight() > 0))
+        fail(source_, mp, QStringLiteral("the margins leave no printable area on a %1 x %2 mm page")
+                              .arg(p.pageWidth()).arg(p.pageHeight()));
 }
 
 std::unique_ptr<Report> Reader::report(const QJsonObject &o, const QString &path)

@@ -41,6 +41,7 @@ class LayoutLoaderTest : public QObject {
 private slots:
     void malformed_data();
     void malformed();
+    void pageSetupAtItsLimitsLoads();
     void syntaxErrorGivesLineAndColumn();
     void extendsAppliesDifferences();
     void extendsErrors_data();
@@ -90,6 +91,19 @@ void LayoutLoaderTest::malformed_data()
     QTest::newRow("bad font word")
         << envelope(R"({"name": "r", "detail": {"name": "d", "items": [{"type": "label", "name": "x", "font": "heavy 9"}]}})")
         << "report/detail (d)/items[0] (x)/font: unknown font word \"heavy\"";
+    // Page set-up: nothing to print on must not load.
+    QTest::newRow("paper of zero width")
+        << envelope(R"({"name": "r", "page": {"paper": [0, 297]}})") << "report/page/paper: width and height must be positive";
+    QTest::newRow("paper of negative height")
+        << envelope(R"({"name": "r", "page": {"paper": [210, -297]}})") << "report/page/paper: width and height must be positive";
+    QTest::newRow("negative margin")
+        << envelope(R"({"name": "r", "page": {"margins": [6, 6, -1, 6]}})") << "report/page/margins: margins cannot be negative";
+    QTest::newRow("margins as wide as the paper")
+        << envelope(R"({"name": "r", "page": {"paper": [100, 100], "margins": [50, 0, 50, 0]}})")
+        << "report/page/margins: the margins leave no printable area on a 100 x 100 mm page";
+    QTest::newRow("margins taller than the turned page")
+        << envelope(R"({"name": "r", "page": {"orientation": "landscape", "margins": [0, 110, 0, 105]}})")
+        << "report/page/margins: the margins leave no printable area on a 297 x 210 mm page";
     QTest::newRow("group without footer")
         << envelope(R"({"name": "r", "groups": [{"name": "g", "field": "F", "header": {"name": "h"}}]})")
         << "report/groups[0]/footer: an object is expected";
@@ -106,6 +120,18 @@ void LayoutLoaderTest::malformed()
         const QString what = QString::fromStdString(e.what());
         QVERIFY2(what.startsWith(QStringLiteral("bad.json: ") + message), qPrintable(what));
     }
+}
+
+void LayoutLoaderTest::pageSetupAtItsLimitsLoads()
+{
+    // No margins, and margins that leave a sliver, are still a page.
+    auto r = LayoutLoader::loadJson(envelope(R"({"name": "r", "page": {"paper": [100, 50], "margins": 0}})"),
+                                    QStringLiteral("edge.json"), QStringLiteral("."));
+    QCOMPARE(r->page.printableWidth(), 100.0);
+    r = LayoutLoader::loadJson(envelope(R"({"name": "r", "page": {"paper": [100, 50], "margins": [49, 24, 50, 25]}})"),
+                               QStringLiteral("edge.json"), QStringLiteral("."));
+    QCOMPARE(r->page.printableWidth(), 1.0);
+    QCOMPARE(r->page.printableHeight(), 1.0);
 }
 
 void LayoutLoaderTest::syntaxErrorGivesLineAndColumn()
@@ -177,6 +203,9 @@ void LayoutLoaderTest::extendsErrors_data()
         << QByteArray(R"({"add": {"logo": []}})") << "add/logo: \"logo\" is not a region";
     QTest::newRow("removal of an unknown item")
         << QByteArray(R"({"remove": ["ghost"]})") << "remove[0]: no item named \"ghost\"";
+    QTest::newRow("margins that eat the base's page")
+        << QByteArray(R"({"page": {"margins": 105}})")
+        << "page/margins: the margins leave no printable area on a 210 x 297 mm page";
     QTest::newRow("report given with extends")
         << QByteArray(R"({"report": {}})") << "report: unknown key in a layout that extends another";
 }
