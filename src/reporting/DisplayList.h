@@ -12,7 +12,10 @@ namespace karvo::reporting {
 // What a page prints, as compact primitives in points from the page's
 // top-left corner. Texts keep their characters in one buffer per list.
 struct TextOp {
-    enum Flag : quint8 { PageNumberPattern = 1 }; // "%1" page, "%2" page count, filled at paint time
+    enum Flag : quint8 {
+        PageNumberPattern = 1, // "%1" page, "%2" page count, filled at paint time
+        AutoSize = 2,          // the box follows the text as it prints (alignment says which way it grows)
+    };
     float left, right;   // the box across; alignment places the text in it and glyphs outside are dropped
     float baseline;
     quint32 offset;      // into DisplayList::chars

@@ -295,6 +295,8 @@ void GeneratorEngine::emitItem(const Measured &m, double parentBottomPt, double 
             return;
         const MeasuredFont &font = FontCache::font(item.font);
         double left = x, right = x + w;
+        // A page-number caption is only known when the page count is: its
+        // box is fitted to the text when it prints (AutoSize flag).
         if (item.autoSize && !m.pattern) {
             const double tw = font.width(m.text);
             if (item.align == HAlign::Right)
@@ -305,7 +307,8 @@ void GeneratorEngine::emitItem(const Measured &m, double parentBottomPt, double 
                 right = left + tw;
         }
         out.addText(float(left), float(right), float(y + font.ascent()), m.text, doc->fontIndex(item.font),
-                    item.color.rgba(), item.align, m.pattern ? TextOp::PageNumberPattern : 0);
+                    item.color.rgba(), item.align,
+                    quint8((m.pattern ? TextOp::PageNumberPattern : 0) | (item.autoSize ? TextOp::AutoSize : 0)));
         return;
     }
     case ItemKind::Memo: {

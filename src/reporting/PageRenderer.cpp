@@ -74,7 +74,7 @@ void PageRenderer::paintTexts(QPainter &painter, const DisplayList &page, int pa
             text = resolved;
         }
         const MeasuredFont &font = FontCache::font(doc_.fonts[t.font]);
-        const TextPlacement place = placeText(font, text, t.left, t.right, HAlign(t.align));
+        const TextPlacement place = placeText(font, text, t.left, t.right, HAlign(t.align), t.flags & TextOp::AutoSize);
         Run &run = runs[{t.font, t.color}];
         double x = place.x;
         for (qsizetype i = place.first; i < place.last; ++i) {

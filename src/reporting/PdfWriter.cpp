@@ -254,7 +254,7 @@ void Writer::texts(Buffer &c, const DisplayList &page, int index)
             text = resolved;
         }
         const MeasuredFont &metrics = *fontOf(t.font);
-        const TextPlacement place = placeText(metrics, text, t.left, t.right, HAlign(t.align));
+        const TextPlacement place = placeText(metrics, text, t.left, t.right, HAlign(t.align), t.flags & TextOp::AutoSize);
         if (place.first >= place.last)
             continue;
         const int face = faceOf(t.font);

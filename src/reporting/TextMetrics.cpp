@@ -105,7 +105,8 @@ QStringList MeasuredFont::wrap(const QString &text, double widthPt, WrapMode mod
     return lines;
 }
 
-TextPlacement placeText(const MeasuredFont &font, QStringView text, double left, double right, HAlign align)
+TextPlacement placeText(const MeasuredFont &font, QStringView text, double left, double right, HAlign align,
+                        bool autoSize)
 {
     constexpr double slack = 0.01; // points: a glyph may touch its box's edge
     const double width = font.width(text);
@@ -114,7 +115,7 @@ TextPlacement placeText(const MeasuredFont &font, QStringView text, double left,
         x = right - width;
     else if (align == HAlign::Center)
         x = (left + right - width) / 2;
-    if (x >= left - slack && x + width <= right + slack)
+    if (autoSize || (x >= left - slack && x + width <= right + slack))
         return TextPlacement{x, 0, text.size()}; // fits: the usual case
     TextPlacement p;
     p.first = text.size();

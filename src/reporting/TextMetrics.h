@@ -45,7 +45,11 @@ struct TextPlacement {
     qsizetype first = 0;   // kept characters: [first, last)
     qsizetype last = 0;
 };
-TextPlacement placeText(const MeasuredFont &font, QStringView text, double left, double right, HAlign align);
+// With `autoSize` the box follows the text: it keeps its anchor edge (the
+// right edge for right-aligned text, the middle for centred) and nothing is
+// dropped.
+TextPlacement placeText(const MeasuredFont &font, QStringView text, double left, double right, HAlign align,
+                        bool autoSize = false);
 
 // Fonts by family, size and style, created once per process (UI thread only).
 class FontCache {

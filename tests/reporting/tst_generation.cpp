@@ -100,6 +100,8 @@ private slots:
     void subReportKeptTogether_data();
     void subReportKeptTogether();
     void stretchingRegionGrowsItsBoxAndBand();
+    void autoSizedPageNumberPrintsWhole_data();
+    void autoSizedPageNumberPrintsWhole();
 };
 
 void GenerationTest::rules_data()
@@ -533,6 +535,53 @@ void GenerationTest::stretchingRegionGrowsItsBoxAndBand()
     QCOMPARE(boxes.size(), std::size_t(1));
     QCOMPARE_MM(ptToMm(boxes[0].y), kBodyTop + 10 + 2);
     QCOMPARE_MM(ptToMm(boxes[0].h), 1 + 4 * spacing);
+}
+
+void GenerationTest::autoSizedPageNumberPrintsWhole_data()
+{
+    // The footer's page caption, squeezed to 4 mm at 55 mm from the paper's
+    // edge: "Página 1 de 1" is about 17 mm wide.
+    QTest::addColumn<bool>("autoSize");
+    QTest::addColumn<QString>("align");
+    QTest::addColumn<double>("captionLeft"); // where "Página" starts; < 0: the word is cut
+    QTest::addColumn<double>("countRight");  // where the page count ends; < 0: not printed
+    const double width = ptToMm(FontCache::font(FontSpec{}).width(QStringLiteral("Página 1 de 1")));
+    QTest::newRow("right-aligned grows to the left") << true << "right" << 59 - width << 59.0;
+    QTest::newRow("left-aligned grows to the right") << true << "left" << 55.0 << 55 + width;
+    QTest::newRow("centred grows both ways") << true << "center" << 57 - width / 2 << 57 + width / 2;
+    QTest::newRow("without autoSize the caption is cut") << false << "right" << -1.0 << 59.0;
+}
+
+void GenerationTest::autoSizedPageNumberPrintsWhole()
+{
+    QFETCH(bool, autoSize);
+    QFETCH(QString, align);
+    QFETCH(double, captionLeft);
+    QFETCH(double, countRight);
+    auto report = smallReport(detail());
+    Item &pageNo = report->item(QStringLiteral("pageNo"));
+    pageNo.setWidth(4);
+    pageNo.autoSize = autoSize;
+    pageNo.align = align == QLatin1String("right") ? HAlign::Right
+                   : align == QLatin1String("left") ? HAlign::Left : HAlign::Center;
+    auto rows = table("K", {"1"});
+    report->setRowSource(rows.get());
+    const PdfText pdf = generateAndRead(*report);
+
+    const QList<PdfWord> caption = pdf.find(QStringLiteral("Página"));
+    if (captionLeft < 0) {
+        QVERIFY(caption.isEmpty());
+    } else {
+        QCOMPARE(caption.size(), 1);
+        QCOMPARE_MM(caption[0].left, captionLeft);
+        QCOMPARE_MM(caption[0].top, kFooterTop);
+        QCOMPARE(pdf.wordsOnPage(1).mid(pdf.wordsOnPage(1).size() - 4), (QStringList{"Página", "1", "de", "1"}));
+    }
+    PdfWord count;
+    for (const PdfWord &w : pdf.find(QStringLiteral("1")))
+        if (qAbs(w.top - kFooterTop) < kTolerance && w.left > count.left)
+            count = w;
+    QCOMPARE_MM(count.right, countRight);
 }
 
 QTEST_MAIN(GenerationTest)
