@@ -39,6 +39,38 @@ void DisplayList::append(const DisplayList &o, float dx, float dy)
     }
 }
 
+void DisplayList::splitAt(float cut, DisplayList &above, DisplayList &below) const
+{
+    above.clear();
+    below.clear();
+    for (const TextOp &t : texts) {
+        const QStringView text = textOf(t);
+        DisplayList &to = t.baseline <= cut ? above : below;
+        TextOp op = t;
+        op.offset = quint32(to.chars.size());
+        if (&to == &below)
+            op.baseline -= cut;
+        to.chars.append(text);
+        to.texts.push_back(op);
+    }
+    for (const BoxOp &b : boxes) {
+        if (b.y < cut)
+            above.boxes.push_back(BoxOp{b.x, b.y, b.w, std::min(b.h, cut - b.y), b.style});
+        if (b.y + b.h > cut) {
+            const float top = std::max(b.y, cut);
+            below.boxes.push_back(BoxOp{b.x, top - cut, b.w, b.y + b.h - top, b.style});
+        }
+    }
+    for (ImageOp i : images) {
+        if (i.y < cut) {
+            above.images.push_back(i);
+        } else {
+            i.y -= cut;
+            below.images.push_back(i);
+        }
+    }
+}
+
 void DisplayList::clear()
 {
     chars.clear();

@@ -53,6 +53,10 @@ public:
     void addText(float left, float right, float baseline, QStringView text, quint16 font, QRgb color,
                  HAlign align, quint8 flags = 0);
     void append(const DisplayList &other, float dx, float dy);
+    // Parts above and below the height `cut`, the lower one moved up by
+    // `cut`: texts and images go whole with their top, boxes crossing the
+    // cut are divided in two.
+    void splitAt(float cut, DisplayList &above, DisplayList &below) const;
     void clear();
     void squeeze();
     bool isEmpty() const { return texts.empty() && boxes.empty() && images.empty(); }

@@ -96,6 +96,11 @@ private:
     void flush();
     void placeEntry(const Entry &e);
     void placeFrame(const FramePtr &frame);
+    void placeOps(const Frame &frame, const DisplayList &ops, double height);
+    void placeAcrossPages(const Frame &frame);
+    double cutAbove(const DisplayList &ops, double limit) const;
+    double cutBelow(const DisplayList &ops, double limit) const;
+    std::pair<double, double> lineExtent(const TextOp &t) const;
     void openPage(const Frame &next);
     void closePage();
     double remaining() const { return bodyBottom_ - y_; }
@@ -492,19 +497,106 @@ void GeneratorEngine::placeEntry(const Entry &e)
 
 void GeneratorEngine::placeFrame(const FramePtr &frame)
 {
+    // A band taller than a whole page starts where it is and runs on; one
+    // that fits on a page moves whole to the next when it does not fit here.
+    const bool runsOn = frame->height > bodyHeight() + kEpsilon;
     if (!pageOpen_) {
         openPage(*frame);
-    } else if (pendingBreak_ || (!atTop_ && frame->height > remaining() + kEpsilon)) {
+    } else if (pendingBreak_ || (!atTop_ && !runsOn && frame->height > remaining() + kEpsilon)) {
         closePage();
         openPage(*frame);
     }
     pendingBreak_ = false;
-    page_.append(frame->ops, float(mmToPt(root.page.marginLeft)) + frame->dx, float(y_));
-    y_ += frame->height;
+    if (frame->height > remaining() + kEpsilon)
+        placeAcrossPages(*frame);
+    else
+        placeOps(*frame, frame->ops, frame->height);
+}
+
+void GeneratorEngine::placeOps(const Frame &frame, const DisplayList &ops, double height)
+{
+    page_.append(ops, float(mmToPt(root.page.marginLeft)) + frame.dx, float(y_));
+    y_ += height;
     atTop_ = false;
     // The page footer prints main-report fields: a sub-report's row has other columns.
-    if (frame->mainRow)
-        lastRow_ = frame->row;
+    if (frame.mainRow)
+        lastRow_ = frame.row;
+}
+
+// The lowest cut at or above `limit` (points from the band's top) that
+// passes through no line of text: a text line lies wholly above or below it.
+double GeneratorEngine::cutAbove(const DisplayList &ops, double limit) const
+{
+    double cut = limit;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const TextOp &t : ops.texts) {
+            const auto [top, bottom] = lineExtent(t);
+            if (top < cut - kEpsilon && bottom > cut + kEpsilon) {
+                cut = top;
+                moved = true;
+            }
+        }
+    }
+    return cut;
+}
+
+// The highest cut at or below `limit` that passes through no line of text.
+double GeneratorEngine::cutBelow(const DisplayList &ops, double limit) const
+{
+    double cut = limit;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const TextOp &t : ops.texts) {
+            const auto [top, bottom] = lineExtent(t);
+            if (top < cut - kEpsilon && bottom > cut + kEpsilon) {
+                cut = bottom;
+                moved = true;
+            }
+        }
+    }
+    return cut;
+}
+
+// Top and bottom of a text line, from its baseline and its font.
+std::pair<double, double> GeneratorEngine::lineExtent(const TextOp &t) const
+{
+    const MeasuredFont &font = FontCache::font(doc->fonts[t.font]);
+    return {t.baseline - font.ascent(), t.baseline + font.descent()};
+}
+
+// Prints a band that does not fit in the rest of the page in pieces, one
+// per page, each cut between lines of text; boxes crossing a cut are
+// closed on both sides of it, images print with the piece their top is in.
+void GeneratorEngine::placeAcrossPages(const Frame &frame)
+{
+    DisplayList rest = frame.ops, head, tail;
+    double restHeight = frame.height;
+    while (restHeight > remaining() + kEpsilon) {
+        const double room = remaining();
+        if (atTop_ && room <= kEpsilon)
+            break; // headers fill the page: nothing more can be placed on any page
+        double cut = cutAbove(rest, room);
+        if (cut <= kEpsilon) {
+            if (!atTop_) {
+                closePage();
+                openPage(frame);
+                continue;
+            }
+            // A line taller than the page: it prints whole, past the
+            // page's bottom, rather than moving on without end.
+            cut = cutBelow(rest, room);
+        }
+        rest.splitAt(float(cut), head, tail);
+        placeOps(frame, head, cut);
+        restHeight -= cut;
+        std::swap(rest, tail);
+        closePage();
+        if (rest.isEmpty())
+            return; // only blank band is left: it takes no page of its own
+        openPage(frame);
+    }
+    placeOps(frame, rest, restHeight);
 }
 
 void GeneratorEngine::openPage(const Frame &next)

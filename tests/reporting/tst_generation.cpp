@@ -100,6 +100,9 @@ private slots:
     void subReportKeptTogether_data();
     void subReportKeptTogether();
     void stretchingRegionGrowsItsBoxAndBand();
+    void bandTallerThanPageRunsOn_data();
+    void bandTallerThanPageRunsOn();
+    void lineTallerThanPageEnds();
     void autoSizedPageNumberPrintsWhole_data();
     void autoSizedPageNumberPrintsWhole();
 };
@@ -253,6 +256,17 @@ void GenerationTest::rules_data()
         << "K" << QStringList{"1"} << none << Check([](const PdfText &pdf) {
                QCOMPARE_MM(pdf.only("Federal").right, 60.0);
                QVERIFY(pdf.only("Inspeção").left < 50);
+           });
+    // 5 mm left on page 1; six memo lines need about 20 mm of the 30 mm body.
+    QTest::newRow("stretching band that fits on a page moves whole")
+        << QByteArray(R"("summary": {"name": "summary", "height": 5, "stretch": true, "items": [
+              {"type": "memo", "name": "obs", "left": 1, "top": 0, "width": 80, "height": 4, "stretch": true,
+               "text": "M1\nM2\nM3\nM4\nM5\nM6"}]}, )" + detail())
+        << "K" << QStringList{"1", "2", "3", "4", "5"} << none << Check([](const PdfText &pdf) {
+               QCOMPARE(pdf.pages, 2);
+               for (const char *line : {"M1", "M2", "M3", "M4", "M5", "M6"})
+                   QCOMPARE(pdf.only(line).page, 2);
+               QCOMPARE_MM(pdf.only("M1").top, kBodyTop);
            });
     QTest::newRow("hidden region leaves its items out")
         << QByteArray(R"("summary": {"name": "summary", "height": 10, "items": [
@@ -535,6 +549,102 @@ void GenerationTest::stretchingRegionGrowsItsBoxAndBand()
     QCOMPARE(boxes.size(), std::size_t(1));
     QCOMPARE_MM(ptToMm(boxes[0].y), kBodyTop + 10 + 2);
     QCOMPARE_MM(ptToMm(boxes[0].h), 1 + 4 * spacing);
+}
+
+void GenerationTest::bandTallerThanPageRunsOn_data()
+{
+    QTest::addColumn<int>("rowsBefore");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("observation of several pages after a row") << 1 << 30;
+    QTest::newRow("observation of several pages at the top of a page") << 0 << 30;
+    QTest::newRow("observation a little taller than a page") << 0 << 10;
+}
+
+// An observation box (region with a memo and a box that grows with it)
+// taller than the page body: it starts where it is, runs on over the next
+// pages between page header and footer, and is cut only between lines.
+void GenerationTest::bandTallerThanPageRunsOn()
+{
+    QFETCH(int, rowsBefore);
+    QFETCH(int, lines);
+    QStringList text;
+    for (int i = 1; i <= lines; ++i)
+        text << QStringLiteral("L%1").arg(i, 2, 10, QLatin1Char('0'));
+    auto report = smallReport(detail() + R"(,
+      "summary": {"name": "summary", "height": 5, "stretch": true, "items": [
+        {"type": "region", "name": "obs", "left": 0, "top": 0, "width": 90, "height": 5, "stretch": true, "items": [
+          {"type": "rectangle", "name": "obsBox", "left": 0, "top": 0, "width": 90, "height": 5, "stretchWithParent": true},
+          {"type": "memo", "name": "obsText", "left": 1, "top": 0, "width": 80, "height": 4, "stretch": true,
+           "text": ")" + text.join(QLatin1String("\n")).toUtf8() + R"("}]}]})");
+    QStringList keys;
+    for (int k = 1; k <= rowsBefore; ++k)
+        keys << QString::number(k);
+    auto rows = table("K", keys.isEmpty() ? QStringList{"1"} : keys);
+    report->setRowSource(rows.get());
+    if (rowsBefore == 0)
+        report->detail->visible = false;
+    std::shared_ptr<Document> doc;
+    const PdfText pdf = generateAndRead(*report, &doc);
+
+    const MeasuredFont &font = FontCache::font(FontSpec{});
+    const double spacing = ptToMm(font.lineSpacing()), lineHeight = ptToMm(font.ascent() + font.descent());
+    const double start = kBodyTop + 5 * rowsBefore;
+    QVERIFY2(start + lines * spacing > kFooterTop + 1, "the observation does not fit on the first page");
+    QList<PdfWord> printed;
+    for (const QString &line : text)
+        printed << pdf.only(line);
+    for (qsizetype i = 0; i < printed.size(); ++i) {
+        const PdfWord &w = printed[i];
+        QVERIFY2(w.bottom <= kFooterTop + kTolerance, qPrintable(w.text + " prints over the page footer"));
+        const bool firstOnPage = i == 0 || printed[i - 1].page != w.page;
+        if (i == 0) {
+            QCOMPARE(w.page, 1);
+            QCOMPARE_MM(w.top, start);
+        } else if (firstOnPage) {
+            QCOMPARE(w.page, printed[i - 1].page + 1);
+            QCOMPARE_MM(w.top, kBodyTop);
+            // The previous page was filled: this line did not fit there.
+            QVERIFY(printed[i - 1].top + spacing + lineHeight > kFooterTop - kTolerance);
+        } else {
+            QCOMPARE_MM(w.top - printed[i - 1].top, spacing);
+        }
+    }
+    QCOMPARE(pdf.pages, printed.last().page);
+    QVERIFY(pdf.pages >= 2);
+    for (int page = 1; page <= pdf.pages; ++page) {
+        const QStringList words = pdf.wordsOnPage(page);
+        QCOMPARE(words.first(), QStringLiteral("HDR"));
+        QCOMPARE(words.mid(words.size() - 4), (QStringList{"Página", QString::number(page), "de", QString::number(pdf.pages)}));
+        // The box is closed on each page, from the top of its piece down to the lines it holds.
+        const auto &boxes = doc->pages.at(std::size_t(page - 1)).boxes;
+        QCOMPARE(boxes.size(), std::size_t(1));
+        QCOMPARE_MM(ptToMm(boxes[0].y), page == 1 ? start : kBodyTop);
+        const double bottom = ptToMm(boxes[0].y + boxes[0].h);
+        QVERIFY2(bottom <= kFooterTop + kTolerance, qPrintable(QString::number(bottom)));
+        double lastLineBottom = 0;
+        for (const PdfWord &w : printed)
+            if (w.page == page)
+                lastLineBottom = std::max(lastLineBottom, w.bottom);
+        QVERIFY(bottom >= lastLineBottom - kTolerance);
+    }
+}
+
+// A band holding one line of text taller than the page body: it cannot be
+// cut between lines, and must not move to the next page without end.
+void GenerationTest::lineTallerThanPageEnds()
+{
+    auto report = smallReport(detail() + R"(,
+      "summary": {"name": "summary", "height": 65, "stretch": true, "items": [
+        {"type": "memo", "name": "huge", "left": 0, "top": 0, "width": 90, "height": 4, "stretch": true,
+         "font": "100", "text": "Huge"},
+        {"type": "label", "name": "after", "left": 0, "top": 60, "width": 20, "height": 4, "text": "After"}]})");
+    auto rows = table("K", {"1"});
+    report->setRowSource(rows.get());
+    const PdfText pdf = generateAndRead(*report);
+    QCOMPARE(pdf.only("Huge").page, 2); // moved off the page it started on, then printed whole
+    QCOMPARE_MM(pdf.only("Huge").top, kBodyTop);
+    QCOMPARE(pdf.only("After").page, 3);
+    QCOMPARE(pdf.pages, 3);
 }
 
 void GenerationTest::autoSizedPageNumberPrintsWhole_data()
