@@ -2,6 +2,7 @@
 
 #include "framework/MessageService.h"
 #include "framework/NumEdit.h"
+#include "reports/r14/R14Impressao.h"
 #include "reports/r14/U_RMapeamentoExpedicaoQuartosV8.h"
 #include "session/ConnectionText.h"
 #include "session/Errors.h"
@@ -197,7 +198,7 @@ ResultadoExportacao exportaPdf(const QString &ajustes, const QString &arquivoPdf
     if (!resultado.mensagens.isEmpty())
         return resultado;
     janela->setArquivoPdf(arquivoPdf);
-    janela->B_Imprime->click();
+    medeFase(Fase::Impressao, [&] { janela->B_Imprime->click(); });
     resultado.gravado = janela->pdfGravado();
     return resultado;
 }

@@ -1,10 +1,47 @@
 #include "reports/r14/R14Impressao.h"
 
+#include "framework/C_Print_Form7.h"
 #include "reporting/Generator.h"
 #include "reporting/ReportModel.h"
 #include "session/Routines.h"
 
+#include <chrono>
+
 namespace karvo::r14 {
+
+namespace {
+
+MedidorFases &medidorAtual()
+{
+    static MedidorFases medidor;
+    return medidor;
+}
+
+qint64 agoraNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+void setMedidorFases(MedidorFases medidor)
+{
+    medidorAtual() = std::move(medidor);
+}
+
+void medeFase(Fase fase, const std::function<void()> &passo)
+{
+    if (!medidorAtual()) {
+        passo();
+        return;
+    }
+    const qint64 inicio = agoraNs();
+    passo();
+    const qint64 fim = agoraNs();
+    if (medidorAtual())
+        medidorAtual()(fase, inicio, fim);
+}
 
 using reporting::Band;
 using reporting::Item;
@@ -41,7 +78,7 @@ void R14Impressao::fecha()
 bool R14Impressao::abreRelatorio()
 {
     fecha();
-    cds_Relatorio = Q_Relatorio.open();
+    medeFase(Fase::Consulta, [this] { cds_Relatorio = Q_Relatorio.open(); });
     m_fonteRelatorio.setRows(&cds_Relatorio);
     return !cds_Relatorio.isEmpty();
 }
@@ -53,7 +90,9 @@ void R14Impressao::preparaDatas(const R14Filtros &f)
 
 std::shared_ptr<reporting::Document> R14Impressao::gera()
 {
-    return reporting::generate(*m_relatorio);
+    std::shared_ptr<reporting::Document> documento;
+    medeFase(Fase::Geracao, [&] { documento = reporting::generate(*m_relatorio); });
+    return documento;
 }
 
 // The logo is fetched once per window, by its first preview or print; a
@@ -82,7 +121,7 @@ void R14Impressao::ppSummaryBand1BeforePrint()
     m_fonteLegenda.setRows(nullptr);
     cdsLegenda = RowSet();
     Q_Legenda.setFloat(QStringLiteral("ID_LINHA_PRODUCAO"), linha.toDouble());
-    cdsLegenda = Q_Legenda.open();
+    medeFase(Fase::Legenda, [this] { cdsLegenda = Q_Legenda.open(); });
     ++m_legendasAbertas;
     m_fonteLegenda.setRows(&cdsLegenda);
     legenda.visible = !cdsLegenda.isEmpty();

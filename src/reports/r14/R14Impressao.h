@@ -11,6 +11,7 @@
 #include "session/RowSet.h"
 
 #include <QImage>
+#include <QtGlobal>
 #include <functional>
 #include <memory>
 
@@ -20,6 +21,20 @@ struct Document;
 } // namespace karvo::reporting
 
 namespace karvo::r14 {
+
+// Steps of a run that a benchmark times: the main query until its rows are
+// in memory, the legend query, the generation of the pages (legend query
+// included) and the whole print command (generation and output included).
+enum class Fase { Consulta, Legenda, Geracao, Impressao };
+
+// Called after each step that completed, with its start and end on the
+// steady clock (nanoseconds since its epoch). Nothing is timed while no
+// meter is set, which is normal use; benchmarks set one.
+using MedidorFases = std::function<void(Fase, qint64 inicioNs, qint64 fimNs)>;
+void setMedidorFases(MedidorFases medidor);
+
+// Runs `passo`, reporting it to the meter as `fase` when it completes.
+void medeFase(Fase fase, const std::function<void()> &passo);
 
 class R14Impressao {
 public:
@@ -46,8 +61,9 @@ public:
 
     // Closes both results (the run's reset).
     void fecha();
-    // Runs Q_Relatorio and gives its rows to the report; true when it
-    // returned rows.
+    // Runs Q_Relatorio (on a worker connection, cancellable, see
+    // TCF_Print_Form7::AbreConsulta) and gives its rows to the report;
+    // true when it returned rows.
     bool abreRelatorio();
     // The header's date lines and the visibility of their regions.
     void preparaDatas(const R14Filtros &f);
