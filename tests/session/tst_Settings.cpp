@@ -17,6 +17,8 @@ private slots:
     void defaultsWithoutFile();
     void fileAndEnvironment();
     void passwordFileReadableByOthersIsRefused();
+    void readableByGroupOrWorld_data();
+    void readableByGroupOrWorld();
     void rolePasswordForm_data();
     void rolePasswordForm();
 
@@ -94,6 +96,46 @@ void tst_Settings::passwordFileReadableByOthersIsRefused()
     // Without a password in it, the same permissions are fine.
     path = writeIni("[Database]\nDriver=QPSQL\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     QCOMPARE(ModuleSettings::load().driver, QStringLiteral("QPSQL"));
+}
+
+// Either password in the file makes it private: group- or world-readable is
+// refused with the file's name and the way out, never the password itself.
+void tst_Settings::readableByGroupOrWorld_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("permissions");
+    QTest::addColumn<bool>("accepted");
+    const QByteArray role = "[Database]\nRolePassword=ZQ9ROLESECRET\n";
+    const QByteArray pdv = "[PointOfSale]\nUser=PDV\nPassword=Zq9PdvSecret\n";
+    const int owner = int(QFile::ReadOwner | QFile::WriteOwner);
+    QTest::newRow("role, owner only") << role << owner << true;
+    QTest::newRow("role, owner read only") << role << int(QFile::ReadOwner) << true;
+    QTest::newRow("role, group") << role << int(owner | QFile::ReadGroup) << false;
+    QTest::newRow("role, world") << role << int(owner | QFile::ReadOther) << false;
+    QTest::newRow("role, group and world") << role << int(owner | QFile::ReadGroup | QFile::ReadOther) << false;
+    QTest::newRow("point of sale, group") << pdv << int(owner | QFile::ReadGroup) << false;
+    QTest::newRow("point of sale, world") << pdv << int(owner | QFile::ReadOther) << false;
+    QTest::newRow("point of sale, owner only") << pdv << owner << true;
+    // Others may write but not read it: nothing of it can leak.
+    QTest::newRow("role, group writes") << role << int(owner | QFile::WriteGroup) << true;
+}
+
+void tst_Settings::readableByGroupOrWorld()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, permissions);
+    QFETCH(bool, accepted);
+    const QString path = writeIni(content, QFile::Permissions(permissions));
+    qputenv("KARVO_SETTINGS", path.toLocal8Bit());
+    try {
+        const ModuleSettings s = ModuleSettings::load();
+        QVERIFY2(accepted, "a settings file with a password that others can read was accepted");
+        QVERIFY(!s.rolePassword.isEmpty() || !s.pdvPassword.isEmpty());
+    } catch (const Error &e) {
+        QVERIFY2(!accepted, qPrintable(e.text()));
+        QVERIFY2(e.text().contains(path) && e.text().contains(QStringLiteral("chmod 600")), qPrintable(e.text()));
+        QVERIFY(!e.text().contains(QStringLiteral("ZQ9ROLESECRET")) && !e.text().contains(QStringLiteral("Zq9PdvSecret")));
+    }
 }
 
 void tst_Settings::rolePasswordForm_data()
