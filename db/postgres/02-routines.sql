@@ -126,27 +126,67 @@ $$;
 -- carcass and destinations recorded for both sides. Records tied to one piece
 -- count only for that piece (p_id_lote_entrada). Null when there is none or
 -- the side is not one of these.
+--
+-- The shipping map calls it once per piece (hundreds of thousands of calls for
+-- a month), so it reads the carcass's few records once, in destination order
+-- straight from ix_conformidade_registro, and decides each destination as its
+-- last record goes by: no grouping, sorting or aggregate per call.
 CREATE FUNCTION karvo_pec.pkg_destino_abate_concatena_destino(
     p_id_registro_abate numeric, p_banda text, p_id_lote_entrada numeric)
 RETURNS text
-LANGUAGE sql STABLE PARALLEL SAFE
+LANGUAGE plpgsql STABLE PARALLEL SAFE
 AS $$
-    WITH conformes AS (
-        SELECT c.id_destino_abate
+DECLARE
+    registro record;
+    v_texto text;
+    v_destino numeric;
+    v_nome text;
+    v_lado_a boolean := false;
+    v_lado_b boolean := false;
+    v_inteira boolean := false;
+BEGIN
+    IF p_banda IS NULL OR p_banda NOT IN ('A', 'B', 'AB') THEN
+        RETURN NULL;
+    END IF;
+    FOR registro IN
+        SELECT c.id_destino_abate, c.banda, coalesce(d.sigla, d.descricao) AS nome
           FROM karvo_pec.conformidade_destino c
+          JOIN karvo_pec.destino_abate d ON d.id_destino_abate = c.id_destino_abate
          WHERE c.id_registro_abate = p_id_registro_abate
-           AND (c.id_lote_entrada IS NULL
-                OR c.id_lote_entrada = p_id_lote_entrada)
-         GROUP BY c.id_destino_abate
-        HAVING CASE p_banda
-                   WHEN 'A'  THEN bool_or(c.banda IN ('A', 'AB'))
-                   WHEN 'B'  THEN bool_or(c.banda IN ('B', 'AB'))
-                   WHEN 'AB' THEN bool_or(c.banda = 'AB')
-                                  OR (bool_or(c.banda = 'A') AND bool_or(c.banda = 'B'))
-                   ELSE false
-               END
-    )
-    SELECT string_agg(coalesce(d.sigla, d.descricao), ', ' ORDER BY d.id_destino_abate)
-      FROM conformes x
-      JOIN karvo_pec.destino_abate d ON d.id_destino_abate = x.id_destino_abate;
+           AND (c.id_lote_entrada IS NULL OR c.id_lote_entrada = p_id_lote_entrada)
+         ORDER BY c.id_destino_abate
+    LOOP
+        IF v_destino IS DISTINCT FROM registro.id_destino_abate THEN
+            -- The previous destination has all its records: add it when it conforms.
+            IF v_destino IS NOT NULL AND v_nome IS NOT NULL
+               AND (CASE p_banda
+                        WHEN 'A' THEN v_lado_a OR v_inteira
+                        WHEN 'B' THEN v_lado_b OR v_inteira
+                        ELSE v_inteira OR (v_lado_a AND v_lado_b)
+                    END) THEN
+                v_texto := CASE WHEN v_texto IS NULL THEN v_nome ELSE v_texto || ', ' || v_nome END;
+            END IF;
+            v_destino := registro.id_destino_abate;
+            v_nome := registro.nome;
+            v_lado_a := false;
+            v_lado_b := false;
+            v_inteira := false;
+        END IF;
+        CASE registro.banda
+            WHEN 'A' THEN v_lado_a := true;
+            WHEN 'B' THEN v_lado_b := true;
+            WHEN 'AB' THEN v_inteira := true;
+            ELSE NULL;
+        END CASE;
+    END LOOP;
+    IF v_destino IS NOT NULL AND v_nome IS NOT NULL
+       AND (CASE p_banda
+                WHEN 'A' THEN v_lado_a OR v_inteira
+                WHEN 'B' THEN v_lado_b OR v_inteira
+                ELSE v_inteira OR (v_lado_a AND v_lado_b)
+            END) THEN
+        v_texto := CASE WHEN v_texto IS NULL THEN v_nome ELSE v_texto || ', ' || v_nome END;
+    END IF;
+    RETURN v_texto;
+END;
 $$;

@@ -16,7 +16,12 @@ CREATE INDEX ix_registro_abate_lote      ON karvo_pec.registro_abate (id_lote_ab
 CREATE INDEX ix_registro_abate_dia       ON karvo_pec.registro_abate (id_dia);
 CREATE INDEX ix_lote_abate_emp_data      ON karvo_pec.lote_abate (codigo_empresa, data_abate);
 CREATE INDEX ix_dia_emp_data             ON karvo_pec.dia (codigo_empresa, data_abate);
-CREATE INDEX ix_conformidade_registro    ON karvo_pec.conformidade_destino (id_registro_abate);
+-- The conformity routine runs once per printed piece (a month's map is some
+-- 350,000 calls) and reads only these four columns of one carcass, in
+-- destination order: the destination as second key hands them over sorted,
+-- and the included columns let the scan skip the table.
+CREATE INDEX ix_conformidade_registro    ON karvo_pec.conformidade_destino (id_registro_abate, id_destino_abate)
+    INCLUDE (banda, id_lote_entrada);
 
 CREATE INDEX ix_quarteio_registro        ON karvo_pcp.quarteio (id_registro_abate);
 CREATE INDEX ix_quarteio_lote_entrada    ON karvo_pcp.quarteio (id_lote_entrada);
