@@ -1,6 +1,7 @@
 #include "lookup/LookupStatement.h"
 
 #include "session/Errors.h"
+#include "session/Routines.h"
 #include "session/SqlCatalog.h"
 
 namespace karvo::lookup {
@@ -92,7 +93,7 @@ bool isPatternOperator(const QString &operador)
 
 Predicate predicado(const QString &operador, const QString &valor)
 {
-    const QString word = trimControl(valor);
+    const QString word = trimControl(SemCaracteresNulos(valor));
     const QString bind = u':' + wordParam;
     if (operador == QLatin1String("Contendo"))
         return {QStringLiteral("LIKE ") + bind, u'%' + word + u'%'};

@@ -52,7 +52,8 @@ struct Predicate {
 // "Contendo", "Iniciado", "Finalizado": LIKE with the wildcard around, after
 // or before the word; "=", "<", "<=", ">", ">=", "<>": that comparison. Any
 // other operator text (an operator box without selection) gives a condition
-// without an operator, which the database rejects. The word is trimmed of
+// without an operator, which the database rejects. NUL characters are left
+// out of the word (see SemCaracteresNulos). The word is trimmed of
 // leading and trailing blanks and control characters.
 Predicate predicado(const QString &operador, const QString &valor);
 

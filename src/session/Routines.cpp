@@ -95,7 +95,8 @@ QVariant BuscaCampo(const QString &tabela, const QString &campo, const QString &
                                         chave, condicao);
     Query query;
     query.setSql(text);
-    query.setValue(QStringLiteral("1"), valor);
+    const bool texto = valor.typeId() == QMetaType::QString && !valor.isNull();
+    query.setValue(QStringLiteral("1"), texto ? QVariant(SemCaracteresNulos(valor.toString())) : valor);
     const RowSet rows = query.open();
     if (rows.isEmpty())
         return {};
@@ -128,6 +129,13 @@ QDateTime DataHoraServidor()
     if (rows.isEmpty())
         throw DatabaseError(QStringLiteral("O servidor não informou a data e hora."));
     return rows.toDateTime(0, rows.fieldIndex(QStringLiteral("Data")));
+}
+
+QString SemCaracteresNulos(const QString &texto)
+{
+    if (!texto.contains(QChar(0)))
+        return texto;
+    return QString(texto).remove(QChar(0));
 }
 
 QString SubstituiTexto(const QString &texto, const QString &procura, const QString &troca)

@@ -43,6 +43,12 @@ void SubstituiMarcadorSQL(Query &query, const QString &marcador, const QString &
 // The server's current date and time.
 QDateTime DataHoraServidor();
 
+// The text without NUL characters. PostgreSQL text cannot hold them, and the
+// driver, which writes bound values into its EXECUTE text, would end the
+// statement at the first one; nobody sees them in an edit either, so text
+// typed or pasted by a user goes to the database without them.
+QString SemCaracteresNulos(const QString &texto);
+
 // Every occurrence of `procura` replaced by `troca`, left to right, without
 // searching replaced text again; an empty `procura` changes nothing.
 QString SubstituiTexto(const QString &texto, const QString &procura, const QString &troca);

@@ -72,7 +72,7 @@ public:
             result.insert(table, q.value(0).toString());
         }
         result.insert(QStringLiteral("(catalog)"), scalar(QStringLiteral(
-            "SELECT md5(string_agg(n.nspname || '.' || c.relname || ':' || c.relkind || ':' || "
+            "SELECT md5(string_agg(n.nspname || '.' || c.relname || ':' || c.relkind::text || ':' || "
             "coalesce(a.attname, '') || ':' || coalesce(format_type(a.atttypid, a.atttypmod), ''), ',' ORDER BY 1)) "
             "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
             "LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "

@@ -445,7 +445,7 @@ r14::R14Filtros TF_RMapeamentoExpedicaoQuatosV6::filtros() const
     f.habilitacao = valor(edtHabilitacao);
     f.romaneio = valor(edRomaneio);
     f.pedido = valor(edtPedido);
-    f.sif = EdtSIF->text();
+    f.sif = SemCaracteresNulos(EdtSIF->text());
     f.ordem = ordenacao();
     f.exibirLegenda = CkB_ExibirLegenda->isChecked();
     f.exibirCamara = ckbExibirCamara->isChecked();
