@@ -6,10 +6,20 @@
 #include "framework/PrintDialog.h"
 #include "framework/U_Preview7.h"
 
+#include "session/BackgroundQuery.h"
+#include "session/Global_Library.h"
+
 #include <QAction>
+#include <QApplication>
+#include <QEventLoop>
 #include <QMenu>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
+
+#include <limits>
 
 namespace karvo {
 
@@ -107,8 +117,79 @@ void TCF_Print_Form7::runChild(const ChildHandler &handler, QObject *Sender)
         bool &flag;
         ~ClearFlag() { flag = false; }
     } clearFlag{BotaoClicado};
+    // A server restarted since the last statement: reopen the session now
+    // rather than fail the run's first statement.
+    if (Global_Library)
+        Global_Library->verificaConexao();
     if (handler)
         handler(Sender);
+}
+
+// ------------------------------------------------------------ long queries
+
+namespace {
+
+// The modal cancel window of a running query; repeating the request
+// covers one that reached the server just before the statement started.
+std::unique_ptr<QProgressDialog> janelaDeProgresso(QWidget *janela, BackgroundQuery &consulta)
+{
+    auto progresso = std::make_unique<QProgressDialog>(janela);
+    progresso->setObjectName(QStringLiteral("ProgressoConsulta"));
+    progresso->setWindowTitle(QStringLiteral("Aguarde"));
+    progresso->setLabelText(QStringLiteral("Consultando o banco de dados..."));
+    progresso->setRange(0, 0);
+    progresso->setWindowModality(Qt::ApplicationModal);
+    progresso->setAutoReset(false);
+    progresso->setAutoClose(false);
+    progresso->setMinimumDuration(std::numeric_limits<int>::max()); // shown by the timer below
+    if (consulta.canCancel()) {
+        auto *cancelar = new QPushButton(QStringLiteral("Cancelar"), progresso.get());
+        cancelar->setObjectName(QStringLiteral("B_Cancelar"));
+        progresso->setCancelButton(cancelar);
+    } else {
+        progresso->setCancelButton(nullptr);
+    }
+    auto *repete = new QTimer(progresso.get());
+    repete->setInterval(500);
+    QObject::connect(repete, &QTimer::timeout, progresso.get(), [&consulta] { consulta.cancel(); });
+    QObject::connect(progresso.get(), &QProgressDialog::canceled, progresso.get(), [&consulta, p = progresso.get(), repete] {
+        p->setLabelText(QStringLiteral("Cancelando a consulta..."));
+        consulta.cancel();
+        repete->start();
+    });
+    QTimer::singleShot(TCF_Print_Form7::kEsperaAntesDoProgresso, progresso.get(), [p = progresso.get()] {
+        if (!p->wasCanceled())
+            p->show();
+    });
+    return progresso;
+}
+
+} // namespace
+
+QWidget *TCF_Print_Form7::janelaDaConsulta()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+RowSet TCF_Print_Form7::AbreConsulta(const Query &query, QWidget *janela)
+{
+    BackgroundQuery consulta(query);
+    QEventLoop espera;
+    QObject::connect(&consulta, &BackgroundQuery::finished, &espera, &QEventLoop::quit);
+    std::unique_ptr<QProgressDialog> progresso;
+    if (janela && janela->isVisible())
+        progresso = janelaDeProgresso(janela, consulta);
+    consulta.start();
+    espera.exec();
+    progresso.reset();
+    try {
+        return consulta.takeResult();
+    } catch (const QueryCancelled &cancelada) {
+        MessageService::information(cancelada.text());
+        abortSilently();
+    }
 }
 
 void TCF_Print_Form7::B_VisualizaClick(QObject *) {}

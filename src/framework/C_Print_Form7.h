@@ -27,6 +27,12 @@
 //         Sender, and clears BotaoClicado however the handler ends.
 //    The wrapper runs under karvo::runGuarded: an exception of the
 //    handler shows the standard error box, and the next click works.
+//  * Before the derived handler runs, the guard checks the session's
+//    connection and opens it again when the server dropped it since the
+//    last statement (Global_Library::verificaConexao).
+//  * A report query that may run long is opened with AbreConsulta: it runs
+//    on a worker connection while this thread's event loop keeps the
+//    windows alive, with a cancel window over the report window.
 //  * Exit checks of its controls (focus-out handlers) run under their own
 //    karvo::runGuarded, as every handler does.
 
@@ -50,6 +56,8 @@ namespace karvo {
 namespace reporting {
 class Report;
 }
+class Query;
+class RowSet;
 
 class TCF_Print_Form7 : public TCF_Global_Form7 {
     Q_OBJECT
@@ -77,6 +85,20 @@ public:
     // Shows `Report` in a new preview window, modally, and releases the
     // window afterwards (also when the preview fails).
     void Preview(QObject *Sender, reporting::Report &Report);
+
+    // Opens `query` on a worker connection and waits for its rows with the
+    // event loop running. When `janela` is shown, a modal window
+    // "ProgressoConsulta" ("Consultando o banco de dados...") appears over
+    // it after a moment, with a "Cancelar" button when the server can be
+    // asked to stop the statement. A cancelled query shows "Consulta
+    // cancelada pelo usuário." and ends the action with a silent abort; a
+    // database error is thrown with the server's message.
+    static RowSet AbreConsulta(const Query &query, QWidget *janela);
+    // The window a query's cancel window goes over: the active modal
+    // window (a preview), else the active window; none in a batch run.
+    static QWidget *janelaDaConsulta();
+    // How long a query runs before its cancel window shows (ms).
+    static constexpr int kEsperaAntesDoProgresso = 300;
 
     // The menu items click their buttons, so the guard applies to them.
     void Visualiza1Click(QObject *Sender);

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QSqlError>
 
 namespace karvo {
@@ -105,7 +107,9 @@ void TGlobal_Library::setConnectionParams(const QString &serverName, const QStri
     m_params.insert(pDefaultCompany, defaultCompany);
 }
 
-void TGlobal_Library::applyParams(QSqlDatabase db, const QMap<QString, QString> &params)
+namespace {
+
+void applyConnectionParams(QSqlDatabase db, const QMap<QString, QString> &params)
 {
     if (db.isOpen())
         db.close();
@@ -117,10 +121,46 @@ void TGlobal_Library::applyParams(QSqlDatabase db, const QMap<QString, QString> 
     db.setPassword(params.value(pPassword));
 }
 
+void enableRoleOn(const QSqlDatabase &connection, const QString &rolePassword)
+{
+    const QString password = checkedRolePassword(rolePassword);
+    Query query(connection);
+    query.setSql(roleStatementText(query.dialect(), password));
+    if (query.dialect() == Dialect::Postgres)
+        query.setString(QStringLiteral("password"), password);
+    query.execute();
+}
+
+void setCompanyOn(const QSqlDatabase &connection, double company)
+{
+    Query query = Query::fromCatalog(statements::setEmpresa, connection);
+    query.setFloat(QStringLiteral("empresa"), company);
+    query.execute();
+}
+
+// Role, national-language parameters and company, in that order.
+void prepareSession(const QSqlDatabase &connection, const QString &rolePassword, double company)
+{
+    enableRoleOn(connection, rolePassword);
+    Query::fromCatalog(statements::nlsParameters, connection).execute();
+    setCompanyOn(connection, company);
+}
+
+} // namespace
+
+void TGlobal_Library::applyParams(QSqlDatabase db, const QMap<QString, QString> &params)
+{
+    applyConnectionParams(db, params);
+}
+
 void TGlobal_Library::openDBXConnection()
 {
     QSqlDatabase db = DBXConnection();
     applyParams(db, m_params);
+    // The set-up's own statements run on this connection; they must not
+    // try to reopen it or report it lost.
+    m_abrindo = true;
+    const auto fim = qScopeGuard([this] { m_abrindo = false; });
     if (!db.open())
         throw DatabaseError(connectError(db));
     try {
@@ -129,34 +169,90 @@ void TGlobal_Library::openDBXConnection()
         db.close(); // a session without its role and company is of no use
         throw;
     }
-}
-
-void TGlobal_Library::enableRole(const QSqlDatabase &connection)
-{
-    const QString password = checkedRolePassword(m_settings.rolePassword);
-    Query query(connection);
-    query.setSql(roleStatementText(query.dialect(), password));
-    if (query.dialect() == Dialect::Postgres)
-        query.setString(QStringLiteral("password"), password);
-    query.execute();
+    m_conectado = true;
+    m_conexaoPerdida = false;
 }
 
 void TGlobal_Library::DBXConnectionAfterConnect(const QSqlDatabase &connection, const QString &defaultCompany)
 {
     if (m_ePDVOFFLine)
         return;
-    enableRole(connection);
-    Query::fromCatalog(statements::nlsParameters, connection).execute();
-    Query company = Query::fromCatalog(statements::setEmpresa, connection);
-    company.setFloat(QStringLiteral("empresa"), companyNumber(defaultCompany));
-    company.execute();
+    const double company = companyNumber(defaultCompany);
+    prepareSession(connection, m_settings.rolePassword, company);
+    if (ehConexaoPrincipal(connection))
+        m_empresaAtual = company;
 }
 
 void TGlobal_Library::SetEmpresa(double codigo_empresa)
 {
-    Query query = Query::fromCatalog(statements::setEmpresa, DBXConnection());
-    query.setFloat(QStringLiteral("empresa"), codigo_empresa);
-    query.execute();
+    setCompanyOn(DBXConnection(), codigo_empresa);
+    m_empresaAtual = codigo_empresa;
+}
+
+// A dropped connection -----------------------------------------------------
+
+bool TGlobal_Library::ehConexaoPrincipal(const QSqlDatabase &connection) const
+{
+    return connection.connectionName() == m_mainName;
+}
+
+// A plain driver query, not karvo::Query: a check that fails must not
+// report a failure again.
+bool TGlobal_Library::respondendo(const QSqlDatabase &connection) const
+{
+    if (!connection.isOpen())
+        return false;
+    QSqlQuery check(connection);
+    return check.exec(SqlCatalog::text(statements::checkConnection, dialectOfDriver(connection.driverName())))
+           && check.next();
+}
+
+void TGlobal_Library::notaFalha(const QSqlDatabase &connection)
+{
+    if (m_abrindo || !m_conectado || m_conexaoPerdida || !ehConexaoPrincipal(connection))
+        return;
+    if (respondendo(connection))
+        return; // an error of the statement itself; the session is fine
+    m_conexaoPerdida = true;
+    DBXConnection().close();
+}
+
+void TGlobal_Library::reabreSePerdida()
+{
+    if (m_conexaoPerdida && !m_abrindo)
+        openDBXConnection();
+}
+
+void TGlobal_Library::verificaConexao()
+{
+    if (!m_conectado)
+        return; // the host has not connected yet; statements report that
+    if (!m_conexaoPerdida && !respondendo(DBXConnection())) {
+        m_conexaoPerdida = true;
+        DBXConnection().close();
+    }
+    reabreSePerdida();
+}
+
+SessionSetup TGlobal_Library::setupParaTrabalho() const
+{
+    return {m_settings.driver, m_params, m_settings.rolePassword, m_empresaAtual, m_ePDVOFFLine};
+}
+
+QSqlDatabase TGlobal_Library::abreConexao(const SessionSetup &setup, const QString &name)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(setup.driver, name);
+    applyConnectionParams(db, setup.params);
+    if (!db.open())
+        throw DatabaseError(connectError(db));
+    try {
+        if (!setup.offline)
+            prepareSession(db, setup.rolePassword, setup.company);
+    } catch (...) {
+        db.close();
+        throw;
+    }
+    return db;
 }
 
 double TGlobal_Library::companyNumber(const QString &text)

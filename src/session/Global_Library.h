@@ -20,6 +20,18 @@
 
 namespace karvo {
 
+// What opening a connection of the session needs: driver, the host's
+// parameters, the role password and the company to set. A worker thread
+// gets a copy, so it never reads the session object while the user
+// interface changes it.
+struct SessionSetup {
+    QString driver;
+    QMap<QString, QString> params;
+    QString rolePassword;
+    double company = 0;
+    bool offline = false; // ePDVOFFLine: no set-up at all
+};
+
 class TGlobal_Library : public QObject {
     Q_OBJECT
 public:
@@ -47,6 +59,42 @@ public:
     void DBXConnectionAfterConnect(const QSqlDatabase &connection, const QString &defaultCompany);
 
     void SetEmpresa(double codigo_empresa);
+
+    // The company the session has set last: "DEFAULT COMPANY" after each
+    // connect, then each SetEmpresa.
+    double empresaAtual() const { return m_empresaAtual; }
+
+    // A dropped connection ------------------------------------------------
+    //
+    // The server may restart or end the session's backend at any time. A
+    // statement on DBXConnection that fails tells the session (notaFalha);
+    // when a cheap check no longer gets an answer, the connection is closed
+    // and the next statement on it opens it again first, with the whole
+    // set-up (role, national language, company of "DEFAULT COMPANY"). The
+    // failed statement itself is not run again: its error reaches the user.
+
+    // True once openDBXConnection has succeeded (the host connected).
+    bool conectado() const { return m_conectado; }
+    // True when DBXConnection was found dead and waits to be reopened.
+    bool conexaoPerdida() const { return m_conexaoPerdida; }
+    // Before a run: when DBXConnection no longer answers, opens it again.
+    // Throws karvo::DatabaseError with the server's message when it cannot.
+    void verificaConexao();
+    // Before a statement on DBXConnection: reopens it when it was lost.
+    void reabreSePerdida();
+    // After a statement on `connection` failed: when it is DBXConnection
+    // and it no longer answers, marks it lost and closes it.
+    void notaFalha(const QSqlDatabase &connection);
+    // Whether `connection` is DBXConnection (the same named connection).
+    bool ehConexaoPrincipal(const QSqlDatabase &connection) const;
+
+    // What a worker connection needs to open like DBXConnection, with the
+    // company the session holds now.
+    SessionSetup setupParaTrabalho() const;
+    // Opens a connection named `name` in the calling thread and runs the
+    // set-up on it. Throws karvo::DatabaseError (the server's message) or
+    // karvo::Error; the connection is closed again then.
+    static QSqlDatabase abreConexao(const SessionSetup &setup, const QString &name);
 
     // Appends one entry to the daily log file <host program folder>/LogPDV/
     // <Nome or "Notificacoes_">yymmdd.txt.
@@ -77,8 +125,12 @@ private:
     QMap<QString, QString> m_params;
     QMap<QString, QString> m_threadsParams;
     bool m_ePDVOFFLine = false;
+    bool m_conectado = false;
+    bool m_conexaoPerdida = false;
+    bool m_abrindo = false;
+    double m_empresaAtual = 0;
 
-    void enableRole(const QSqlDatabase &connection);
+    bool respondendo(const QSqlDatabase &connection) const;
     void applyParams(QSqlDatabase db, const QMap<QString, QString> &params);
 };
 
@@ -93,6 +145,7 @@ extern TGlobal_Library *Global_Library;
 
 // Statement names of the session set-up in the statement catalog.
 namespace statements {
+inline const QString checkConnection = QStringLiteral("SESSAO_VERIFICA_CONEXAO");
 inline const QString enableRole = QStringLiteral("SESSAO_HABILITA_PAPEL");
 inline const QString nlsParameters = QStringLiteral("SESSAO_PARAMETROS_NLS");
 inline const QString setEmpresa = QStringLiteral("SESSAO_SET_EMPRESA");

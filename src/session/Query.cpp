@@ -77,6 +77,14 @@ Query Query::fromCatalog(const QString &name, const QSqlDatabase &connection)
     return query;
 }
 
+Query Query::onConnection(const QSqlDatabase &connection) const
+{
+    Query copy(connection);
+    copy.m_lines = m_lines;
+    copy.m_params = m_params;
+    return copy;
+}
+
 void Query::setSql(const QString &text)
 {
     QString normalized = text;
@@ -229,6 +237,28 @@ void Query::prepareAndBind(QSqlQuery &query) const
     }
 }
 
+// On the session's main connection, a connection found lost before is
+// opened again first, and a failure tells the session, which checks
+// whether the connection still answers.
+bool Query::onMainConnection() const
+{
+    return Global_Library && Global_Library->ehConexaoPrincipal(m_connection);
+}
+
+void Query::reopenIfLost() const
+{
+    if (onMainConnection())
+        Global_Library->reabreSePerdida();
+}
+
+DatabaseError Query::failure(const QSqlError &error) const
+{
+    const QString message = serverMessage(error);
+    if (onMainConnection())
+        Global_Library->notaFalha(m_connection);
+    return DatabaseError(message);
+}
+
 void Query::run(QSqlQuery &query) const
 {
     if (!m_connection.isOpen())
@@ -242,11 +272,12 @@ void Query::run(QSqlQuery &query) const
         ok = query.exec(text());
     }
     if (!ok)
-        throw DatabaseError(serverMessage(query.lastError()));
+        throw failure(query.lastError());
 }
 
 RowSet Query::open()
 {
+    reopenIfLost();
     QSqlQuery query(m_connection);
     query.setForwardOnly(true);
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -255,12 +286,13 @@ RowSet Query::open()
         throw DatabaseError(QStringLiteral("A instrução não retornou um conjunto de dados."));
     RowSet rows = RowSet::load(query, dialect());
     if (query.lastError().isValid())
-        throw DatabaseError(serverMessage(query.lastError()));
+        throw failure(query.lastError());
     return rows;
 }
 
 void Query::execute()
 {
+    reopenIfLost();
     QSqlQuery query(m_connection);
     query.setForwardOnly(true);
     run(query);

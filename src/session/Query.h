@@ -10,6 +10,7 @@
 // always travel as bind values, never as part of the text.
 
 #include "session/Dialect.h"
+#include "session/Errors.h"
 #include "session/RowSet.h"
 
 #include <QDate>
@@ -19,6 +20,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+class QSqlError;
+class QSqlQuery;
 
 namespace karvo {
 
@@ -43,6 +47,9 @@ public:
     QString text() const;                    // the lines joined by line breaks
 
     QSqlDatabase connection() const { return m_connection; }
+    // The same text and parameters on another connection (a worker
+    // thread's own, or none while the copy travels to it).
+    Query onConnection(const QSqlDatabase &connection) const;
     Dialect dialect() const;
 
     void setString(const QString &name, const QString &value);
@@ -81,8 +88,11 @@ private:
 
     void set(const QString &name, ParamType type, const QVariant &value);
     const Param *find(const QString &name) const;
-    void prepareAndBind(class QSqlQuery &query) const;
-    void run(class QSqlQuery &query) const;
+    void prepareAndBind(QSqlQuery &query) const;
+    void run(QSqlQuery &query) const;
+    bool onMainConnection() const;
+    void reopenIfLost() const;
+    DatabaseError failure(const QSqlError &error) const;
 };
 
 } // namespace karvo

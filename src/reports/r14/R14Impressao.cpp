@@ -75,10 +75,14 @@ void R14Impressao::fecha()
     cdsLegenda = RowSet();
 }
 
+// The report and legend queries can run long at a plant: they run on a
+// worker connection, with the cancel window over the window in front.
 bool R14Impressao::abreRelatorio()
 {
     fecha();
-    medeFase(Fase::Consulta, [this] { cds_Relatorio = Q_Relatorio.open(); });
+    medeFase(Fase::Consulta, [this] {
+        cds_Relatorio = TCF_Print_Form7::AbreConsulta(Q_Relatorio, TCF_Print_Form7::janelaDaConsulta());
+    });
     m_fonteRelatorio.setRows(&cds_Relatorio);
     return !cds_Relatorio.isEmpty();
 }
@@ -121,7 +125,9 @@ void R14Impressao::ppSummaryBand1BeforePrint()
     m_fonteLegenda.setRows(nullptr);
     cdsLegenda = RowSet();
     Q_Legenda.setFloat(QStringLiteral("ID_LINHA_PRODUCAO"), linha.toDouble());
-    medeFase(Fase::Legenda, [this] { cdsLegenda = Q_Legenda.open(); });
+    medeFase(Fase::Legenda, [this] {
+        cdsLegenda = TCF_Print_Form7::AbreConsulta(Q_Legenda, TCF_Print_Form7::janelaDaConsulta());
+    });
     ++m_legendasAbertas;
     m_fonteLegenda.setRows(&cdsLegenda);
     legenda.visible = !cdsLegenda.isEmpty();

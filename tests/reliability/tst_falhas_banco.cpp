@@ -1,0 +1,382 @@
+// The server going away and coming back, and a long query cancelled by the
+// user, on a cluster of this test's own that it stops and starts: the
+// version 6 window reports the server's message, stays usable, leaves no
+// PDF behind, and its next run works without a new session object.
+#include "ClusterProprio.h"
+#include "r14/R14Fixture.h"
+
+#include "framework/U_Preview7.h"
+#include "reporting/PageViewer.h"
+#include "reports/r14/R14ExportacaoPdf.h"
+#include "reports/r14/R14Impressao.h"
+#include "reports/r14/R14Lancamento.h"
+#include "reports/r14/R14Previa.h"
+#include "reports/r14/U_RMapeamentoExpedicaoQuatosV6.h"
+#include "support/MessageRecorder.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+using namespace karvo;
+using karvo::test::MessageRecorder;
+using Janela = TF_RMapeamentoExpedicaoQuatosV6;
+
+namespace {
+
+const QStringList semDatas{QStringLiteral("cbFiltrarDataAbate=0"), QStringLiteral("cbFiltrarDataCarregamento=0")};
+// Fragments that only the report query and only the legend query hold.
+const QString trechoRelatorio = QStringLiteral("pkg_destino_abate_concatena_destino");
+const QString trechoLegenda = QStringLiteral("quantidade_traseiro");
+
+std::unique_ptr<Janela> novaJanela(const QStringList &ajustes)
+{
+    auto janela = std::make_unique<Janela>();
+    janela->FormShow(janela.get());
+    for (const QString &linha : ajustes) {
+        const qsizetype igual = linha.indexOf(u'=');
+        r14::aplicaAjuste(*janela, linha.left(igual), linha.mid(igual + 1));
+    }
+    return janela;
+}
+
+QString empresaDaSessao()
+{
+    Query query;
+    query.setSql(QStringLiteral("SELECT karvo.pkg_karvo_get_empresa()"));
+    return query.open().text(0, 0);
+}
+
+// What the user saw as errors, joined.
+QString erros(const MessageRecorder &mensagens)
+{
+    QStringList textos;
+    for (const Message &m : mensagens.messages()) {
+        if (m.kind == MessageKind::Error)
+            textos << m.text;
+    }
+    return textos.join(u'\n');
+}
+
+// Runs `acao` from the event loop once a session of the module sleeps in
+// the marked statement; the caller's click blocks meanwhile.
+void quandoEsperando(const falhas::ClusterProprio &cluster, std::function<void()> acao)
+{
+    auto *vigia = new QTimer;
+    vigia->setInterval(100);
+    QObject::connect(vigia, &QTimer::timeout, vigia, [vigia, &cluster, acao] {
+        qDebug() << cluster.sql(QStringLiteral("select string_agg(coalesce(wait_event,'-') || ' ' || left(query,40), ' ; ') from pg_stat_activity where usename='karvo_app'"));
+        if (cluster.esperando() == 0)
+            return;
+        vigia->stop();
+        acao();
+        vigia->deleteLater();
+    });
+    vigia->start();
+}
+
+} // namespace
+
+class TestFalhasBanco : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void sessaoDerrubadaEntreExecucoesReabreSozinha();
+    void servidorParadoEntreExecucoes();
+    void quedaDuranteAConsulta_data();
+    void quedaDuranteAConsulta();
+    void legendaNaPreviaComServidorParado();
+    void cancelaConsultaLonga_data();
+    void cancelaConsultaLonga();
+
+private:
+    falhas::ClusterProprio m_cluster{QStringLiteral("falhas_banco")};
+    TGlobal_Library *m_sessao = nullptr;
+    int m_previas = 0;
+    std::function<void(TCF_Preview7 &, reporting::Report &)> m_previa;
+
+    void religaSeParado();
+    bool m_parado = false;
+};
+
+void TestFalhasBanco::initTestCase()
+{
+    m_cluster.inicia();
+    m_cluster.instalaEspera();
+    m_sessao = r14test::conectaFixture();
+}
+
+void TestFalhasBanco::cleanupTestCase()
+{
+    Global_Library = nullptr;
+    delete m_sessao;
+    m_cluster.para();
+}
+
+void TestFalhasBanco::init()
+{
+    m_previas = 0;
+    m_previa = nullptr;
+    r14::setExibePrevia([this](TCF_Preview7 &previa, reporting::Report &relatorio) {
+        ++m_previas;
+        if (m_previa)
+            m_previa(previa, relatorio);
+    });
+}
+
+void TestFalhasBanco::cleanup()
+{
+    r14::setExibePrevia({});
+    religaSeParado();
+    m_cluster.liberaPausa();
+}
+
+void TestFalhasBanco::religaSeParado()
+{
+    if (m_parado) {
+        m_cluster.inicia();
+        m_parado = false;
+    }
+}
+
+// The server ended the session while the window sat idle: the next run
+// notices it before its first statement, opens the session again with its
+// set-up (the company back to the connection text's) and prints.
+void TestFalhasBanco::sessaoDerrubadaEntreExecucoesReabreSozinha()
+{
+    MessageRecorder mensagens;
+    auto j = novaJanela(semDatas);
+    m_sessao->SetEmpresa(2);
+    QCOMPARE(empresaDaSessao(), QStringLiteral("2"));
+    m_cluster.derrubaSessoes();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("mapa.pdf"));
+    j->setArquivoPdf(pdf);
+    j->B_Imprime->click();
+    QCOMPARE(erros(mensagens), QString());
+    QVERIFY(j->pdfGravado());
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    QCOMPARE(empresaDaSessao(), QStringLiteral("1"));
+}
+
+// The server is down when the user presses the button: the error box
+// shows why, the window stays usable, no PDF; once the server is back the
+// same window prints.
+void TestFalhasBanco::servidorParadoEntreExecucoes()
+{
+    MessageRecorder mensagens;
+    auto j = novaJanela(semDatas);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("mapa.pdf"));
+    j->setArquivoPdf(pdf);
+    m_cluster.para();
+    m_parado = true;
+    j->B_Imprime->click();
+    QVERIFY2(erros(mensagens).contains(QStringLiteral("server"), Qt::CaseInsensitive), qPrintable(erros(mensagens)));
+    QVERIFY(!j->botaoClicado());
+    QVERIFY(j->B_Imprime->isEnabled() && j->B_Visualiza->isEnabled());
+    QVERIFY(!j->pdfGravado());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+
+    // Pressed again while the server is still down: the same message, no
+    // crash, nothing written.
+    mensagens.clear();
+    j->B_Imprime->click();
+    QVERIFY(!erros(mensagens).isEmpty());
+    QVERIFY(!j->pdfGravado());
+
+    religaSeParado();
+    mensagens.clear();
+    j->B_Imprime->click();
+    QCOMPARE(erros(mensagens), QString());
+    QVERIFY(j->pdfGravado());
+    QCOMPARE(empresaDaSessao(), QStringLiteral("1"));
+}
+
+void TestFalhasBanco::quedaDuranteAConsulta_data()
+{
+    QTest::addColumn<QString>("trecho");
+    QTest::addColumn<bool>("paraServidor"); // else the sessions are ended (network drop)
+    QTest::newRow("relatório, sessão derrubada") << trechoRelatorio << false;
+    QTest::newRow("relatório, servidor parado") << trechoRelatorio << true;
+    QTest::newRow("legenda, sessão derrubada") << trechoLegenda << false;
+    QTest::newRow("legenda, servidor parado") << trechoLegenda << true;
+}
+
+// The connection is lost while the report query or the legend query
+// (when the summary prints) runs: the server's message in the error box,
+// no PDF, the guard released; the next run prints.
+void TestFalhasBanco::quedaDuranteAConsulta()
+{
+    QFETCH(QString, trecho);
+    QFETCH(bool, paraServidor);
+    MessageRecorder mensagens;
+    auto j = novaJanela(semDatas + QStringList{QStringLiteral("CkB_ExibirLegenda=1")});
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("mapa.pdf"));
+    {
+        QFile antigo(pdf);
+        QVERIFY(antigo.open(QIODevice::WriteOnly));
+        antigo.write("antigo");
+    }
+    j->setArquivoPdf(pdf);
+    m_cluster.pausa(trecho);
+    quandoEsperando(m_cluster, [&] {
+        if (paraServidor) {
+            m_cluster.para();
+            m_parado = true;
+        } else {
+            m_cluster.derrubaSessoes();
+        }
+    });
+    QElapsedTimer t; t.start();
+    qDebug() << "pausa" << m_cluster.sql(QStringLiteral("select string_agg(trecho, ',') from karvo_teste.pausa"));
+    j->B_Imprime->click();
+    qDebug() << "took" << t.elapsed() << j->pdfGravado();
+    for (const Message &m : mensagens.messages()) qDebug() << int(m.kind) << m.text;
+    QVERIFY2(erros(mensagens).contains(QStringLiteral("terminating connection due to administrator command")),
+             qPrintable(erros(mensagens)));
+    QVERIFY(!j->pdfGravado());
+    QVERIFY(!j->botaoClicado());
+    QFile antigo(pdf);
+    QVERIFY(antigo.open(QIODevice::ReadOnly));
+    QCOMPARE(antigo.readAll(), QByteArray("antigo"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    religaSeParado();
+    m_cluster.liberaPausa();
+    mensagens.clear();
+    j->B_Imprime->click();
+    QCOMPARE(erros(mensagens), QString());
+    QVERIFY(j->pdfGravado());
+    QVERIFY(QFileInfo(pdf).size() > 100);
+}
+
+// The preview window generates the report and the legend query fails when
+// the summary prints: the error box, the preview still answers, and the
+// next preview is complete.
+void TestFalhasBanco::legendaNaPreviaComServidorParado()
+{
+    MessageRecorder mensagens;
+    auto j = novaJanela(semDatas + QStringList{QStringLiteral("CkB_ExibirLegenda=1")});
+    QString status;
+    m_previa = [&](TCF_Preview7 &previa, reporting::Report &relatorio) {
+        previa.Open(relatorio);
+        QTRY_VERIFY_WITH_TIMEOUT(previa.executed() && !previa.ppViewer1->isBusy(), 120000);
+        status = previa.L_Status->text();
+        previa.SpeedButton3->click(); // still answers
+        previa.close();
+    };
+    m_cluster.pausa(trechoLegenda);
+    quandoEsperando(m_cluster, [&] {
+        m_cluster.para();
+        m_parado = true;
+    });
+    j->B_Visualiza->click();
+    QCOMPARE(m_previas, 1);
+    QVERIFY2(erros(mensagens).contains(QStringLiteral("terminating connection")), qPrintable(erros(mensagens)));
+    QCOMPARE(status, QStringLiteral("O relatório não pôde ser gerado."));
+    QVERIFY(!j->botaoClicado());
+
+    religaSeParado();
+    m_cluster.liberaPausa();
+    mensagens.clear();
+    j->B_Visualiza->click();
+    QCOMPARE(erros(mensagens), QString());
+    QCOMPARE(m_previas, 2);
+    QVERIFY(status.startsWith(QStringLiteral("Página 1 de ")));
+}
+
+void TestFalhasBanco::cancelaConsultaLonga_data()
+{
+    QTest::addColumn<QString>("trecho");
+    QTest::newRow("relatório") << trechoRelatorio;
+    QTest::newRow("legenda, na prévia") << trechoLegenda;
+}
+
+// A statement made to wait is cancelled with the cancel window's button,
+// clicked from a timer: the windows process events meanwhile, the server
+// stops the statement, the user reads a short note, and the next run
+// works.
+void TestFalhasBanco::cancelaConsultaLonga()
+{
+    QFETCH(QString, trecho);
+    MessageRecorder mensagens;
+    auto j = novaJanela(semDatas + QStringList{QStringLiteral("CkB_ExibirLegenda=1")});
+    j->show();
+    j->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(j.get()));
+    QString status;
+    m_previa = [&](TCF_Preview7 &previa, reporting::Report &relatorio) {
+        previa.Open(relatorio);
+        previa.activateWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(previa.executed() && !previa.ppViewer1->isBusy(), 120000);
+        status = previa.L_Status->text();
+        previa.close();
+    };
+
+    int batidas = 0; // events the event loop handled while the query ran
+    QTimer relogio;
+    QObject::connect(&relogio, &QTimer::timeout, [&batidas] { ++batidas; });
+    relogio.start(20);
+    QElapsedTimer cronometro;
+    bool cancelou = false;
+    int batidasAoCancelar = 0;
+    QTimer botao;
+    QObject::connect(&botao, &QTimer::timeout, [&] {
+        auto *progresso = qApp->findChild<QProgressDialog *>(QStringLiteral("ProgressoConsulta"));
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!progresso && w->objectName() == QStringLiteral("ProgressoConsulta"))
+                progresso = qobject_cast<QProgressDialog *>(w);
+            if (!progresso)
+                progresso = w->findChild<QProgressDialog *>(QStringLiteral("ProgressoConsulta"));
+        }
+        if (!progresso || !progresso->isVisible() || m_cluster.esperando() == 0)
+            return;
+        botao.stop();
+        batidasAoCancelar = batidas;
+        progresso->findChild<QPushButton *>(QStringLiteral("B_Cancelar"))->click();
+        cancelou = true;
+        cronometro.start();
+    });
+    botao.start(100);
+    m_cluster.pausa(trecho);
+    j->B_Visualiza->click();
+    relogio.stop();
+
+    QVERIFY(cancelou);
+    QVERIFY2(batidasAoCancelar > 5, qPrintable(QString::number(batidasAoCancelar)));
+    QVERIFY(cronometro.elapsed() < 10000); // the server stopped it at once
+    QCOMPARE(erros(mensagens), QString());
+    QCOMPARE(mensagens.count(MessageKind::Information), 1);
+    QCOMPARE(mensagens.lastText(), QStringLiteral("Consulta cancelada pelo usuário."));
+    QCOMPARE(m_cluster.esperando(), 0);
+    QVERIFY(!j->botaoClicado());
+    if (trecho == trechoRelatorio)
+        QCOMPARE(m_previas, 0);
+    else
+        QCOMPARE(status, QStringLiteral("O relatório não pôde ser gerado."));
+
+    m_cluster.liberaPausa();
+    mensagens.clear();
+    const int previasAntes = m_previas;
+    j->B_Visualiza->click();
+    QCOMPARE(erros(mensagens), QString());
+    QCOMPARE(m_previas, previasAntes + 1);
+    QVERIFY(status.startsWith(QStringLiteral("Página 1 de ")));
+}
+
+QTEST_MAIN(TestFalhasBanco)
+#include "tst_falhas_banco.moc"
