@@ -1,7 +1,7 @@
 -- The invoice numbers depend on the order alone: they are read once per
 -- order of the result, not once per piece.
-WITH linhas AS (
-    SELECT DISTINCT
+WITH pecas AS (
+    SELECT 1 AS ramo,
             p.numero_pedido,
             p.sequencial_pedido,
             CASE WHEN coalesce(f.referencia_rastreabilidade, 0) = 0
@@ -44,12 +44,10 @@ WITH linhas AS (
             trim(concat(to_char(coalesce(lo.codigo_sif, lp.sif, emp.sif), '0000'), '-', to_char(r.data_abate, 'DD/MM/YYYY'), '-ØØ-Ø-Ø')) AS rastreabilidade,
             r.resultado_classificacao,
             CAST(coalesce(lo.codigo_sif, lp.sif, emp.sif) AS text) AS codigo_sif,
-            nullif(substr(karvo_pec.pkg_destino_abate_concatena_destino(
-                       r.id_registro_abate,
-                       CASE WHEN coalesce(pa.utiliza_desclassificacao_banda, 0) = 1
-                            THEN CASE q.banda WHEN 1 THEN 'A' WHEN 2 THEN 'B' END
-                            ELSE 'AB' END,
-                       lo.id_lote_entrada), 1, 100), '') AS status,
+            r.id_registro_abate AS id_registro_conformidade,
+            CASE WHEN coalesce(pa.utiliza_desclassificacao_banda, 0) = 1
+                 THEN CASE q.banda WHEN 1 THEN 'A' WHEN 2 THEN 'B' END
+                 ELSE 'AB' END AS banda_conformidade,
             to_char(ipl.data_movimentacao, 'HH24:MI:SS') AS horario_expedicao,
             CASE WHEN coalesce(CAST(:ORDEM AS integer), 0) = 0 THEN r.sequencia_abate
                  ELSE CAST(to_char(ipl.data_movimentacao, 'DDMMYYYYHH24MISS') AS numeric)
@@ -114,7 +112,7 @@ WITH linhas AS (
                 THEN coalesce(lo.codigo_sif, lp.sif, emp.sif)
                 ELSE CAST(nullif(:codigo_sif, '') AS numeric) END
     UNION ALL
-    SELECT DISTINCT
+    SELECT 2 AS ramo,
             p.numero_pedido,
             p.sequencial_pedido,
             CASE WHEN coalesce(f.referencia_rastreabilidade, 0) = 0
@@ -157,12 +155,10 @@ WITH linhas AS (
             trim(concat(to_char(coalesce(lo.codigo_sif, lp.sif, emp.sif), '0000'), '-', to_char(r.data_abate, 'DD/MM/YYYY'), '-ØØ-Ø-Ø')) AS rastreabilidade,
             r.resultado_classificacao,
             CAST(coalesce(lo.codigo_sif, lp.sif, emp.sif) AS text) AS codigo_sif,
-            nullif(substr(karvo_pec.pkg_destino_abate_concatena_destino(
-                       r.id_registro_abate,
-                       CASE WHEN coalesce(pa.utiliza_desclassificacao_banda, 0) = 1
-                            THEN CASE q.banda WHEN 1 THEN 'A' WHEN 2 THEN 'B' END
-                            ELSE 'AB' END,
-                       lo.id_lote_entrada), 1, 100), '') AS status,
+            r.id_registro_abate AS id_registro_conformidade,
+            CASE WHEN coalesce(pa.utiliza_desclassificacao_banda, 0) = 1
+                 THEN CASE q.banda WHEN 1 THEN 'A' WHEN 2 THEN 'B' END
+                 ELSE 'AB' END AS banda_conformidade,
             to_char(ipl.data_movimentacao, 'HH24:MI:SS') AS horario_expedicao,
             CASE WHEN coalesce(CAST(:ORDEM AS integer), 0) = 0 THEN r.sequencia_abate
                  ELSE CAST(to_char(ipl.data_movimentacao, 'DDMMYYYYHH24MISS') AS numeric)
@@ -227,7 +223,7 @@ WITH linhas AS (
                 THEN coalesce(lo.codigo_sif, lp.sif, emp.sif)
                 ELSE CAST(nullif(:codigo_sif, '') AS numeric) END
     UNION ALL
-    SELECT DISTINCT
+    SELECT 3 AS ramo,
             p.numero_pedido,
             p.sequencial_pedido,
             CASE WHEN coalesce(f.referencia_rastreabilidade, 0) = 0
@@ -267,12 +263,10 @@ WITH linhas AS (
             trim(concat(to_char(irp.sif, '0000'), '-', to_char(r.data_abate, 'DD/MM/YYYY'), '-ØØ-Ø-Ø')) AS rastreabilidade,
             r.resultado_classificacao,
             to_char(irp.sif, '0000') AS codigo_sif,
-            nullif(substr(karvo_pec.pkg_destino_abate_concatena_destino(
-                       r.id_registro_abate,
-                       CASE WHEN coalesce(pa.utiliza_desclassificacao_banda, 0) = 1
-                            THEN CASE q.banda WHEN 1 THEN 'A' WHEN 2 THEN 'B' END
-                            ELSE 'AB' END,
-                       lo.id_lote_entrada), 1, 100), '') AS status,
+            r.id_registro_abate AS id_registro_conformidade,
+            CASE WHEN coalesce(pa.utiliza_desclassificacao_banda, 0) = 1
+                 THEN CASE q.banda WHEN 1 THEN 'A' WHEN 2 THEN 'B' END
+                 ELSE 'AB' END AS banda_conformidade,
             to_char(ipl.data_movimentacao, 'HH24:MI:SS') AS horario_expedicao,
             CASE WHEN coalesce(CAST(:ORDEM AS integer), 0) = 0 THEN r.sequencia_abate
                  ELSE CAST(to_char(ipl.data_movimentacao, 'DDMMYYYYHH24MISS') AS numeric)
@@ -338,6 +332,80 @@ WITH linhas AS (
            CASE WHEN CAST(nullif(:codigo_sif, '') AS numeric) IS NOT DISTINCT FROM 0
                 THEN irp.sif
                 ELSE CAST(nullif(:codigo_sif, '') AS numeric) END
+),
+-- The conforming destinations of every piece at once, as
+-- karvo_pec.pkg_destino_abate_concatena_destino gives them for one: read with
+-- one join instead of one routine call per piece.
+chaves AS (
+    SELECT DISTINCT id_registro_conformidade, banda_conformidade, id_lote_entrada
+      FROM pecas
+),
+destinos AS (
+    SELECT k.id_registro_conformidade, k.banda_conformidade, k.id_lote_entrada, c.id_destino_abate,
+           min(coalesce(d.sigla, d.descricao)) AS nome,
+           bool_or(c.banda = 'A') AS lado_a,
+           bool_or(c.banda = 'B') AS lado_b,
+           bool_or(c.banda = 'AB') AS inteira
+      FROM chaves k
+      JOIN karvo_pec.conformidade_destino c
+        ON c.id_registro_abate = k.id_registro_conformidade
+       AND (c.id_lote_entrada IS NULL OR c.id_lote_entrada = k.id_lote_entrada)
+      JOIN karvo_pec.destino_abate d
+        ON d.id_destino_abate = c.id_destino_abate
+     GROUP BY k.id_registro_conformidade, k.banda_conformidade, k.id_lote_entrada, c.id_destino_abate
+),
+conformes AS (
+    SELECT id_registro_conformidade, banda_conformidade, id_lote_entrada,
+           string_agg(nome, ', ' ORDER BY id_destino_abate) AS texto
+      FROM destinos
+     WHERE CASE banda_conformidade
+               WHEN 'A'  THEN lado_a OR inteira
+               WHEN 'B'  THEN lado_b OR inteira
+               WHEN 'AB' THEN inteira OR (lado_a AND lado_b)
+               ELSE false
+           END
+     GROUP BY id_registro_conformidade, banda_conformidade, id_lote_entrada
+),
+-- Each branch's rows made distinct, as each branch of the union was.
+linhas AS (
+    SELECT DISTINCT
+           p.ramo,
+           p.numero_pedido,
+           p.sequencial_pedido,
+           p.grupo,
+           p.data_saida,
+           p.codigo_cliente,
+           p.cliente,
+           p.camara,
+           p.descricao_camara,
+           p.codigo_camara,
+           p.codigo_produto,
+           p.descricao_produto,
+           p.lote,
+           p.sequencia_abate,
+           p.banda,
+           p.numero_dia,
+           p.classe,
+           p.peso,
+           p.id_lote_entrada,
+           p.habilitacao,
+           p.id_linha_producao,
+           p.usuario,
+           p.sif,
+           p.linha_producao,
+           p.total_abatido,
+           p.p_data_abate,
+           p.rastreabilidade,
+           p.resultado_classificacao,
+           p.codigo_sif,
+           nullif(substr(cf.texto, 1, 100), '') AS status,
+           p.horario_expedicao,
+           p.ordem
+      FROM pecas p
+      LEFT JOIN conformes cf
+        ON cf.id_registro_conformidade = p.id_registro_conformidade
+       AND cf.banda_conformidade = p.banda_conformidade
+       AND cf.id_lote_entrada = p.id_lote_entrada
 )
 SELECT linhas.numero_pedido,
        linhas.sequencial_pedido,
