@@ -1,0 +1,380 @@
+// The version 6 shipping map at plant scale, for scripts/bench r14.
+//
+//   karvo_bench_r14 export  FROM TO PDF   the batch export (exportaPdfV6) with
+//                                         each step timed
+//   karvo_bench_r14 explain FROM TO       EXPLAIN (ANALYZE, BUFFERS) of
+//                                         Q_Relatorio as the run builds it
+//   karvo_bench_r14 preview FROM TO       the report in the preview window:
+//                                         time to the first page, memory
+//                                         while paging to the last
+//
+// FROM and TO are slaughter dates (dd/mm/yyyy); the slaughter filter is on,
+// the loading filter off, everything else as the window opens. The database
+// comes from the environment scripts/db prints (KARVO_SERVER, KARVO_USER,
+// KARVO_COMPANY, KARVO_PASSWORD_FILE, KARVO_SETTINGS).
+
+#include "framework/MessageService.h"
+#include "framework/U_Preview7.h"
+#include "reporting/PageViewer.h"
+#include "reports/r14/R14Consultas.h"
+#include "reports/r14/R14ExportacaoPdf.h"
+#include "reports/r14/R14Impressao.h"
+#include "reports/r14/R14Previa.h"
+#include "reports/r14/U_RMapeamentoExpedicaoQuatosV6.h"
+#include "session/Errors.h"
+#include "session/Global_Library.h"
+#include "session/ModuleLocale.h"
+#include "session/Query.h"
+#include "session/Settings.h"
+#include "session/SqlText.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QToolButton>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+using namespace karvo;
+
+namespace {
+
+qint64 agoraNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+double segundos(qint64 ns) { return double(ns) / 1e9; }
+
+// A field of /proc/self/status in MB: VmRSS (now) or VmHWM (peak so far).
+long memoriaMb(const char *campo)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefixo = QByteArray(campo) + ':';
+    for (const QByteArray &linha : status.readAll().split('\n')) {
+        if (linha.startsWith(prefixo))
+            return linha.mid(prefixo.size()).trimmed().split(' ').value(0).toLong() / 1024;
+    }
+    return -1;
+}
+
+QString ambiente(const char *nome)
+{
+    const QString valor = qEnvironmentVariable(nome);
+    if (valor.isEmpty())
+        throw std::runtime_error(std::string(nome) + " is not set: eval the output of scripts/db start first");
+    return valor;
+}
+
+// What the module's start routine and DBSyncXE do, with the values of the
+// plant cluster.
+std::unique_ptr<TGlobal_Library> conecta()
+{
+    const ModuleSettings settings = ModuleSettings::load();
+    applyModuleLocale(settings.localeName);
+    auto sessao = std::make_unique<TGlobal_Library>(settings);
+    Global_Library = sessao.get();
+    QFile senha(ambiente("KARVO_PASSWORD_FILE"));
+    if (!senha.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read KARVO_PASSWORD_FILE");
+    sessao->setConnectionParams(ambiente("KARVO_SERVER"), ambiente("KARVO_USER"),
+                                QString::fromUtf8(senha.readAll()).trimmed(), ambiente("KARVO_COMPANY"));
+    sessao->openDBXConnection();
+    return sessao;
+}
+
+QStringList ajustes(const QString &de, const QString &ate)
+{
+    return {QStringLiteral("cbFiltrarDataCarregamento=0"), QStringLiteral("cbFiltrarDataAbate=1"),
+            QStringLiteral("cxDateEditDataAbate=") + de, QStringLiteral("cxDateEditDataAbateFinal=") + ate};
+}
+
+// The version 6 window as the batch export leaves it before printing:
+// hidden, shown once, its filters set as a user would.
+std::unique_ptr<TF_RMapeamentoExpedicaoQuatosV6> janelaFiltrada(const QString &de, const QString &ate)
+{
+    auto janela = std::make_unique<TF_RMapeamentoExpedicaoQuatosV6>();
+    janela->FormShow(janela.get());
+    for (const QString &linha : ajustes(de, ate)) {
+        const qsizetype igual = linha.indexOf(QLatin1Char('='));
+        r14::aplicaAjuste(*janela, linha.left(igual), linha.mid(igual + 1));
+    }
+    return janela;
+}
+
+// Step durations of one run, from the report's phase meter.
+struct Fases {
+    qint64 consulta = 0;
+    qint64 legenda = 0;
+    qint64 geracao = 0;
+    qint64 fimConsulta = 0;
+    qint64 fimGeracao = 0;
+    qint64 fimImpressao = 0;
+};
+
+void mede(Fases &fases)
+{
+    r14::setMedidorFases([&fases](r14::Fase fase, qint64 inicio, qint64 fim) {
+        switch (fase) {
+        case r14::Fase::Consulta:
+            fases.consulta += fim - inicio;
+            fases.fimConsulta = fim;
+            break;
+        case r14::Fase::Legenda: fases.legenda += fim - inicio; break;
+        case r14::Fase::Geracao:
+            fases.geracao += fim - inicio;
+            fases.fimGeracao = fim;
+            break;
+        case r14::Fase::Impressao: fases.fimImpressao = fim; break;
+        }
+    });
+}
+
+// ------------------------------------------------------------------ export
+
+int exporta(const QString &de, const QString &ate, const QString &pdf)
+{
+    Fases fases;
+    mede(fases);
+    const qint64 inicio = agoraNs();
+    const r14::ResultadoExportacao resultado = r14::exportaPdfV6(ajustes(de, ate).join(QLatin1Char('\n')), pdf);
+    const qint64 fim = agoraNs();
+    r14::setMedidorFases({});
+    if (!resultado.gravado) {
+        std::fprintf(stderr, "karvo_bench_r14: no PDF: %s\n", qPrintable(resultado.texto()));
+        return 1;
+    }
+    // The legend query runs inside the generation, when the summary prints;
+    // the PDF is written after the generation, within the print command.
+    std::printf("query %.2f s, legend query %.2f s, generation %.2f s, PDF writing %.2f s, "
+                "export %.2f s, peak %ld MB\n",
+                segundos(fases.consulta), segundos(fases.legenda), segundos(fases.geracao - fases.legenda),
+                segundos(fases.fimImpressao - fases.fimGeracao), segundos(fim - inicio), memoriaMb("VmHWM"));
+    return 0;
+}
+
+// ----------------------------------------------------------------- explain
+
+// The value the session binds for a parameter on PostgreSQL, as a literal
+// the driver writes into EXECUTE (what the Qt driver does for a run).
+QString literal(const QSqlDriver &driver, const Query &query, const QString &nome)
+{
+    const QVariant valor = query.paramValue(nome);
+    QVariant ligado;
+    switch (query.paramType(nome)) {
+    case ParamType::Date:
+        ligado = valor.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(valor.toDate().toString(Qt::ISODate));
+        break;
+    case ParamType::DateTime:
+        ligado = valor.isNull() ? QVariant(QMetaType(QMetaType::QString))
+                                : QVariant(valor.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+        break;
+    case ParamType::String:
+        ligado = valor.isNull() ? QVariant(QMetaType(QMetaType::QString)) : valor;
+        break;
+    case ParamType::Integer:
+        ligado = valor.isNull() ? QVariant(QMetaType(QMetaType::LongLong)) : valor;
+        break;
+    case ParamType::Float:
+        ligado = valor.isNull() ? QVariant(QMetaType(QMetaType::Double)) : valor;
+        break;
+    }
+    QSqlField campo(QString(), ligado.metaType());
+    campo.setValue(ligado);
+    return driver.formatValue(campo);
+}
+
+void executa(QSqlQuery &sql, const QString &texto)
+{
+    if (!sql.exec(texto))
+        throw std::runtime_error(sql.lastError().text().toStdString());
+}
+
+// A plan line worth reading: the top node, every scan with its condition,
+// the timings. Sort keys and output lists run to thousands of characters.
+bool linhaRelevante(const QString &linha, bool primeira)
+{
+    static const QStringList marcas = {QStringLiteral("Scan"),          QStringLiteral("Index Cond"),
+                                       QStringLiteral("Planning Time"), QStringLiteral("Execution Time"),
+                                       QStringLiteral("Gather"),        QStringLiteral("Append")};
+    if (primeira)
+        return true;
+    for (const QString &marca : marcas) {
+        if (linha.contains(marca))
+            return true;
+    }
+    return false;
+}
+
+int explica(const QString &de, const QString &ate, bool completo)
+{
+    const auto janela = janelaFiltrada(de, ate);
+    const r14::R14Filtros f = janela->filtros();
+    Query consulta = Query::fromCatalog(QStringLiteral("Q_Relatorio"));
+    r14::montaRelatorio(consulta, janela->SQL_QRelatorio, f, r14::grupoDaFamilia(f.familia, 0),
+                        r14::pesoFinalExpedicao());
+
+    // Numbered parameters, one per distinct name, as the session prepares it.
+    QString texto = consulta.text();
+    const QList<sqltext::Placeholder> lugares = sqltext::placeholders(texto);
+    QStringList nomes;
+    QList<int> numeros;
+    for (const sqltext::Placeholder &p : lugares) {
+        qsizetype n = -1;
+        for (qsizetype i = 0; i < nomes.size(); ++i) {
+            if (nomes.at(i).compare(p.name, Qt::CaseInsensitive) == 0)
+                n = i;
+        }
+        if (n < 0) {
+            n = nomes.size();
+            nomes << p.name;
+        }
+        numeros << int(n);
+    }
+    for (qsizetype i = lugares.size() - 1; i >= 0; --i)
+        texto.replace(lugares.at(i).position, lugares.at(i).length, QStringLiteral("$%1").arg(numeros.at(i) + 1));
+
+    const QSqlDatabase conexao = consulta.connection();
+    QStringList valores;
+    for (const QString &nome : nomes)
+        valores << literal(*conexao.driver(), consulta, nome);
+
+    QSqlQuery sql(conexao);
+    executa(sql, QStringLiteral("PREPARE karvo_bench_plano AS ") + texto);
+    executa(sql, QStringLiteral("EXPLAIN (ANALYZE, BUFFERS) EXECUTE karvo_bench_plano(%1)").arg(valores.join(QStringLiteral(", "))));
+    static const QRegularExpression custo(QStringLiteral("\\(cost=[^)]*\\) "));
+    bool primeira = true;
+    while (sql.next()) {
+        QString linha = sql.value(0).toString();
+        if (completo || linhaRelevante(linha, primeira))
+            std::printf("%s\n", qPrintable(linha.remove(custo)));
+        primeira = false;
+    }
+    executa(sql, QStringLiteral("DEALLOCATE karvo_bench_plano"));
+    return 0;
+}
+
+// ----------------------------------------------------------------- preview
+
+// Runs the event loop until `pronto` holds; false after `limiteMs`.
+bool espera(const std::function<bool()> &pronto, int limiteMs)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!pronto()) {
+        if (relogio.elapsed() > limiteMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// Shows a page the way the user sees it: the viewer painted with it.
+void mostra(reporting::PageViewer &viewer)
+{
+    (void)viewer.grab();
+}
+
+int previsualiza(const QString &de, const QString &ate)
+{
+    const auto janela = janelaFiltrada(de, ate);
+    Fases fases;
+    mede(fases);
+    int falhas = 0;
+    r14::setExibePrevia([&](TCF_Preview7 &previa, reporting::Report &relatorio) {
+        previa.Open(relatorio);
+        reporting::PageViewer &viewer = *previa.ppViewer1;
+        if (!espera([&] { return viewer.currentPage() == 1; }, 600000)) {
+            std::fprintf(stderr, "karvo_bench_r14: the first page did not show within 10 minutes\n");
+            ++falhas;
+            return;
+        }
+        mostra(viewer);
+        const qint64 primeira = agoraNs();
+        const long picoPrimeira = memoriaMb("VmHWM");
+        const long rssPrimeira = memoriaMb("VmRSS");
+        espera([&] { return !viewer.isBusy(); }, 3600000);
+        const qint64 todas = agoraNs();
+        const int paginas = viewer.pageCount();
+        viewer.gotoPage((paginas + 1) / 2);
+        mostra(viewer);
+        const long picoMeio = memoriaMb("VmHWM");
+        const long rssMeio = memoriaMb("VmRSS");
+        const qint64 antesUltima = agoraNs();
+        viewer.lastPage();
+        mostra(viewer);
+        const qint64 ultima = agoraNs();
+        const long picoUltima = memoriaMb("VmHWM");
+        const long rssUltima = memoriaMb("VmRSS");
+        std::printf("query %.2f s (%lld rows); first page shown %.3f s after the query, all %d pages generated "
+                    "%.2f s after it, last page shown in %.3f s; peak/current memory at the first page %ld/%ld MB, "
+                    "at the middle %ld/%ld MB, at the last %ld/%ld MB\n",
+                    segundos(fases.consulta), static_cast<long long>(janela->impressao().cds_Relatorio.rowCount()),
+                    segundos(primeira - fases.fimConsulta), paginas, segundos(todas - fases.fimConsulta),
+                    segundos(ultima - antesUltima), picoPrimeira, rssPrimeira, picoMeio, rssMeio, picoUltima,
+                    rssUltima);
+        previa.close();
+    });
+    QStringList mensagens;
+    const MessageService::Handler anterior = MessageService::handler();
+    MessageService::setHandler([&mensagens](const Message &m) {
+        if (m.kind != MessageKind::Beep)
+            mensagens << m.text;
+    });
+    janela->B_Visualiza->click();
+    MessageService::setHandler(anterior);
+    r14::setExibePrevia({});
+    r14::setMedidorFases({});
+    if (!mensagens.isEmpty()) {
+        std::fprintf(stderr, "karvo_bench_r14: %s\n", qPrintable(mensagens.join(QLatin1Char('\n'))));
+        return 1;
+    }
+    return falhas == 0 ? 0 : 1;
+}
+
+int uso()
+{
+    std::fprintf(stderr, "usage: karvo_bench_r14 export FROM TO PDF | explain FROM TO [--full] | preview FROM TO\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments().mid(1);
+    if (args.size() < 3)
+        return uso();
+    try {
+        const auto sessao = conecta();
+        int resultado = 2;
+        if (args.at(0) == QStringLiteral("export") && args.size() == 4)
+            resultado = exporta(args.at(1), args.at(2), args.at(3));
+        else if (args.at(0) == QStringLiteral("explain"))
+            resultado = explica(args.at(1), args.at(2), args.value(3) == QStringLiteral("--full"));
+        else if (args.at(0) == QStringLiteral("preview") && args.size() == 3)
+            resultado = previsualiza(args.at(1), args.at(2));
+        else
+            return uso();
+        Global_Library = nullptr;
+        return resultado;
+    } catch (const Error &e) {
+        std::fprintf(stderr, "karvo_bench_r14: %s\n", qPrintable(e.text()));
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "karvo_bench_r14: %s\n", e.what());
+    }
+    return 1;
+}
