@@ -84,7 +84,9 @@ void BackgroundQuery::registerCancel([[maybe_unused]] const QSqlDatabase &db)
 {
 #ifdef KARVO_HAVE_LIBPQ
     const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+    // The driver names libpq's connection type after its struct.
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
         return;
     PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
     if (!connection)

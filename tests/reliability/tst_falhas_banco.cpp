@@ -73,7 +73,6 @@ void quandoEsperando(const falhas::ClusterProprio &cluster, std::function<void()
     auto *vigia = new QTimer;
     vigia->setInterval(100);
     QObject::connect(vigia, &QTimer::timeout, vigia, [vigia, &cluster, acao] {
-        qDebug() << cluster.sql(QStringLiteral("select string_agg(coalesce(wait_event,'-') || ' ' || left(query,40), ' ; ') from pg_stat_activity where usename='karvo_app'"));
         if (cluster.esperando() == 0)
             return;
         vigia->stop();
@@ -241,11 +240,7 @@ void TestFalhasBanco::quedaDuranteAConsulta()
             m_cluster.derrubaSessoes();
         }
     });
-    QElapsedTimer t; t.start();
-    qDebug() << "pausa" << m_cluster.sql(QStringLiteral("select string_agg(trecho, ',') from karvo_teste.pausa"));
     j->B_Imprime->click();
-    qDebug() << "took" << t.elapsed() << j->pdfGravado();
-    for (const Message &m : mensagens.messages()) qDebug() << int(m.kind) << m.text;
     QVERIFY2(erros(mensagens).contains(QStringLiteral("terminating connection due to administrator command")),
              qPrintable(erros(mensagens)));
     QVERIFY(!j->pdfGravado());
