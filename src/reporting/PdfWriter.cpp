@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <charconv>
 #include <cstdio>
 #include <string>
@@ -53,6 +55,23 @@ public:
             data.append(buf, end);
         return *this;
     }
+    // A length in hundredths of a point, written as points.
+    Buffer &hundredths(qint32 v)
+    {
+        if (v < 0) {
+            data += '-';
+            v = -v;
+        }
+        integer(v / 100);
+        const int frac = v % 100;
+        if (frac != 0) {
+            data += '.';
+            data += char('0' + frac / 10);
+            if (frac % 10 != 0)
+                data += char('0' + frac % 10);
+        }
+        return *this;
+    }
     Buffer &hex4(quint32 v)
     {
         static const char digits[] = "0123456789ABCDEF";
@@ -65,7 +84,13 @@ public:
     // are escaped so readers see exactly these bytes.
     Buffer &glyph(quint32 g)
     {
-        for (const char byte : {char((g >> 8) & 0xFF), char(g & 0xFF)}) {
+        const char pair[2] = {char((g >> 8) & 0xFF), char(g & 0xFF)};
+        auto plain = [](char byte) { return byte != '(' && byte != ')' && byte != '\\' && byte != '\r' && byte != '\n'; };
+        if (plain(pair[0]) && plain(pair[1])) {
+            data.append(pair, 2);
+            return *this;
+        }
+        for (const char byte : pair) {
             switch (byte) {
             case '(': case ')': case '\\': data += '\\'; data += byte; break;
             case '\r': data += "\\r"; break;
@@ -89,6 +114,91 @@ struct Face {
     const MeasuredFont *metrics = nullptr;
     std::vector<char16_t> used;           // glyph -> the character it first printed; 0: unused
     int object = 0;
+};
+
+// A straight piece of an outline: `at` is its fixed coordinate, [from, to]
+// its extent along the other axis; all in hundredths of a point.
+struct Segment {
+    qint32 at, from, to;
+};
+
+qint32 hundredthsOf(double points) { return qint32(std::lround(points * 100)); }
+
+// Joins the segments that lie on one line and overlap or touch.
+void mergeSegments(std::vector<Segment> &segments)
+{
+    std::sort(segments.begin(), segments.end(), [](const Segment &a, const Segment &b) {
+        return a.at != b.at ? a.at < b.at : a.from < b.from;
+    });
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        if (out > 0 && segments[out - 1].at == segments[i].at && segments[i].from <= segments[out - 1].to)
+            segments[out - 1].to = std::max(segments[out - 1].to, segments[i].to);
+        else
+            segments[out++] = segments[i];
+    }
+    segments.resize(out);
+}
+
+// Collects the segments of a page's outlines and joins on the fly each one
+// that continues the last segment on its line (the next cell of a row, the
+// next row of a run), so the final sort sees a few dozen segments instead
+// of every edge. Lines are looked up from where the last one was found:
+// rows repeat their edges in the same order.
+class SegmentJoiner {
+public:
+    void clear()
+    {
+        open_.clear();
+        done_.clear();
+        hint_ = previous_ = 0;
+    }
+
+    void add(qint32 at, qint32 from, qint32 to)
+    {
+        const std::size_t n = open_.size();
+        // Edges across alternate between a row's top and bottom lines: the
+        // line before the last is tried first.
+        if (previous_ < n && open_[previous_].at == at) {
+            hit(previous_, from, to);
+            return;
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t i = (hint_ + k) % n;
+            if (open_[i].at == at) {
+                hit(i, from, to);
+                return;
+            }
+        }
+        open_.push_back(Segment{at, from, to});
+    }
+
+    // The joined segments, each line's pieces merged where they meet.
+    const std::vector<Segment> &finish()
+    {
+        done_.insert(done_.end(), open_.begin(), open_.end());
+        mergeSegments(done_);
+        return done_;
+    }
+
+private:
+    // The segment extends the line's open one, or closes it and takes its place.
+    void hit(std::size_t i, qint32 from, qint32 to)
+    {
+        previous_ = hint_ > 0 ? hint_ - 1 : 0;
+        hint_ = i + 1;
+        Segment &o = open_[i];
+        if (from <= o.to && to >= o.from) {
+            o.from = std::min(o.from, from);
+            o.to = std::max(o.to, to);
+        } else {
+            done_.push_back(o);
+            o = Segment{o.at, from, to};
+        }
+    }
+
+    std::vector<Segment> open_, done_;
+    std::size_t hint_ = 0, previous_ = 0;
 };
 
 QByteArray sfntFromTables(const QRawFont &raw)
@@ -134,12 +244,23 @@ QByteArray sfntFromTables(const QRawFont &raw)
     return out + body;
 }
 
-QByteArray deflated(const std::string &data)
+// A zlib stream as FlateDecode reads it: qCompress's output less the
+// four-byte length it puts in front, kept without copying.
+class Deflated {
+public:
+    explicit Deflated(QByteArray compressed) : compressed_(std::move(compressed)) {}
+    QByteArrayView bytes() const { return QByteArrayView(compressed_).sliced(std::min<qsizetype>(4, compressed_.size())); }
+
+private:
+    QByteArray compressed_;
+};
+
+Deflated deflated(const std::string &data)
 {
-    return qCompress(reinterpret_cast<const uchar *>(data.data()), qsizetype(data.size()), kCompression).mid(4);
+    return Deflated(qCompress(reinterpret_cast<const uchar *>(data.data()), qsizetype(data.size()), kCompression));
 }
 
-QByteArray deflated(const QByteArray &data) { return qCompress(data, kCompression).mid(4); }
+Deflated deflated(const QByteArray &data) { return Deflated(qCompress(data, kCompression)); }
 
 std::string pdfName(const QString &s)
 {
@@ -162,10 +283,12 @@ public:
 private:
     int newObject() { offsets_.push_back(-1); return int(offsets_.size()); }
     void beginObject(int id, Buffer &b);
-    void stream(int id, const std::string &dict, const QByteArray &data);
+    void stream(int id, const std::string &dict, const Deflated &data);
+    bool write(const char *data, qint64 size);
     bool flush(Buffer &b);
     void page(int index);
     void texts(Buffer &content, const DisplayList &page, int index);
+    void outlines(Buffer &content, const std::vector<const BoxOp *> &boxes);
     int faceOf(quint16 font);
     const MeasuredFont *fontOf(quint16 font)
     {
@@ -186,19 +309,27 @@ private:
     std::vector<int> faceOfFont_;    // Document font index -> face
     std::vector<const MeasuredFont *> metricsOfFont_;
     std::vector<int> imageObjects_;
+    std::vector<std::vector<const BoxOp *>> byStyle_;   // reused from page to page
+    SegmentJoiner across_, down_;
     int resources_ = 0;
 };
 
-bool Writer::flush(Buffer &b)
+bool Writer::write(const char *data, qint64 size)
 {
     if (failed_)
         return false;
-    const qint64 n = out_.write(b.data.data(), qint64(b.data.size()));
-    if (n != qint64(b.data.size())) {
+    if (out_.write(data, size) != size) {
         failed_ = true;
         return false;
     }
-    written_ += n;
+    written_ += size;
+    return true;
+}
+
+bool Writer::flush(Buffer &b)
+{
+    if (!write(b.data.data(), qint64(b.data.size())))
+        return false;
     b.data.clear();
     return true;
 }
@@ -209,12 +340,14 @@ void Writer::beginObject(int id, Buffer &b)
     b << id << " 0 obj\n";
 }
 
-void Writer::stream(int id, const std::string &dict, const QByteArray &data)
+void Writer::stream(int id, const std::string &dict, const Deflated &data)
 {
+    const QByteArrayView bytes = data.bytes();
     Buffer b;
     beginObject(id, b);
-    b << "<< " << dict << " /Length " << qint64(data.size()) << " >>\nstream\n";
-    b.data.append(data.constData(), std::size_t(data.size()));
+    b << "<< " << dict << " /Length " << qint64(bytes.size()) << " >>\nstream\n";
+    flush(b);
+    write(bytes.data(), bytes.size());
     b << "\nendstream\nendobj\n";
     flush(b);
 }
@@ -245,7 +378,7 @@ void Writer::texts(Buffer &c, const DisplayList &page, int index)
     int currentFace = -1;
     double currentSize = -1;
     QRgb currentColour = 0x01000000; // never a real colour: forces the first one out
-    double lastX = 0, lastY = 0;
+    qint32 lastX = 0, lastY = 0; // hundredths of a point: the moves add up exactly, with no drift
     QString resolved;
     for (const TextOp &t : page.texts) {
         QStringView text = page.textOf(t);
@@ -268,9 +401,9 @@ void Writer::texts(Buffer &c, const DisplayList &page, int index)
             c.colour(t.color) << " rg\n";
             currentColour = t.color;
         }
-        const double x = place.x, y = height - t.baseline;
-        c.real(x - lastX, 2) << ' ';
-        c.real(y - lastY, 2) << " Td (";
+        const qint32 x = hundredthsOf(place.x), y = hundredthsOf(height - t.baseline);
+        c.hundredths(x - lastX) << ' ';
+        c.hundredths(y - lastY) << " Td (";
         lastX = x;
         lastY = y;
         auto &used = faces_[std::size_t(face)].used;
@@ -287,6 +420,40 @@ void Writer::texts(Buffer &c, const DisplayList &page, int index)
     c << "ET\n";
 }
 
+// Outlines of rectangles drawn as their edges, each line once: the cells
+// of a row share their top and bottom lines, and a run of rows shares its
+// column lines. With projecting caps a line covers its corners as the
+// rectangle's mitred corners do, and coordinates are merged at the
+// precision they are written with, so the marks are the rectangles' own.
+void Writer::outlines(Buffer &c, const std::vector<const BoxOp *> &boxes)
+{
+    const double height = doc_.pageHeightPt;
+    across_.clear();
+    down_.clear();
+    for (const BoxOp *b : boxes) {
+        const qint32 left = hundredthsOf(b->x), right = hundredthsOf(double(b->x) + b->w);
+        const qint32 top = hundredthsOf(height - b->y), bottom = hundredthsOf(height - b->y - b->h);
+        across_.add(top, left, right);
+        across_.add(bottom, left, right);
+        down_.add(left, bottom, top);
+        down_.add(right, bottom, top);
+    }
+    c << "2 J\n";
+    for (const Segment &s : across_.finish()) {
+        c.hundredths(s.from) << ' ';
+        c.hundredths(s.at) << " m ";
+        c.hundredths(s.to) << ' ';
+        c.hundredths(s.at) << " l\n";
+    }
+    for (const Segment &s : down_.finish()) {
+        c.hundredths(s.at) << ' ';
+        c.hundredths(s.from) << " m ";
+        c.hundredths(s.at) << ' ';
+        c.hundredths(s.to) << " l\n";
+    }
+    c << "S\n";
+}
+
 void Writer::page(int index)
 {
     const DisplayList &p = doc_.pages[std::size_t(index)];
@@ -294,7 +461,10 @@ void Writer::page(int index)
     Buffer c;
     c.data.reserve(64 * 1024);
     // Fills, then images, then outlines, then text: text always prints over shapes.
-    std::vector<std::vector<const BoxOp *>> byStyle(doc_.boxStyles.size());
+    auto &byStyle = byStyle_;
+    byStyle.resize(doc_.boxStyles.size());
+    for (auto &boxes : byStyle)
+        boxes.clear();
     for (const BoxOp &b : p.boxes)
         byStyle[b.style].push_back(&b);
     auto rects = [&](const std::vector<const BoxOp *> &boxes) {
@@ -320,8 +490,7 @@ void Writer::page(int index)
             continue;
         c.colour(style.outline) << " RG ";
         c.real(style.penWidth, 3) << " w\n";
-        rects(byStyle[s]);
-        c << "S\n";
+        outlines(c, byStyle[s]);
     }
     c << "0 0 0 rg\n";
     texts(c, p, index);

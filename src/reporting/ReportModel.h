@@ -28,7 +28,12 @@ struct FontSpec {
     double pointSize = 8;
     bool bold = false;
     bool italic = false;
-    bool operator==(const FontSpec &) const = default;
+    // Size and style first: fonts are looked up for every printed text, and
+    // most candidates differ in those before their family is compared.
+    bool operator==(const FontSpec &o) const
+    {
+        return pointSize == o.pointSize && bold == o.bold && italic == o.italic && family == o.family;
+    }
 };
 
 enum class ItemKind { Label, DataText, Memo, Calc, SystemVariable, Rectangle, Line, Image, Region, SubReport };

@@ -6,11 +6,6 @@
 
 namespace karvo::reporting {
 
-namespace {
-constexpr quint32 kUnknownGlyph = std::numeric_limits<quint32>::max();
-constexpr float kUnknownAdvance = -1.0f;
-}
-
 MeasuredFont::MeasuredFont(const FontSpec &spec)
 {
     QFont f(spec.family);
@@ -27,26 +22,18 @@ MeasuredFont::MeasuredFont(const FontSpec &spec)
     glyphOfChar_.assign(0x10000, kUnknownGlyph);
 }
 
-quint32 MeasuredFont::glyph(QChar c) const
+quint32 MeasuredFont::lookUpGlyph(QChar c) const
 {
-    quint32 &g = glyphOfChar_[c.unicode()];
-    if (g == kUnknownGlyph) {
-        const QList<quint32> found = raw_.glyphIndexesForString(QString(c));
-        g = found.isEmpty() ? 0 : found.first();
-    }
-    return g;
+    const QList<quint32> found = raw_.glyphIndexesForString(QString(c));
+    return glyphOfChar_[c.unicode()] = found.isEmpty() ? 0 : found.first();
 }
 
-double MeasuredFont::advance(quint32 glyph) const
+double MeasuredFont::lookUpAdvance(quint32 glyph) const
 {
     if (glyph >= advanceOfGlyph_.size())
         advanceOfGlyph_.resize(std::size_t(glyph) + 1, kUnknownAdvance);
-    float &a = advanceOfGlyph_[glyph];
-    if (a == kUnknownAdvance) {
-        const QList<QPointF> adv = raw_.advancesForGlyphIndexes(QList<quint32>{glyph}, QRawFont::UseDesignMetrics);
-        a = adv.isEmpty() ? 0.0f : float(adv.first().x());
-    }
-    return a;
+    const QList<QPointF> adv = raw_.advancesForGlyphIndexes(QList<quint32>{glyph}, QRawFont::UseDesignMetrics);
+    return advanceOfGlyph_[glyph] = adv.isEmpty() ? 0.0f : float(adv.first().x());
 }
 
 double MeasuredFont::width(QStringView text) const

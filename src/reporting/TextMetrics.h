@@ -21,8 +21,17 @@ public:
     double descent() const { return descent_; }
     double lineSpacing() const { return lineSpacing_; }
 
-    quint32 glyph(QChar c) const;
-    double advance(quint32 glyph) const;
+    // Table look-ups, inline: they run for every printed character.
+    quint32 glyph(QChar c) const
+    {
+        const quint32 g = glyphOfChar_[c.unicode()];
+        return g != kUnknownGlyph ? g : lookUpGlyph(c);
+    }
+    double advance(quint32 glyph) const
+    {
+        return glyph < advanceOfGlyph_.size() && advanceOfGlyph_[glyph] != kUnknownAdvance ? advanceOfGlyph_[glyph]
+                                                                                            : lookUpAdvance(glyph);
+    }
     double width(QStringView text) const;
 
     // Lines of a memo box: existing line breaks are kept (empty lines
@@ -31,6 +40,11 @@ public:
     QStringList wrap(const QString &text, double widthPt, WrapMode mode) const;
 
 private:
+    static constexpr quint32 kUnknownGlyph = 0xFFFFFFFF;
+    static constexpr float kUnknownAdvance = -1.0f;
+    quint32 lookUpGlyph(QChar c) const;
+    double lookUpAdvance(quint32 glyph) const;
+
     QRawFont raw_;
     double ascent_ = 0, descent_ = 0, lineSpacing_ = 0;
     mutable std::vector<quint32> glyphOfChar_;
