@@ -20,30 +20,126 @@ namespace {
 
 QString describePages(int count) { return count == 1 ? QStringLiteral("1 página") : QStringLiteral("%1 páginas").arg(count); }
 
+// Why a file could not be written, in the user's words, with the system's
+// own text after it for whoever looks into it.
+QString writeFailure(const QString &path, const QString &systemText, bool whileWriting)
+{
+    const QFileInfo target(path);
+    const QFileInfo folder(target.absolutePath());
+    QString reason;
+    if (!folder.exists())
+        reason = QStringLiteral("a pasta %1 não existe").arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
+    else if (!folder.isDir())
+        reason = QStringLiteral("%1 não é uma pasta").arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
+    else if (whileWriting)
+        reason = QStringLiteral("a gravação foi interrompida (disco cheio?)");
+    else
+        reason = QStringLiteral("sem permissão para gravar na pasta %1")
+                     .arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
+    QString message = QStringLiteral("Não foi possível gravar o arquivo %1: %2.").arg(QDir::toNativeSeparators(path), reason);
+    if (!systemText.isEmpty())
+        message += QStringLiteral(" (%1)").arg(systemText);
+    return message;
+}
+
+// A PDF file is complete when its last bytes hold the end-of-file marker.
+bool pdfComplete(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 16)
+        return false;
+    file.seek(std::max<qint64>(0, file.size() - 64));
+    return file.read(64).contains("%%EOF");
+}
+
+// Replaces `path` by the finished temporary file in one step.
+bool replaceWith(QTemporaryFile &temp, const QString &path, QString *error)
+{
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    temp.setAutoRemove(false);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    return true;
+}
+
+// A hidden name beside the target; ".pdf" last, since a printer picks its
+// output format from the file name's suffix.
+QString temporaryPattern(const QString &path)
+{
+    const QFileInfo target(path);
+    return target.absolutePath() + QStringLiteral("/.%1.XXXXXX.pdf").arg(target.fileName());
+}
+
+ExportResult paintPages(const Document &doc, QPrinter &printer, int first, int last)
+{
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (printer.outputFormat() == QPrinter::PdfFormat)
+            return {ExportResult::PrintError, writeFailure(printer.outputFileName(), QString(), false)};
+        const QString name = printer.printerName().isEmpty() ? QStringLiteral("padrão") : printer.printerName();
+        return {ExportResult::PrintError,
+                QStringLiteral("Não foi possível iniciar a impressão na impressora %1.").arg(name)};
+    }
+    const PageRenderer renderer(doc);
+    const double scale = printer.resolution() / kPointsPerInch;
+    for (int page = first; page <= last; ++page) {
+        if (page > first && !printer.newPage()) {
+            painter.end();
+            return {ExportResult::PrintError, QStringLiteral("A impressão foi interrompida na página %1.").arg(page)};
+        }
+        renderer.paintScaled(painter, page - 1, scale);
+    }
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        return {ExportResult::PrintError, QStringLiteral("A impressora informou um erro.")};
+    return {ExportResult::Success, QStringLiteral("Impressas %1.").arg(describePages(last - first + 1))};
+}
+
+// "Print to file" of the print dialog: the pages go to a temporary file
+// beside the chosen one, which replaces it only when complete.
+ExportResult printToPdfFile(const Document &doc, QPrinter &printer, int first, int last)
+{
+    const QString path = printer.outputFileName();
+    QTemporaryFile temp(temporaryPattern(path));
+    if (!temp.open())
+        return {ExportResult::FileError, writeFailure(path, temp.errorString(), false)};
+    temp.close();
+    printer.setOutputFileName(temp.fileName());
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    ExportResult result = paintPages(doc, printer, first, last);
+    printer.setOutputFileName(path);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    if (!result.ok()) {
+        if (result.message.contains(temp.fileName()))
+            result.message = writeFailure(path, QString(), false);
+        return result;
+    }
+    if (!pdfComplete(temp.fileName()))
+        return {ExportResult::FileError, writeFailure(path, QString(), true)};
+    QString error;
+    if (!replaceWith(temp, path, &error))
+        return {ExportResult::FileError, writeFailure(path, error, false)};
+    return result;
+}
+
 } // namespace
 
 ExportResult exportPdf(const Document &doc, const QString &path)
 {
     if (doc.pageCount() == 0)
         return {ExportResult::NothingToPrint, QStringLiteral("O relatório não tem páginas.")};
-    const QFileInfo target(path);
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.%1.XXXXXX").arg(target.fileName()));
+    QTemporaryFile temp(temporaryPattern(path));
     if (!temp.open())
-        return {ExportResult::FileError,
-                QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, temp.errorString())};
+        return {ExportResult::FileError, writeFailure(path, temp.errorString(), false)};
     QString error;
     if (!PdfWriter(doc).write(temp, &error))
-        return {ExportResult::FileError, QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, error)};
+        return {ExportResult::FileError, writeFailure(path, error, true)};
     if (!temp.flush() || temp.error() != QFileDevice::NoError)
-        return {ExportResult::FileError,
-                QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, temp.errorString())};
+        return {ExportResult::FileError, writeFailure(path, temp.errorString(), true)};
     temp.close();
-    // rename() replaces the target in one step.
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        return {ExportResult::FileError,
-                QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)))};
-    temp.setAutoRemove(false);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (!replaceWith(temp, path, &error))
+        return {ExportResult::FileError, writeFailure(path, error, false)};
     return {ExportResult::Success, QStringLiteral("PDF gravado em %1 (%2).").arg(path, describePages(doc.pageCount()))};
 }
 
@@ -58,19 +154,9 @@ ExportResult printDocument(const Document &doc, QPrinter &printer)
     printer.setFullPage(true);
     printer.setDocName(doc.name);
     printer.setPageSize(QPageSize(QSizeF(ptToMm(doc.pageWidthPt), ptToMm(doc.pageHeightPt)), QPageSize::Millimeter));
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return {ExportResult::PrintError, QStringLiteral("Não foi possível iniciar a impressão em %1.").arg(printer.printerName())};
-    const PageRenderer renderer(doc);
-    const double scale = printer.resolution() / kPointsPerInch;
-    for (int page = first; page <= last; ++page) {
-        if (page > first && !printer.newPage())
-            return {ExportResult::PrintError, QStringLiteral("A impressão foi interrompida na página %1.").arg(page)};
-        renderer.paintScaled(painter, page - 1, scale);
-    }
-    if (!painter.end() || printer.printerState() == QPrinter::Error)
-        return {ExportResult::PrintError, QStringLiteral("A impressora informou um erro.")};
-    return {ExportResult::Success, QStringLiteral("Impressas %1.").arg(describePages(last - first + 1))};
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        return printToPdfFile(doc, printer, first, last);
+    return paintPages(doc, printer, first, last);
 }
 
 } // namespace karvo::reporting
