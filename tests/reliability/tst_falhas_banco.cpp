@@ -26,6 +26,9 @@
 
 #include <functional>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace karvo;
 using karvo::test::MessageRecorder;
 using Janela = TF_RMapeamentoExpedicaoQuatosV6;
@@ -82,6 +85,37 @@ void quandoEsperando(const falhas::ClusterProprio &cluster, std::function<void()
     vigia->start();
 }
 
+// karvo-host's batch export of version 6 on this cluster; a positive
+// `limiteArquivo` keeps the files of the host from growing beyond it (a
+// disk that fills up while the PDF is written).
+std::unique_ptr<QProcess> exportaPeloHospedeiro(const QString &pdf, rlim_t limiteArquivo)
+{
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KARVO_PASSWORD_FILE"),
+               karvo::test::TestDatabase::values().value(QStringLiteral("KARVO_PASSWORD_FILE")));
+    env.insert(QStringLiteral("KARVO_SETTINGS"), karvo::test::TestDatabase::settingsFile());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p->setProcessEnvironment(env);
+    if (limiteArquivo > 0) {
+        p->setChildProcessModifier([limiteArquivo] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limite{};
+            getrlimit(RLIMIT_FSIZE, &limite);
+            limite.rlim_cur = limiteArquivo;
+            setrlimit(RLIMIT_FSIZE, &limite);
+        });
+    }
+    QStringList args{QStringLiteral("--module"), qEnvironmentVariable("KARVO_MODULE"), QStringLiteral("--server"),
+                     karvo::test::TestDatabase::server(), QStringLiteral("--user"), karvo::test::TestDatabase::user(),
+                     QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--export"),
+                     QStringLiteral("v6"), QStringLiteral("--pdf"), pdf};
+    for (const QString &a : semDatas)
+        args << QStringLiteral("--set") << a;
+    p->start(QStringLiteral(KARVO_HOST_PATH), args);
+    return p;
+}
+
 } // namespace
 
 class TestFalhasBanco : public QObject {
@@ -99,6 +133,8 @@ private slots:
     void legendaNaPreviaComServidorParado();
     void cancelaConsultaLonga_data();
     void cancelaConsultaLonga();
+    void exportacaoEmLoteSemOndeGravar_data();
+    void exportacaoEmLoteSemOndeGravar();
 
 private:
     falhas::ClusterProprio m_cluster{QStringLiteral("falhas_banco")};
@@ -371,6 +407,48 @@ void TestFalhasBanco::cancelaConsultaLonga()
     QCOMPARE(erros(mensagens), QString());
     QCOMPARE(m_previas, previasAntes + 1);
     QVERIFY(status.startsWith(QStringLiteral("Página 1 de ")));
+}
+
+void TestFalhasBanco::exportacaoEmLoteSemOndeGravar_data()
+{
+    QTest::addColumn<QString>("arquivo"); // relative to a fresh folder, or absolute
+    QTest::addColumn<int>("limite");      // bytes a file of the host may hold; 0 = no limit
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("pasta inexistente") << QStringLiteral("falta/mapa.pdf") << 0 << QStringLiteral("não existe");
+    QTest::newRow("pasta sem escrita") << QStringLiteral("/proc/karvo-mapa.pdf") << 0
+                                       << QStringLiteral("sem permissão para gravar na pasta /proc");
+    QTest::newRow("disco cheio") << QStringLiteral("mapa.pdf") << 8192
+                                 << QStringLiteral("a gravação foi interrompida (disco cheio?)");
+}
+
+// karvo-host --export (KarvoExportPdfV6) to a file it cannot write: exit
+// status 1 with the reason, an existing file as it was, no temporary file.
+void TestFalhasBanco::exportacaoEmLoteSemOndeGravar()
+{
+    QFETCH(QString, arquivo);
+    QFETCH(int, limite);
+    QFETCH(QString, motivo);
+    QTemporaryDir dir;
+    const QString destino = QDir::isAbsolutePath(arquivo) ? arquivo : dir.filePath(arquivo);
+    QFile antigo(destino);
+    const bool haAntigo = antigo.open(QIODevice::WriteOnly);
+    if (haAntigo) {
+        antigo.write("antigo");
+        antigo.close();
+    }
+    const auto p = exportaPeloHospedeiro(destino, rlim_t(limite));
+    QVERIFY(p->waitForFinished(120000));
+    const QString erro = QString::fromLocal8Bit(p->readAllStandardError());
+    QCOMPARE(p->exitCode(), 1);
+    QVERIFY2(erro.contains(QStringLiteral("Não foi possível gravar o arquivo %1: ").arg(destino)), qPrintable(erro));
+    QVERIFY2(erro.contains(motivo), qPrintable(erro));
+    if (haAntigo) {
+        QVERIFY(antigo.open(QIODevice::ReadOnly));
+        QCOMPARE(antigo.readAll(), QByteArray("antigo"));
+    } else {
+        QVERIFY(!QFileInfo::exists(destino));
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), haAntigo ? 1 : 0);
 }
 
 QTEST_MAIN(TestFalhasBanco)
