@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <vector>
 
 namespace karvo::reporting {
 
@@ -139,16 +140,43 @@ bool isInteger(const QVariant &v)
     return isNumeric(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float;
 }
 
+// A number format split into its sections (positive; negative; zero).
+struct ParsedFormat {
+    std::vector<NumberSection> sections;
+    bool ownNegative = false; // the negative section is given and not empty
+};
+
+// Formats are parsed once: a report prints thousands of numbers through a
+// handful of formats. Generation runs on one thread; each keeps its own.
+const ParsedFormat &parsedFormat(const QString &format)
+{
+    constexpr std::size_t kMaxFormats = 64;
+    thread_local std::vector<std::pair<QString, ParsedFormat>> cache;
+    for (const auto &[text, parsed] : cache)
+        if (text == format)
+            return parsed;
+    if (cache.size() >= kMaxFormats)
+        cache.clear();
+    ParsedFormat parsed;
+    const QStringList sections = splitSections(format);
+    for (const QString &section : sections)
+        parsed.sections.push_back(parseSection(section));
+    parsed.ownNegative = sections.size() >= 2 && !sections[1].isEmpty();
+    cache.emplace_back(format, std::move(parsed));
+    return cache.back().second;
+}
+
 } // namespace
 
 QString formatNumber(double value, const QString &format, const QLocale &locale)
 {
-    const QStringList sections = splitSections(format);
+    const ParsedFormat &parsed = parsedFormat(format);
+    const auto &sections = parsed.sections;
     if (value == 0 && sections.size() >= 3)
-        return applySection(0, parseSection(sections[2]), locale);
+        return applySection(0, sections[2], locale);
     if (value < 0) {
-        const bool ownSection = sections.size() >= 2 && !sections[1].isEmpty();
-        const NumberSection n = parseSection(sections[ownSection ? 1 : 0]);
+        const bool ownSection = parsed.ownNegative;
+        const NumberSection &n = sections[ownSection ? 1 : 0];
         const QString digits = QString::number(-value, 'f', n.maxDecimals);
         // A negative that rounds to zero prints as zero, without a sign.
         if (std::none_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'1' && c <= u'9'; }))
@@ -156,7 +184,7 @@ QString formatNumber(double value, const QString &format, const QLocale &locale)
         const QString magnitude = applySection(-value, n, locale);
         return ownSection ? magnitude : u'-' + magnitude;
     }
-    return applySection(value, parseSection(sections[0]), locale);
+    return applySection(value, sections[0], locale);
 }
 
 QString formatDateTime(const QDateTime &value, const QString &format)
