@@ -108,6 +108,7 @@ private slots:
     void moduleStepsNeverShowAPassword();
     void hostStepsNeverShowAPassword_data();
     void hostStepsNeverShowAPassword();
+    void serverLogNeverHoldsAPassword();
 
 private:
     QTemporaryDir m_dir;
@@ -335,6 +336,25 @@ void tst_Secrets::hostStepsNeverShowAPassword()
     const QString logPdv = QFileInfo(QStringLiteral(KARVO_HOST_PROGRAM)).absolutePath() + QStringLiteral("/LogPDV");
     if (QFileInfo::exists(logPdv))
         verificaSemSegredo(QStringLiteral("LogPDV"), conteudoDosLogs(logPdv));
+}
+
+// The database server's own log, after the steps above: a statement that
+// fails is logged with its text, and the driver writes bound values into
+// that text (EXECUTE ... ('value')), so the wrong role password shows there.
+void tst_Secrets::serverLogNeverHoldsAPassword()
+{
+    QString cluster = QFileInfo(TestDatabase::values().value(QStringLiteral("KARVO_PASSWORD_FILE"))).absolutePath();
+    QFile runtime(cluster + QStringLiteral("/runtime"));
+    if (runtime.open(QIODevice::ReadOnly))
+        cluster = QString::fromLocal8Bit(runtime.readAll()).trimmed();
+    const QString log = conteudoDosLogs(cluster + QStringLiteral("/log"));
+    QVERIFY2(!log.isEmpty(), qPrintable(cluster));
+    QVERIFY(log.contains(QStringLiteral("Senha inválida para habilitar o papel")));
+    QEXPECT_FAIL("", "the role password is bound by the Qt driver into the EXECUTE text, which the server logs "
+                     "when the statement fails", Continue);
+    QVERIFY2(!log.contains(senhaPapelErrada), "the wrong role password is in the server's log");
+    verificaSemSegredo(QStringLiteral("the server's log"),
+                       QString(log).remove(QStringLiteral("('") + senhaPapelErrada + QStringLiteral("')")));
 }
 
 QTEST_MAIN(tst_Secrets)
