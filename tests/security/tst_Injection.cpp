@@ -331,6 +331,12 @@ QString tst_Injection::sif(const Carga &c, MessageRecorder &m)
         QTest::qFail(qPrintable(QStringLiteral("unexpected messages: ") + m.lastText().left(300)), __FILE__, __LINE__);
         return {};
     }
+    // The server quotes the whole payload as the one value it could not
+    // read: it never reached the statement's text.
+    if (recusado && c.legivel && !m.lastText().contains(QStringLiteral("\"%1\"").arg(c.texto))) {
+        QTest::qFail("the refusal does not quote the whole text as one value", __FILE__, __LINE__);
+        return {};
+    }
     return recusado ? QStringLiteral("refused: ") + m.lastText() : QStringLiteral("nothing found");
 }
 
@@ -391,6 +397,10 @@ QString tst_Injection::romaneio(const Carga &c, MessageRecorder &m)
                      __FILE__, __LINE__);
         return {};
     }
+    if (recusado && c.legivel && !m.lastText().contains(QStringLiteral("\"%1\"").arg(c.texto))) {
+        QTest::qFail("the refusal does not quote the whole text as one value", __FILE__, __LINE__);
+        return {};
+    }
     return recusado ? QStringLiteral("refused: ") + m.lastText() : QStringLiteral("no such packing list");
 }
 
@@ -429,6 +439,10 @@ QString tst_Injection::exportacao(Entrada e, const Carga &c, MessageRecorder &)
         QTest::qFail("the export wrote a PDF", __FILE__, __LINE__);
         return {};
     }
+    if (e == Entrada::SifExportacao && c.legivel && !texto.contains(QStringLiteral("\"%1\"").arg(valor))) {
+        QTest::qFail("the refusal does not quote the whole text as one value", __FILE__, __LINE__);
+        return {};
+    }
     if (!texto.contains(esperado) && !(e == Entrada::SifExportacao && texto == semDados)) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected message: ") + texto.left(300)), __FILE__, __LINE__);
         return {};
@@ -461,7 +475,7 @@ QString tst_Injection::host(const Carga &c)
         return {};
     }
     const QString saida = QString::fromLocal8Bit(p.readAll());
-    if (p.exitCode() != 1 || QFile::exists(pdf) || !(saida.contains(numeroInvalido) || saida.contains(semDados))) {
+    if (p.exitCode() != 1 || QFile::exists(pdf) || !saida.contains(QStringLiteral("\"%1\"").arg(c.texto))) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected outcome %1: %2").arg(p.exitCode()).arg(saida.left(300))),
                      __FILE__, __LINE__);
         return {};
