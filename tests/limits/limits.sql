@@ -120,11 +120,12 @@ CREATE TEMPORARY TABLE peca_limite (
     carregamento  timestamp(0)
 );
 
--- The long group: both hind quarters of each carcass, loaded through the
--- last day of 2025.
+-- The long group: both hind quarters of each carcass (heavy ones, 115 to
+-- 135 kg, so that the destination's legend line passes 100,000 kg), loaded
+-- through the last day of 2025.
 INSERT INTO peca_limite
 SELECT (4000000 + n) * 10 + (b - 1) * 3 + 1, 4000000 + n, b, 400011, 40,
-       50 + ((n * 7 + b * 3) % 200) / 10.0,
+       115 + ((n * 7 + b * 3) % 200) / 10.0,
        TIMESTAMP '2025-12-31 05:00:00' + ((n * 2 + b) * 40) * INTERVAL '1 second'
   FROM generate_series(1, 450) AS n, generate_series(1, 2) AS b;
 

@@ -191,6 +191,10 @@ void tst_Limits::totalsAreExactAndWhole()
     // The legend's total row carries the same group sums.
     for (const Total &t : porGrupo)
         QVERIFY2(m_texto.count(t.peso) >= 2, qPrintable(t.peso));
+    // The long group holds every piece of destination 40, above 100,000 kg:
+    // its product, invoice and date footers and its legend line print it.
+    const QList<Total> destino = totais(QString(), QStringLiteral("p.sequencial_pedido = 40001"), QString());
+    QVERIFY2(destino[0].peso.size() >= 11 && m_texto.count(destino[0].peso) >= 4, qPrintable(destino[0].peso));
     // Each extreme weight of order 40002 prints whole, sign included.
     for (const char *peso : {" 999.999.999,999", "-999.999.999,999", "-0,001", " 0,000", " 0,001", "123.456.789,123"})
         QVERIFY2(m_texto.contains(QString::fromLatin1(peso)), peso);
