@@ -8,7 +8,6 @@
 #include <QRawFont>
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <charconv>
 #include <cstdio>
 #include <string>
@@ -122,7 +121,7 @@ struct Segment {
     qint32 at, from, to;
 };
 
-qint32 hundredthsOf(double points) { return qint32(std::lround(points * 100)); }
+qint32 hundredthsOf(double points) { return qRound(points * 100); }
 
 // Joins the segments that lie on one line and overlap or touch.
 void mergeSegments(std::vector<Segment> &segments)
@@ -311,6 +310,7 @@ private:
     std::vector<int> imageObjects_;
     std::vector<std::vector<const BoxOp *>> byStyle_;   // reused from page to page
     SegmentJoiner across_, down_;
+    Buffer content_;                                    // a page's content stream, reused
     int resources_ = 0;
 };
 
@@ -458,8 +458,8 @@ void Writer::page(int index)
 {
     const DisplayList &p = doc_.pages[std::size_t(index)];
     const double height = doc_.pageHeightPt;
-    Buffer c;
-    c.data.reserve(64 * 1024);
+    Buffer &c = content_;
+    c.data.clear(); // keeps the capacity the largest page needed
     // Fills, then images, then outlines, then text: text always prints over shapes.
     auto &byStyle = byStyle_;
     byStyle.resize(doc_.boxStyles.size());
