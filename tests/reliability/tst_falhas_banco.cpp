@@ -6,6 +6,7 @@
 #include "r14/R14Fixture.h"
 
 #include "framework/U_Preview7.h"
+#include "session/Errors.h"
 #include "reporting/PageViewer.h"
 #include "reports/r14/R14ExportacaoPdf.h"
 #include "reports/r14/R14Impressao.h"
@@ -127,6 +128,7 @@ private slots:
     void cleanup();
 
     void sessaoDerrubadaEntreExecucoesReabreSozinha();
+    void consultaQueFalhaPorQuedaReabreNaSeguinte();
     void servidorParadoEntreExecucoes();
     void quedaDuranteAConsulta_data();
     void quedaDuranteAConsulta();
@@ -204,6 +206,25 @@ void TestFalhasBanco::sessaoDerrubadaEntreExecucoesReabreSozinha()
     QVERIFY(j->pdfGravado());
     QVERIFY(QFileInfo(pdf).size() > 0);
     QCOMPARE(empresaDaSessao(), QStringLiteral("1"));
+}
+
+// Outside a run (a lookup when an edit is left): the statement that meets
+// the dropped session fails with the server's message and is not run
+// again; the session finds itself lost and the next statement reopens it.
+void TestFalhasBanco::consultaQueFalhaPorQuedaReabreNaSeguinte()
+{
+    m_sessao->SetEmpresa(2);
+    m_cluster.derrubaSessoes();
+    try {
+        empresaDaSessao();
+        QFAIL("the statement on the dropped session should fail");
+    } catch (const DatabaseError &e) {
+        QVERIFY2(e.text().contains(QStringLiteral("terminating connection due to administrator command")),
+                 qPrintable(e.text()));
+    }
+    QVERIFY(m_sessao->conexaoPerdida());
+    QCOMPARE(empresaDaSessao(), QStringLiteral("1"));
+    QVERIFY(!m_sessao->conexaoPerdida());
 }
 
 // The server is down when the user presses the button: the error box
