@@ -1,6 +1,10 @@
 #include "reporting/DisplayList.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <limits>
+#include <new>
 #include <stdexcept>
 
 namespace karvo::reporting {
@@ -13,7 +17,7 @@ void DisplayList::addText(float left, float right, float baseline, QStringView t
     const auto length = std::min<qsizetype>(text.size(), std::numeric_limits<quint16>::max());
     texts.push_back(TextOp{left, right, baseline, quint32(chars.size()), quint16(length), font, color,
                            quint8(align), flags});
-    chars.append(text.left(length));
+    chars.append(reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(length));
 }
 
 void DisplayList::append(const DisplayList &o, float dx, float dy)
@@ -50,7 +54,7 @@ void DisplayList::splitAt(float cut, DisplayList &above, DisplayList &below) con
         op.offset = quint32(to.chars.size());
         if (&to == &below)
             op.baseline -= cut;
-        to.chars.append(text);
+        to.chars.append(reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size()));
         to.texts.push_back(op);
     }
     for (const BoxOp &b : boxes) {
@@ -79,18 +83,55 @@ void DisplayList::clear()
     images.clear();
 }
 
-void DisplayList::squeeze()
+DisplayList DisplayList::compactCopy(std::pmr::memory_resource *storage) const
 {
-    // Copying a page to trim a few percent costs more than it saves.
-    auto wasteful = [](std::size_t size, std::size_t capacity) { return capacity > size + size / 4; };
-    if (wasteful(std::size_t(chars.size()), std::size_t(chars.capacity())))
-        chars.squeeze();
-    if (wasteful(texts.size(), texts.capacity()))
-        texts.shrink_to_fit();
-    if (wasteful(boxes.size(), boxes.capacity()))
-        boxes.shrink_to_fit();
-    if (wasteful(images.size(), images.capacity()))
-        images.shrink_to_fit();
+    DisplayList out(storage);
+    out.chars.reserve(chars.size());
+    out.chars.assign(chars);
+    out.texts.reserve(texts.size());
+    out.texts.assign(texts.begin(), texts.end());
+    out.boxes.reserve(boxes.size());
+    out.boxes.assign(boxes.begin(), boxes.end());
+    out.images.reserve(images.size());
+    out.images.assign(images.begin(), images.end());
+    return out;
+}
+
+namespace {
+constexpr std::size_t kHugePage = 2u << 20;
+constexpr std::size_t kBlock = 4 * kHugePage;
+} // namespace
+
+PageStorage::~PageStorage()
+{
+    for (const Block &b : blocks_)
+        munmap(b.mapping, b.length);
+}
+
+void *PageStorage::do_allocate(std::size_t bytes, std::size_t alignment)
+{
+    auto aligned = [alignment](char *p) {
+        const auto a = std::uintptr_t(alignment);
+        return reinterpret_cast<char *>((std::uintptr_t(p) + a - 1) & ~(a - 1));
+    };
+    if (next_ && aligned(next_) + bytes <= end_) {
+        char *p = aligned(next_);
+        next_ = p + bytes;
+        return p;
+    }
+    // A new block, aligned on a huge page so the system can back it with them.
+    const std::size_t size = std::max(kBlock, (bytes + alignment + kHugePage - 1) / kHugePage * kHugePage);
+    const std::size_t length = size + kHugePage;
+    void *mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED)
+        throw std::bad_alloc();
+    blocks_.push_back(Block{mapping, length});
+    char *start = reinterpret_cast<char *>((std::uintptr_t(mapping) + kHugePage - 1) & ~std::uintptr_t(kHugePage - 1));
+    madvise(start, size, MADV_HUGEPAGE); // a hint: without it the block still works with small pages
+    end_ = start + size;
+    char *p = aligned(start);
+    next_ = p + bytes;
+    return p;
 }
 
 quint16 Document::fontIndex(const FontSpec &font)

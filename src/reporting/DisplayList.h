@@ -5,6 +5,9 @@
 #include <QImage>
 #include <QRgb>
 #include <QString>
+#include <memory>
+#include <memory_resource>
+#include <string>
 #include <vector>
 
 namespace karvo::reporting {
@@ -45,10 +48,13 @@ struct BoxStyle {
 
 class DisplayList {
 public:
-    QString chars;
-    std::vector<TextOp> texts;
-    std::vector<BoxOp> boxes;
-    std::vector<ImageOp> images;
+    DisplayList() = default;
+    explicit DisplayList(std::pmr::memory_resource *storage) : chars(storage), texts(storage), boxes(storage), images(storage) {}
+
+    std::pmr::u16string chars;
+    std::pmr::vector<TextOp> texts;
+    std::pmr::vector<BoxOp> boxes;
+    std::pmr::vector<ImageOp> images;
 
     void addText(float left, float right, float baseline, QStringView text, quint16 font, QRgb color,
                  HAlign align, quint8 flags = 0);
@@ -58,9 +64,35 @@ public:
     // cut are divided in two.
     void splitAt(float cut, DisplayList &above, DisplayList &below) const;
     void clear();
-    void squeeze();
+    // A copy holding exactly what this list holds, allocated from `storage`.
+    DisplayList compactCopy(std::pmr::memory_resource *storage) const;
     bool isEmpty() const { return texts.empty() && boxes.empty() && images.empty(); }
-    QStringView textOf(const TextOp &op) const { return QStringView(chars).mid(op.offset, op.length); }
+    QStringView textOf(const TextOp &op) const { return QStringView(chars.data() + op.offset, op.length); }
+};
+
+// Where the pages of a document live: large blocks handed out in order and
+// released with the document, which the system may back with huge pages.
+// A long report fills tens of megabytes once; with small pages every first
+// touch is a page fault, which on virtual machines costs a good part of
+// generation.
+class PageStorage : public std::pmr::memory_resource {
+public:
+    PageStorage() = default;
+    PageStorage(const PageStorage &) = delete;
+    PageStorage &operator=(const PageStorage &) = delete;
+    ~PageStorage() override;
+
+private:
+    void *do_allocate(std::size_t bytes, std::size_t alignment) override;
+    void do_deallocate(void *, std::size_t, std::size_t) override {} // released with the storage
+    bool do_is_equal(const std::pmr::memory_resource &other) const noexcept override { return this == &other; }
+
+    struct Block {
+        void *mapping;
+        std::size_t length;
+    };
+    std::vector<Block> blocks_;
+    char *next_ = nullptr, *end_ = nullptr;
 };
 
 // The generated pages of one report and the tables their primitives index.
@@ -68,6 +100,8 @@ class Document {
 public:
     double pageWidthPt = 0, pageHeightPt = 0;
     QString name;
+    // Declared before the pages: they are destroyed first.
+    std::unique_ptr<PageStorage> storage = std::make_unique<PageStorage>();
     std::vector<DisplayList> pages;
     std::vector<FontSpec> fonts;
     std::vector<BoxStyle> boxStyles;

@@ -375,7 +375,7 @@ std::shared_ptr<Frame> GeneratorEngine::buildFrame(Report &owner, Band &band, co
     auto frame = std::make_shared<Frame>();
     frame->ops.texts.reserve(band.items.size());
     frame->ops.boxes.reserve(band.items.size());
-    frame->ops.chars.reserve(qsizetype(band.items.size()) * 16);
+    frame->ops.chars.reserve(band.items.size() * 16);
     std::vector<const Item *> items;
     items.reserve(band.items.size());
     for (const auto &i : band.items)
@@ -648,16 +648,11 @@ void GeneratorEngine::closePage()
             page_.append(footer->ops, float(mmToPt(p.marginLeft)),
                          float(mmToPt(p.pageHeight() - p.marginBottom - root.pageFooter->height)));
     }
-    // Pages are kept for the whole document: trim the slack of growth, and
-    // size the next page like this one so it does not grow step by step.
-    const std::size_t texts = page_.texts.size(), boxes = page_.boxes.size();
-    const qsizetype chars = page_.chars.size();
-    page_.squeeze();
-    doc->pages.push_back(std::move(page_));
-    page_ = DisplayList();
-    page_.texts.reserve(texts + texts / 8);
-    page_.boxes.reserve(boxes + boxes / 8);
-    page_.chars.reserve(chars + chars / 8);
+    // Pages are kept for the whole document: each is copied at its exact
+    // size into the document's storage, and the page being built keeps its
+    // capacity for the next one.
+    doc->pages.push_back(page_.compactCopy(doc->storage.get()));
+    page_.clear();
     pageOpen_ = false;
     if (pageAdded)
         pageAdded(doc->pageCount() - 1);

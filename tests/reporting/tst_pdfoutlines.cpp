@@ -33,7 +33,7 @@ Document documentOf(const Case &c)
     doc.pageHeightPt = 120;
     doc.boxStyles = c.styles;
     DisplayList page;
-    page.boxes = c.boxes;
+    page.boxes.assign(c.boxes.begin(), c.boxes.end());
     doc.pages.push_back(std::move(page));
     doc.complete = true;
     return doc;
