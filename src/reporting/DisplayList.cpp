@@ -1,6 +1,10 @@
 #include "reporting/DisplayList.h"
 
+#include <QtGlobal>
+
+#if defined(Q_OS_UNIX)
 #include <sys/mman.h>
+#endif
 
 #include <cstdint>
 #include <limits>
@@ -102,10 +106,42 @@ constexpr std::size_t kHugePage = 2u << 20;
 constexpr std::size_t kBlock = 4 * kHugePage;
 } // namespace
 
+// Blocks come straight from the system so that they can be backed by huge
+// pages (fewer page faults while thousands of pages are stored); elsewhere
+// they are plain heap blocks.
+namespace {
+void *mapBlock(std::size_t length)
+{
+#if defined(Q_OS_UNIX)
+    void *mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return mapping == MAP_FAILED ? nullptr : mapping;
+#else
+    return ::operator new(length, std::nothrow);
+#endif
+}
+
+void unmapBlock(void *mapping, std::size_t length)
+{
+#if defined(Q_OS_UNIX)
+    munmap(mapping, length);
+#else
+    Q_UNUSED(length);
+    ::operator delete(mapping);
+#endif
+}
+
+void adviseHugePages([[maybe_unused]] char *start, [[maybe_unused]] std::size_t size)
+{
+#if defined(MADV_HUGEPAGE)
+    madvise(start, size, MADV_HUGEPAGE); // a hint: without it the block still works with small pages
+#endif
+}
+} // namespace
+
 PageStorage::~PageStorage()
 {
     for (const Block &b : blocks_)
-        munmap(b.mapping, b.length);
+        unmapBlock(b.mapping, b.length);
 }
 
 void *PageStorage::do_allocate(std::size_t bytes, std::size_t alignment)
@@ -122,12 +158,12 @@ void *PageStorage::do_allocate(std::size_t bytes, std::size_t alignment)
     // A new block, aligned on a huge page so the system can back it with them.
     const std::size_t size = std::max(kBlock, (bytes + alignment + kHugePage - 1) / kHugePage * kHugePage);
     const std::size_t length = size + kHugePage;
-    void *mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapping == MAP_FAILED)
+    void *mapping = mapBlock(length);
+    if (!mapping)
         throw std::bad_alloc();
     blocks_.push_back(Block{mapping, length});
     char *start = reinterpret_cast<char *>((std::uintptr_t(mapping) + kHugePage - 1) & ~std::uintptr_t(kHugePage - 1));
-    madvise(start, size, MADV_HUGEPAGE); // a hint: without it the block still works with small pages
+    adviseHugePages(start, size);
     end_ = start + size;
     char *p = aligned(start);
     next_ = p + bytes;
