@@ -18,6 +18,12 @@ VALUES ('karvo_user', public.crypt(:'role_password', public.gen_salt('bf', 8)));
 ALTER TABLE karvo.senha_papel OWNER TO karvo_seguranca;
 ALTER FUNCTION karvo.abrir_papel(text) OWNER TO karvo_seguranca;
 ALTER FUNCTION karvo.fechar_papel() OWNER TO karvo_seguranca;
+-- A wrong password must not reach the server's log: the client driver writes
+-- bound values into the statement text (EXECUTE ... ('value')), and the server
+-- logs the text of a statement that fails. While the check runs, a failing
+-- statement is not logged (the error message itself still is).
+GRANT SET ON PARAMETER log_min_error_statement TO karvo_seguranca;
+ALTER FUNCTION karvo.abrir_papel(text) SET log_min_error_statement = 'panic';
 GRANT USAGE ON SCHEMA karvo TO karvo_seguranca;
 
 REVOKE ALL ON ALL FUNCTIONS IN SCHEMA karvo, karvo_ven, karvo_pec FROM PUBLIC;

@@ -340,7 +340,8 @@ void tst_Secrets::hostStepsNeverShowAPassword()
 
 // The database server's own log, after the steps above: a statement that
 // fails is logged with its text, and the driver writes bound values into
-// that text (EXECUTE ... ('value')), so the wrong role password shows there.
+// that text (EXECUTE ... ('value')); the password check keeps its failing
+// statement out of the log, so the wrong role password never shows there.
 void tst_Secrets::serverLogNeverHoldsAPassword()
 {
     QString cluster = QFileInfo(TestDatabase::values().value(QStringLiteral("KARVO_PASSWORD_FILE"))).absolutePath();
@@ -350,11 +351,8 @@ void tst_Secrets::serverLogNeverHoldsAPassword()
     const QString log = conteudoDosLogs(cluster + QStringLiteral("/log"));
     QVERIFY2(!log.isEmpty(), qPrintable(cluster));
     QVERIFY(log.contains(QStringLiteral("Senha inválida para habilitar o papel")));
-    QEXPECT_FAIL("", "the role password is bound by the Qt driver into the EXECUTE text, which the server logs "
-                     "when the statement fails", Continue);
     QVERIFY2(!log.contains(senhaPapelErrada), "the wrong role password is in the server's log");
-    verificaSemSegredo(QStringLiteral("the server's log"),
-                       QString(log).remove(QStringLiteral("('") + senhaPapelErrada + QStringLiteral("')")));
+    verificaSemSegredo(QStringLiteral("the server's log"), log);
 }
 
 QTEST_MAIN(tst_Secrets)
