@@ -127,10 +127,10 @@ $$;
 -- count only for that piece (p_id_lote_entrada). Null when there is none or
 -- the side is not one of these.
 --
--- The shipping map calls it once per piece (hundreds of thousands of calls for
--- a month), so it reads the carcass's few records once, in destination order
--- straight from ix_conformidade_registro, and decides each destination as its
--- last record goes by: no grouping, sorting or aggregate per call.
+-- Called once per piece (hundreds of thousands of calls for a month), so it
+-- reads the carcass's few records once, in destination order from
+-- ix_conformidade_registro, and decides each destination as its last record
+-- goes by: no grouping or aggregate per call.
 CREATE FUNCTION karvo_pec.pkg_destino_abate_concatena_destino(
     p_id_registro_abate numeric, p_banda text, p_id_lote_entrada numeric)
 RETURNS text
@@ -148,13 +148,18 @@ BEGIN
     IF p_banda IS NULL OR p_banda NOT IN ('A', 'B', 'AB') THEN
         RETURN NULL;
     END IF;
+    -- A closing row without destination comes last, so the last destination
+    -- is decided inside the loop like the others.
     FOR registro IN
-        SELECT c.id_destino_abate, c.banda, coalesce(d.sigla, d.descricao) AS nome
-          FROM karvo_pec.conformidade_destino c
-          JOIN karvo_pec.destino_abate d ON d.id_destino_abate = c.id_destino_abate
-         WHERE c.id_registro_abate = p_id_registro_abate
-           AND (c.id_lote_entrada IS NULL OR c.id_lote_entrada = p_id_lote_entrada)
-         ORDER BY c.id_destino_abate
+        SELECT r.* FROM (
+            SELECT c.id_destino_abate, c.banda, coalesce(d.sigla, d.descricao) AS nome
+              FROM karvo_pec.conformidade_destino c
+              JOIN karvo_pec.destino_abate d ON d.id_destino_abate = c.id_destino_abate
+             WHERE c.id_registro_abate = p_id_registro_abate
+               AND (c.id_lote_entrada IS NULL OR c.id_lote_entrada = p_id_lote_entrada)
+            UNION ALL
+            SELECT NULL, NULL, NULL) r
+         ORDER BY r.id_destino_abate NULLS LAST
     LOOP
         IF v_destino IS DISTINCT FROM registro.id_destino_abate THEN
             -- The previous destination has all its records: add it when it conforms.
@@ -179,14 +184,6 @@ BEGIN
             ELSE NULL;
         END CASE;
     END LOOP;
-    IF v_destino IS NOT NULL AND v_nome IS NOT NULL
-       AND (CASE p_banda
-                WHEN 'A' THEN v_lado_a OR v_inteira
-                WHEN 'B' THEN v_lado_b OR v_inteira
-                ELSE v_inteira OR (v_lado_a AND v_lado_b)
-            END) THEN
-        v_texto := CASE WHEN v_texto IS NULL THEN v_nome ELSE v_texto || ', ' || v_nome END;
-    END IF;
     RETURN v_texto;
 END;
 $$;

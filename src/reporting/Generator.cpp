@@ -98,8 +98,8 @@ private:
     void placeFrame(const FramePtr &frame);
     void placeOps(const Frame &frame, const DisplayList &ops, double height);
     void placeAcrossPages(const Frame &frame);
-    double cutAbove(const DisplayList &ops, double limit) const;
-    double cutBelow(const DisplayList &ops, double limit) const;
+    enum class CutMoves { Up, Down };
+    double cutClearOfText(const DisplayList &ops, double limit, CutMoves moves) const;
     std::pair<double, double> lineExtent(const TextOp &t) const;
     void openPage(const Frame &next);
     void closePage();
@@ -523,9 +523,10 @@ void GeneratorEngine::placeOps(const Frame &frame, const DisplayList &ops, doubl
         lastRow_ = frame.row;
 }
 
-// The lowest cut at or above `limit` (points from the band's top) that
-// passes through no line of text: a text line lies wholly above or below it.
-double GeneratorEngine::cutAbove(const DisplayList &ops, double limit) const
+// The cut nearest to `limit` (points from the band's top), moving up or down
+// from it, that passes through no line of text: each text line lies wholly
+// above or below it.
+double GeneratorEngine::cutClearOfText(const DisplayList &ops, double limit, CutMoves moves) const
 {
     double cut = limit;
     for (bool moved = true; moved;) {
@@ -533,24 +534,7 @@ double GeneratorEngine::cutAbove(const DisplayList &ops, double limit) const
         for (const TextOp &t : ops.texts) {
             const auto [top, bottom] = lineExtent(t);
             if (top < cut - kEpsilon && bottom > cut + kEpsilon) {
-                cut = top;
-                moved = true;
-            }
-        }
-    }
-    return cut;
-}
-
-// The highest cut at or below `limit` that passes through no line of text.
-double GeneratorEngine::cutBelow(const DisplayList &ops, double limit) const
-{
-    double cut = limit;
-    for (bool moved = true; moved;) {
-        moved = false;
-        for (const TextOp &t : ops.texts) {
-            const auto [top, bottom] = lineExtent(t);
-            if (top < cut - kEpsilon && bottom > cut + kEpsilon) {
-                cut = bottom;
+                cut = moves == CutMoves::Up ? top : bottom;
                 moved = true;
             }
         }
@@ -576,7 +560,7 @@ void GeneratorEngine::placeAcrossPages(const Frame &frame)
         const double room = remaining();
         if (atTop_ && room <= kEpsilon)
             break; // headers fill the page: nothing more can be placed on any page
-        double cut = cutAbove(rest, room);
+        double cut = cutClearOfText(rest, room, CutMoves::Up);
         if (cut <= kEpsilon) {
             if (!atTop_) {
                 closePage();
@@ -585,7 +569,7 @@ void GeneratorEngine::placeAcrossPages(const Frame &frame)
             }
             // A line taller than the page: it prints whole, past the
             // page's bottom, rather than moving on without end.
-            cut = cutBelow(rest, room);
+            cut = cutClearOfText(rest, room, CutMoves::Down);
         }
         rest.splitAt(float(cut), head, tail);
         placeOps(frame, head, cut);

@@ -27,13 +27,7 @@ private:
 
 QProcessEnvironment tst_HostProgram::clusterEnvironment() const
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KARVO_SERVER"), TestDatabase::server());
-    env.insert(QStringLiteral("KARVO_USER"), TestDatabase::user());
-    env.insert(QStringLiteral("KARVO_COMPANY"), TestDatabase::company());
-    env.insert(QStringLiteral("KARVO_PASSWORD_FILE"), TestDatabase::values().value(QStringLiteral("KARVO_PASSWORD_FILE")));
-    env.insert(QStringLiteral("KARVO_SETTINGS"), TestDatabase::settingsFile());
-    env.remove(QStringLiteral("KARVO_PASSWORD"));
+    QProcessEnvironment env = TestDatabase::hostEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
     return env;
 }

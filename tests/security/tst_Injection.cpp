@@ -454,13 +454,7 @@ QString tst_Injection::host(const Carga &c)
 {
     const QString pdf = m_dir.filePath(QStringLiteral("host.pdf"));
     QFile::remove(pdf);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KARVO_SERVER"), TestDatabase::server());
-    env.insert(QStringLiteral("KARVO_USER"), TestDatabase::user());
-    env.insert(QStringLiteral("KARVO_COMPANY"), TestDatabase::company());
-    env.insert(QStringLiteral("KARVO_PASSWORD_FILE"), TestDatabase::values().value(QStringLiteral("KARVO_PASSWORD_FILE")));
-    env.insert(QStringLiteral("KARVO_SETTINGS"), TestDatabase::settingsFile());
-    env.remove(QStringLiteral("KARVO_PASSWORD"));
+    QProcessEnvironment env = TestDatabase::hostEnvironment();
     QProcess p;
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);

@@ -289,13 +289,7 @@ void tst_Secrets::hostStepsNeverShowAPassword()
     QFETCH(int, codigo);
     const QString pdf = m_dir.filePath(QStringLiteral("mapa.pdf"));
     QFile::remove(pdf);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KARVO_SERVER"), TestDatabase::server());
-    env.insert(QStringLiteral("KARVO_USER"), TestDatabase::user());
-    env.insert(QStringLiteral("KARVO_COMPANY"), TestDatabase::company());
-    env.insert(QStringLiteral("KARVO_PASSWORD_FILE"), TestDatabase::values().value(QStringLiteral("KARVO_PASSWORD_FILE")));
-    env.insert(QStringLiteral("KARVO_SETTINGS"), TestDatabase::settingsFile());
-    env.remove(QStringLiteral("KARVO_PASSWORD"));
+    QProcessEnvironment env = TestDatabase::hostEnvironment();
     env.remove(QStringLiteral("KARVO_ROLE_PASSWORD"));
     for (const QString &a : ambiente) {
         if (a == QLatin1String("@wrong-settings"))

@@ -75,4 +75,16 @@ void TestDatabase::useClusterSettings()
     qputenv("KARVO_SETTINGS", settingsFile().toLocal8Bit());
 }
 
+QProcessEnvironment TestDatabase::hostEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KARVO_SERVER"), server());
+    env.insert(QStringLiteral("KARVO_USER"), user());
+    env.insert(QStringLiteral("KARVO_COMPANY"), company());
+    env.insert(QStringLiteral("KARVO_PASSWORD_FILE"), values().value(QStringLiteral("KARVO_PASSWORD_FILE")));
+    env.insert(QStringLiteral("KARVO_SETTINGS"), settingsFile());
+    env.remove(QStringLiteral("KARVO_PASSWORD"));
+    return env;
+}
+
 } // namespace karvo::test

@@ -4,6 +4,7 @@
 // is not there: a database test never skips itself.
 
 #include <QMap>
+#include <QProcessEnvironment>
 #include <QString>
 
 namespace karvo::test {
@@ -26,6 +27,11 @@ public:
     // Points the module's settings at the cluster's settings file (sets the
     // KARVO_SETTINGS environment variable of this process).
     static void useClusterSettings();
+
+    // This process's environment for running karvo-host against the cluster:
+    // server, user, company, password file and settings file, without
+    // KARVO_PASSWORD (the password comes from the file only).
+    static QProcessEnvironment hostEnvironment();
 };
 
 } // namespace karvo::test
