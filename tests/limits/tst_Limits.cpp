@@ -10,6 +10,7 @@
 #include "session/ModuleLocale.h"
 #include "session/Query.h"
 #include "reports/r14/R14ExportacaoPdf.h"
+#include "support/PdfText.h"
 #include "support/TestDatabase.h"
 #include "../reporting/ReportTestKit.h"
 
@@ -24,14 +25,7 @@ using karvo::reporting::test::PdfWord;
 
 namespace {
 
-QString pdfTexto(const QString &arquivo)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
-    if (!p.waitForFinished(120000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+QString pdfTexto(const QString &arquivo) { return karvo::test::pdfText(arquivo, karvo::test::PdfTextMode::Layout); }
 
 // A numeric value as the database writes it ("-1123456789.622") in the
 // report's format "#,0.000;-#,0.000" with Brazilian separators, by text

@@ -15,6 +15,7 @@
 #include "reports/r14/U_RMapeamentoExpedicaoQuatosV6.h"
 #include "session/SqlCatalog.h"
 #include "reporting/ReportModel.h"
+#include "support/PdfText.h"
 #include "support/MessageRecorder.h"
 
 #include <QCheckBox>
@@ -82,20 +83,7 @@ double somaPeso(const RowSet &rows)
     return soma;
 }
 
-QString pdfTexto(const QString &arquivo)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// "1.150,500" → 1150.5
-double pesoBr(QString texto)
-{
-    return texto.remove(u'.').replace(u',', u'.').toDouble();
-}
+QString pdfTexto(const QString &arquivo) { return karvo::test::pdfText(arquivo, karvo::test::PdfTextMode::Layout); }
 
 const QStringList semDatas{QStringLiteral("cbFiltrarDataAbate=0"), QStringLiteral("cbFiltrarDataCarregamento=0")};
 
@@ -761,7 +749,7 @@ void TestR14JanelaV6::printedTotalsMatchTheDatabase()
     QList<std::pair<qint64, double>> impressos;
     for (auto it = totalData.globalMatch(texto); it.hasNext();) {
         const auto m = it.next();
-        impressos.append({m.captured(1).toLongLong(), pesoBr(m.captured(2))});
+        impressos.append({m.captured(1).toLongLong(), karvo::test::brazilianNumber(m.captured(2))});
     }
     karvo::Query porData;
     QFile file(QString::fromLocal8Bit(qgetenv("KARVO_SOURCE_DIR"))
@@ -786,7 +774,7 @@ void TestR14JanelaV6::printedTotalsMatchTheDatabase()
     QVERIFY2(m.hasMatch(), qPrintable(texto.right(600)));
     const r14test::Totais todos = r14test::totaisEsperados(QStringLiteral("grupo IN (1, 2, 3)"));
     QCOMPARE(m.captured(1).toLongLong(), todos.pecas);
-    QCOMPARE(qRound64(pesoBr(m.captured(2)) * 1000), qRound64(todos.pesoEntrada * 1000));
+    QCOMPARE(qRound64(karvo::test::brazilianNumber(m.captured(2)) * 1000), qRound64(todos.pesoEntrada * 1000));
     QVERIFY(!texto.contains(QStringLiteral("Legenda")));
 }
 

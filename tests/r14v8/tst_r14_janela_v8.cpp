@@ -13,6 +13,7 @@
 #include "reports/r14/U_RMapeamentoExpedicaoQuartosV8.h"
 #include "session/Errors.h"
 #include "session/SqlCatalog.h"
+#include "support/PdfText.h"
 #include "support/MessageRecorder.h"
 
 #include <QApplication>
@@ -80,20 +81,7 @@ double somaPeso(const RowSet &rows)
     return soma;
 }
 
-QString pdfTexto(const QString &arquivo)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// "1.150,500" → 1150.5
-double pesoBr(QString texto)
-{
-    return texto.remove(u'.').replace(u',', u'.').toDouble();
-}
+QString pdfTexto(const QString &arquivo) { return karvo::test::pdfText(arquivo, karvo::test::PdfTextMode::Layout); }
 
 const QStringList semDatas{QStringLiteral("cbFiltrarDataAbate=0"), QStringLiteral("cbFiltrarDataCarregamento=0")};
 const QString grupos = QStringLiteral("grupo IN (1, 2, 3)");
@@ -448,7 +436,7 @@ void TestR14JanelaV8::printedMap()
     QList<std::pair<qint64, double>> impressos;
     for (auto it = totalData.globalMatch(texto); it.hasNext();) {
         const auto m = it.next();
-        impressos.append({m.captured(1).toLongLong(), pesoBr(m.captured(2))});
+        impressos.append({m.captured(1).toLongLong(), karvo::test::brazilianNumber(m.captured(2))});
     }
     karvo::Query porData;
     porData.setSql(QStringLiteral("SELECT count(*), sum(p.peso_entrada) FROM (\n%1\n) p "
@@ -468,7 +456,7 @@ void TestR14JanelaV8::printedMap()
     QVERIFY2(geral.hasMatch(), qPrintable(texto.right(600)));
     const r14test::Totais todos = r14test::totaisEsperados(grupos);
     QCOMPARE(geral.captured(1).toLongLong(), todos.pecas);
-    QCOMPARE(qRound64(pesoBr(geral.captured(2)) * 1000), qRound64(todos.pesoEntrada * 1000));
+    QCOMPARE(qRound64(karvo::test::brazilianNumber(geral.captured(2)) * 1000), qRound64(todos.pesoEntrada * 1000));
     // The legend's total: every piece by its shipped weight.
     const qsizetype legenda = texto.lastIndexOf(
         QLocale(QLocale::Portuguese, QLocale::Brazil).toString(todos.pesoExpedido, 'f', 3));

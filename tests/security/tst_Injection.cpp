@@ -25,6 +25,7 @@
 #include "session/ConnectionText.h"
 #include "session/Errors.h"
 #include "session/ModuleLocale.h"
+#include "support/PdfText.h"
 #include "support/MessageRecorder.h"
 #include "../reporting/ReportTestKit.h"
 
@@ -131,14 +132,7 @@ const QList<Entrada> todasEntradas{
 const QString semDados = QStringLiteral("Não foi encontrado dados para a impressão do relatório!");
 const QString numeroInvalido = QStringLiteral("invalid input syntax for type numeric");
 
-QString pdfTexto(const QString &arquivo)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), arquivo, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+QString pdfTexto(const QString &arquivo) { return karvo::test::pdfText(arquivo, karvo::test::PdfTextMode::Raw); }
 
 QString semBrancos(QString texto)
 {
