@@ -1,6 +1,7 @@
 #include "library/Module.h"
 
 #include "framework/MessageService.h"
+#include "library/Platform.h"
 #include "session/Errors.h"
 #include "session/Global_Library.h"
 #include "session/ModuleHooks.h"
@@ -33,6 +34,7 @@ void ensureApplication()
 {
     if (QCoreApplication::instance())
         return;
+    addPluginFolderBesideModule();
     g_ownApplication = new QApplication(g_argc, g_argv);
 }
 

@@ -2,6 +2,7 @@
 #include "library/karvo_r14.h"
 
 #include "library/Module.h"
+#include "library/Platform.h"
 #include "reports/r14/R14ExportacaoPdf.h"
 #include "reports/r14/R14Lancamento.h"
 #include "reports/r14/U_RMapeamentoExpedicaoQuartosV8.h"
@@ -10,6 +11,21 @@
 #include <QCoreApplication>
 
 using namespace karvo;
+
+namespace {
+
+// A modal window keeps every window of the host disabled while it is open.
+void lancaJanela(QDialog *janela, bool modal)
+{
+    if (!modal) {
+        r14::LancaRelatorio(janela, false);
+        return;
+    }
+    const library::HostWindowsDisabled hostDesabilitado;
+    r14::LancaRelatorio(janela, true);
+}
+
+} // namespace
 
 extern "C" {
 
@@ -21,7 +37,7 @@ KARVO_API void Ex_F_RMapeamentoExpedicaoQuatosV6(int32_t, bool modal)
         auto *janela = new TF_RMapeamentoExpedicaoQuatosV6(nullptr);
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, janela, &QObject::deleteLater);
         F_RMapeamentoExpedicaoQuatosV6 = janela;
-        r14::LancaRelatorio(janela, modal);
+        lancaJanela(janela, modal);
     });
 }
 
@@ -32,7 +48,7 @@ KARVO_API void Ex_F_RMapeamentoExpedicaoQuartosV8(int32_t, bool modal)
         auto *janela = new TF_RMapeamentoExpedicaoQuartosV8(nullptr);
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, janela, &QObject::deleteLater);
         F_RMapeamentoExpedicaoQuartosV8 = janela;
-        r14::LancaRelatorio(janela, modal);
+        lancaJanela(janela, modal);
     });
 }
 

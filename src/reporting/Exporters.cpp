@@ -1,5 +1,6 @@
 #include "reporting/Exporters.h"
 
+#include "reporting/FileReplace.h"
 #include "reporting/PageRenderer.h"
 #include "reporting/PdfWriter.h"
 #include "reporting/Units.h"
@@ -10,9 +11,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryFile>
-#include <cstdio>
-#include <cerrno>
-#include <cstring>
 
 namespace karvo::reporting {
 
@@ -55,21 +53,11 @@ bool pdfComplete(const QString &path)
 // Replaces `path` by the finished temporary file in one step.
 bool replaceWith(QTemporaryFile &temp, const QString &path, QString *error)
 {
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
+    if (!replaceFile(temp.fileName(), path, error))
         return false;
-    }
     temp.setAutoRemove(false);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     return true;
-}
-
-// A hidden name beside the target; ".pdf" last, since a printer picks its
-// output format from the file name's suffix.
-QString temporaryPattern(const QString &path)
-{
-    const QFileInfo target(path);
-    return target.absolutePath() + QStringLiteral("/.%1.XXXXXX.pdf").arg(target.fileName());
 }
 
 ExportResult paintPages(const Document &doc, QPrinter &printer, int first, int last)
@@ -101,7 +89,7 @@ ExportResult paintPages(const Document &doc, QPrinter &printer, int first, int l
 ExportResult printToPdfFile(const Document &doc, QPrinter &printer, int first, int last)
 {
     const QString path = printer.outputFileName();
-    QTemporaryFile temp(temporaryPattern(path));
+    QTemporaryFile temp(stagingPattern(path));
     if (!temp.open())
         return {ExportResult::FileError, writeFailure(path, temp.errorString(), false)};
     temp.close();
@@ -129,7 +117,7 @@ ExportResult exportPdf(const Document &doc, const QString &path)
 {
     if (doc.pageCount() == 0)
         return {ExportResult::NothingToPrint, QStringLiteral("O relatório não tem páginas.")};
-    QTemporaryFile temp(temporaryPattern(path));
+    QTemporaryFile temp(stagingPattern(path));
     if (!temp.open())
         return {ExportResult::FileError, writeFailure(path, temp.errorString(), false)};
     QString error;

@@ -1,0 +1,21 @@
+#pragma once
+// Finishing a file written under a temporary name beside its destination:
+// the destination is replaced in one step, so whoever opens it sees either
+// the whole old file or the whole new one, never a part. Every export that
+// writes a file (PDF, spreadsheets, text) finishes it this way.
+
+#include <QString>
+
+namespace karvo::reporting {
+
+// A QTemporaryFile pattern for a hidden file beside `target`, in the same
+// folder (so the final move never crosses volumes) and with the target's
+// suffix last (a printer picks its output format from the suffix).
+QString stagingPattern(const QString &target);
+
+// Moves the finished file over `target`, replacing an existing file, in
+// one step on POSIX and on Windows. On failure returns false, leaves
+// `target` as it was and puts the system's text in *error.
+bool replaceFile(const QString &finished, const QString &target, QString *error);
+
+} // namespace karvo::reporting
