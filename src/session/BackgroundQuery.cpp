@@ -56,7 +56,7 @@ void BackgroundQuery::start()
 bool BackgroundQuery::canCancel() const
 {
 #ifdef KARVO_HAVE_LIBPQ
-    return dialectOfDriver(m_setup.driver) == Dialect::Postgres;
+    return isPostgresDriver(m_setup.driver);
 #else
     return false;
 #endif

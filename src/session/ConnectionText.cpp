@@ -113,10 +113,10 @@ QMap<QString, QString> parsePostgresTarget(const QString &serverName)
     return result;
 }
 
-ServerTarget serverTarget(const QString &serverName, bool oracle)
+ServerTarget serverTarget(const QString &serverName, bool asDatabaseName)
 {
     ServerTarget result;
-    if (oracle) {
+    if (asDatabaseName) {
         result.databaseName = serverName;
         return result;
     }
@@ -150,7 +150,7 @@ ServerTarget serverTarget(const QString &serverName, bool oracle)
 
 void applyServerName(QSqlDatabase &db, const QString &serverName)
 {
-    const ServerTarget target = serverTarget(serverName, dialectOfDriver(db.driverName()) == Dialect::Oracle);
+    const ServerTarget target = serverTarget(serverName, !isPostgresDriver(db));
     db.setDatabaseName(target.databaseName);
     db.setHostName(target.hostName);
     db.setPort(target.port);

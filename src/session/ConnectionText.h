@@ -34,19 +34,20 @@ private:
 // text that is not of that form.
 QMap<QString, QString> parsePostgresTarget(const QString &serverName);
 
-// Where a connection goes, from "SERVER NAME": a libpq target for
-// PostgreSQL; the Oracle service name or connect descriptor, as the
-// database name, for Oracle.
+// Where a connection goes, from "SERVER NAME": a libpq target for Qt's
+// PostgreSQL driver (QPSQL); for the other drivers the text is the database
+// name as it stands: the Oracle service name or connect descriptor (QOCI),
+// the data source or ODBC connection string (QODBC).
 struct ServerTarget {
     QString databaseName;
     QString hostName;
     int port = -1;
     QString connectOptions; // Qt's form: key=value pairs separated by ';'
 };
-ServerTarget serverTarget(const QString &serverName, bool oracle);
+ServerTarget serverTarget(const QString &serverName, bool asDatabaseName);
 
 // Sets database, host, port and connect options of a connection from
-// "SERVER NAME", after the connection's driver.
+// "SERVER NAME", after the connection's driver (not its statement dialect).
 void applyServerName(QSqlDatabase &db, const QString &serverName);
 
 // Seconds a connection attempt to PostgreSQL waits for the server when the

@@ -74,9 +74,9 @@ TGlobal_Library::TGlobal_Library(const ModuleSettings &settings, QObject *parent
       m_threadsName(uniqueConnectionName(QStringLiteral("SQLconectionThreads")))
 {
     setObjectName(QStringLiteral("Global_Library"));
-    dialectOfDriver(settings.driver); // refuses an unknown driver early
-    QSqlDatabase::addDatabase(settings.driver, m_mainName);
-    QSqlDatabase::addDatabase(settings.driver, m_threadsName);
+    const Dialect statements = settings.statementDialect(); // refuses an unknown driver or dialect early
+    setConnectionDialect(QSqlDatabase::addDatabase(settings.driver, m_mainName), statements);
+    setConnectionDialect(QSqlDatabase::addDatabase(settings.driver, m_threadsName), statements);
     // FormCreate: the second connection starts closed.
 }
 
@@ -96,7 +96,7 @@ QSqlDatabase TGlobal_Library::DBXConnection() const { return QSqlDatabase::datab
 
 QSqlDatabase TGlobal_Library::SQLconectionThreads() const { return QSqlDatabase::database(m_threadsName, false); }
 
-Dialect TGlobal_Library::dialect() const { return dialectOfDriver(m_settings.driver); }
+Dialect TGlobal_Library::dialect() const { return m_settings.statementDialect(); }
 
 void TGlobal_Library::setConnectionParams(const QString &serverName, const QString &userName,
                                           const QString &password, const QString &defaultCompany)
@@ -203,7 +203,7 @@ bool TGlobal_Library::respondendo(const QSqlDatabase &connection) const
     if (!connection.isOpen())
         return false;
     QSqlQuery check(connection);
-    return check.exec(SqlCatalog::text(statements::checkConnection, dialectOfDriver(connection.driverName())))
+    return check.exec(SqlCatalog::text(statements::checkConnection, connectionDialect(connection)))
            && check.next();
 }
 
@@ -236,12 +236,13 @@ void TGlobal_Library::verificaConexao()
 
 SessionSetup TGlobal_Library::setupParaTrabalho() const
 {
-    return {m_settings.driver, m_params, m_settings.rolePassword, m_empresaAtual, m_ePDVOFFLine};
+    return {m_settings.driver, dialect(), m_params, m_settings.rolePassword, m_empresaAtual, m_ePDVOFFLine};
 }
 
 QSqlDatabase TGlobal_Library::abreConexao(const SessionSetup &setup, const QString &name)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(setup.driver, name);
+    setConnectionDialect(db, setup.dialect);
     applyConnectionParams(db, setup.params);
     if (!db.open())
         throw DatabaseError(connectError(db));

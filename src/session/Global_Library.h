@@ -26,6 +26,7 @@ namespace karvo {
 // interface changes it.
 struct SessionSetup {
     QString driver;
+    Dialect dialect = Dialect::Postgres;
     QMap<QString, QString> params;
     QString rolePassword;
     double company = 0;

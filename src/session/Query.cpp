@@ -98,7 +98,7 @@ void Query::setStatement(const QString &catalogName) { setSql(SqlCatalog::text(c
 
 QString Query::text() const { return m_lines.join(u'\n'); }
 
-Dialect Query::dialect() const { return dialectOfDriver(m_connection.driverName()); }
+Dialect Query::dialect() const { return connectionDialect(m_connection); }
 
 void Query::set(const QString &name, ParamType type, const QVariant &value)
 {
@@ -192,13 +192,33 @@ ParamType Query::paramType(const QString &name) const
 
 QStringList Query::paramNames() const { return sqltext::bindNames(text()); }
 
-// Rewrites the bind variables of the text for the driver and binds one
-// value per distinct name. PostgreSQL gets numbered parameters ($1, $2...,
-// the same number wherever a name repeats); Oracle keeps its named binds,
-// each written the way the name was first written.
+namespace {
+
+// How bind variables are written for the connection's Qt driver. QPSQL
+// gets numbered parameters ($1, $2..., the same number wherever a name
+// repeats, so the server sees one parameter with one type); QOCI binds by
+// name natively; any other driver (QODBC) gets one '?' per occurrence,
+// which ODBC binds by position.
+enum class BindForm { Numbered, Named, Positional };
+
+BindForm bindFormOf(const QSqlDatabase &connection)
+{
+    if (isPostgresDriver(connection))
+        return BindForm::Numbered;
+    if (connection.driverName().compare(QLatin1String("QOCI"), Qt::CaseInsensitive) == 0)
+        return BindForm::Named;
+    return BindForm::Positional;
+}
+
+} // namespace
+
+// Rewrites the bind variables of the text for the driver and binds their
+// values: one per distinct name (numbered, named) or one per occurrence
+// (positional).
 void Query::prepareAndBind(QSqlQuery &query) const
 {
     const Dialect d = dialect();
+    const BindForm form = bindFormOf(m_connection);
     QString sql = text();
     const QList<sqltext::Placeholder> places = sqltext::placeholders(sql);
     QStringList names;
@@ -221,19 +241,33 @@ void Query::prepareAndBind(QSqlQuery &query) const
     }
     for (qsizetype i = places.size() - 1; i >= 0; --i) {
         const auto &p = places.at(i);
-        const QString replacement = d == Dialect::Postgres ? QStringLiteral("$%1").arg(numbers.at(i) + 1)
-                                                           : QStringLiteral(":") + names.at(numbers.at(i));
+        QString replacement;
+        switch (form) {
+        case BindForm::Numbered: replacement = QStringLiteral("$%1").arg(numbers.at(i) + 1); break;
+        case BindForm::Named: replacement = QStringLiteral(":") + names.at(numbers.at(i)); break;
+        case BindForm::Positional: replacement = QStringLiteral("?"); break;
+        }
         sql.replace(p.position, p.length, replacement);
     }
     if (!query.prepare(sql))
         throw DatabaseError(serverMessage(query.lastError()));
-    for (const QString &name : names) {
+    auto valueOf = [&](const QString &name) {
         const Param *p = find(name);
-        const QVariant value = boundValue(p->type, p->value, d);
-        if (d == Dialect::Postgres)
-            query.addBindValue(value);
-        else
-            query.bindValue(QStringLiteral(":") + name, value);
+        return boundValue(p->type, p->value, d);
+    };
+    switch (form) {
+    case BindForm::Numbered:
+        for (const QString &name : names)
+            query.addBindValue(valueOf(name));
+        break;
+    case BindForm::Named:
+        for (const QString &name : names)
+            query.bindValue(QStringLiteral(":") + name, valueOf(name));
+        break;
+    case BindForm::Positional:
+        for (const int number : numbers)
+            query.addBindValue(valueOf(names.at(number)));
+        break;
     }
 }
 

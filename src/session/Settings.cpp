@@ -39,6 +39,7 @@ ModuleSettings ModuleSettings::load()
         if (ini.status() != QSettings::NoError)
             throw Error(QStringLiteral("O arquivo de configuração %1 não pôde ser lido.").arg(s.file));
         s.driver = ini.value(QStringLiteral("Database/Driver"), s.driver).toString();
+        s.dialect = ini.value(QStringLiteral("Database/Dialect")).toString();
         s.rolePassword = ini.value(QStringLiteral("Database/RolePassword")).toString();
         s.pdvUser = ini.value(QStringLiteral("PointOfSale/User")).toString();
         s.pdvPassword = ini.value(QStringLiteral("PointOfSale/Password")).toString();
@@ -50,11 +51,18 @@ ModuleSettings ModuleSettings::load()
                             .arg(s.file));
     }
     overrideFromEnvironment(s.driver, "KARVO_SQL_DRIVER");
+    overrideFromEnvironment(s.dialect, "KARVO_SQL_DIALECT");
     overrideFromEnvironment(s.rolePassword, "KARVO_ROLE_PASSWORD");
     overrideFromEnvironment(s.pdvUser, "KARVO_PDV_USER");
     overrideFromEnvironment(s.pdvPassword, "KARVO_PDV_PASSWORD");
     overrideFromEnvironment(s.localeName, "KARVO_LOCALE");
     return s;
+}
+
+Dialect ModuleSettings::statementDialect() const
+{
+    const Dialect ofDriver = dialectOfDriver(driver); // refuses an unknown driver too
+    return dialect.isEmpty() ? ofDriver : dialectNamed(dialect);
 }
 
 } // namespace karvo

@@ -1,6 +1,6 @@
 #pragma once
-// The module's own settings: the Qt database driver, the application
-// role's password, the point-of-sale database account and the locale.
+// The module's own settings: the Qt database driver, the dialect of the
+// statements, the application role's password, the point-of-sale database account and the locale.
 //
 // Read from an INI file named by the environment variable KARVO_SETTINGS,
 // else <user config folder>/karvo/karvo_r14.ini (e.g. ~/.config/karvo/
@@ -9,6 +9,8 @@
 //
 //   key                    variable              default
 //   Database/Driver        KARVO_SQL_DRIVER      QPSQL
+//   Database/Dialect       KARVO_SQL_DIALECT     (the driver's: oracle for
+//                                                QOCI/QODBC, postgres for QPSQL)
 //   Database/RolePassword  KARVO_ROLE_PASSWORD   (none)
 //   PointOfSale/User       KARVO_PDV_USER        (none)
 //   PointOfSale/Password   KARVO_PDV_PASSWORD    (none)
@@ -17,12 +19,15 @@
 // A file that holds a password and that others than its owner may read is
 // refused. Passwords are never printed, logged or put into an error text.
 
+#include "session/Dialect.h"
+
 #include <QString>
 
 namespace karvo {
 
 struct ModuleSettings {
     QString driver = QStringLiteral("QPSQL");
+    QString dialect; // "oracle", "postgres", or empty: the driver's own
     QString rolePassword;
     QString pdvUser;
     QString pdvPassword;
@@ -31,6 +36,10 @@ struct ModuleSettings {
 
     // Reads file and environment; throws karvo::Error for a refused file.
     static ModuleSettings load();
+
+    // The dialect of the statements: the one set, else the driver's default.
+    // Throws karvo::Error for an unknown driver or dialect name.
+    Dialect statementDialect() const;
     static QString defaultFile();
 };
 

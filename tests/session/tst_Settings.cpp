@@ -2,9 +2,11 @@
 // refusal of a password file others can read.
 #include "session/Errors.h"
 #include "session/Global_Library.h"
+#include "session/Query.h"
 #include "session/Settings.h"
 
 #include <QFile>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,6 +18,10 @@ private slots:
     void init();
     void defaultsWithoutFile();
     void fileAndEnvironment();
+    void statementDialect_data();
+    void statementDialect();
+    void connectionsCarryTheDialect_data();
+    void connectionsCarryTheDialect();
     void passwordFileReadableByOthersIsRefused();
     void readableByGroupOrWorld_data();
     void readableByGroupOrWorld();
@@ -29,7 +35,7 @@ private:
 
 void tst_Settings::init()
 {
-    for (const char *name : {"KARVO_SETTINGS", "KARVO_SQL_DRIVER", "KARVO_ROLE_PASSWORD", "KARVO_PDV_USER",
+    for (const char *name : {"KARVO_SETTINGS", "KARVO_SQL_DRIVER", "KARVO_SQL_DIALECT", "KARVO_ROLE_PASSWORD", "KARVO_PDV_USER",
                              "KARVO_PDV_PASSWORD", "KARVO_LOCALE"})
         qunsetenv(name);
 }
@@ -78,6 +84,85 @@ void tst_Settings::fileAndEnvironment()
     QCOMPARE(s.pdvUser, QStringLiteral("U2"));
     QCOMPARE(s.pdvPassword, QStringLiteral("PW"));
     QCOMPARE(s.localeName, QStringLiteral("pt_BR"));
+}
+
+// The statement dialect follows the driver unless the file or the
+// environment names one; the environment wins over the file.
+void tst_Settings::statementDialect_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("environment"); // KARVO_SQL_DIALECT, empty: unset
+    QTest::addColumn<QString>("expected");      // "oracle", "postgres" or "error"
+    QTest::newRow("default driver") << QByteArray() << QByteArray() << "postgres";
+    QTest::newRow("QOCI") << QByteArray("Driver=QOCI\n") << QByteArray() << "oracle";
+    QTest::newRow("QODBC") << QByteArray("Driver=QODBC\n") << QByteArray() << "oracle";
+    QTest::newRow("QODBC, postgres in file") << QByteArray("Driver=QODBC\nDialect=postgres\n") << QByteArray()
+                                             << "postgres";
+    QTest::newRow("QPSQL, oracle in file") << QByteArray("Driver=QPSQL\nDialect=Oracle\n") << QByteArray()
+                                           << "oracle";
+    QTest::newRow("environment over file") << QByteArray("Driver=QODBC\nDialect=oracle\n")
+                                           << QByteArray("POSTGRES") << "postgres";
+    QTest::newRow("unknown dialect") << QByteArray("Dialect=mysql\n") << QByteArray() << "error";
+    QTest::newRow("unknown driver") << QByteArray("Driver=QMYSQL\nDialect=postgres\n") << QByteArray() << "error";
+}
+
+void tst_Settings::statementDialect()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, environment);
+    QFETCH(QString, expected);
+    qputenv("KARVO_SETTINGS", writeIni("[Database]\n" + file, QFile::ReadOwner | QFile::WriteOwner).toLocal8Bit());
+    if (!environment.isEmpty())
+        qputenv("KARVO_SQL_DIALECT", environment);
+    const ModuleSettings s = ModuleSettings::load();
+    try {
+        const Dialect d = s.statementDialect();
+        QCOMPARE(dialectFolder(d), expected);
+    } catch (const Error &e) {
+        QVERIFY2(expected == QLatin1String("error"), qPrintable(e.text()));
+    }
+}
+
+// Every query on the session's connections, and on a worker's, reads its
+// statements in the configured dialect, not in the driver's default.
+void tst_Settings::connectionsCarryTheDialect_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<QString>("dialect");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("QODBC") << "QODBC" << "" << "oracle";
+    QTest::newRow("QODBC, postgres") << "QODBC" << "postgres" << "postgres";
+    QTest::newRow("QPSQL") << "QPSQL" << "" << "postgres";
+    QTest::newRow("QPSQL, oracle") << "QPSQL" << "oracle" << "oracle";
+}
+
+void tst_Settings::connectionsCarryTheDialect()
+{
+    QFETCH(QString, driver);
+    QFETCH(QString, dialect);
+    QFETCH(QString, expected);
+    if (!QSqlDatabase::isDriverAvailable(driver))
+        QSKIP("the Qt driver is not installed");
+    ModuleSettings settings;
+    settings.driver = driver;
+    settings.dialect = dialect;
+    TGlobal_Library session(settings);
+    QCOMPARE(dialectFolder(Query(session.DBXConnection()).dialect()), expected);
+    QCOMPARE(dialectFolder(Query(session.SQLconectionThreads()).dialect()), expected);
+    SessionSetup setup = session.setupParaTrabalho();
+    QCOMPARE(dialectFolder(setup.dialect), expected);
+    const QString worker = QStringLiteral("tst_Settings.worker");
+    {
+        const QSqlDatabase db = QSqlDatabase::addDatabase(setup.driver, worker);
+        setConnectionDialect(db, setup.dialect);
+        QCOMPARE(dialectFolder(connectionDialect(db)), expected);
+        // A connection of the same driver added without one keeps the
+        // driver's default: the dialect is not shared between connections.
+        const QSqlDatabase other = QSqlDatabase::addDatabase(setup.driver, worker + QStringLiteral(".other"));
+        QCOMPARE(connectionDialect(other), dialectOfDriver(driver));
+    }
+    QSqlDatabase::removeDatabase(worker);
+    QSqlDatabase::removeDatabase(worker + QStringLiteral(".other"));
 }
 
 void tst_Settings::passwordFileReadableByOthersIsRefused()
