@@ -53,9 +53,8 @@ bool pdfComplete(const QString &path)
 // Replaces `path` by the finished temporary file in one step.
 bool replaceWith(QTemporaryFile &temp, const QString &path, QString *error)
 {
-    if (!replaceFile(temp.fileName(), path, error))
+    if (!replaceWithStaged(temp, path, error))
         return false;
-    temp.setAutoRemove(false);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     return true;
 }

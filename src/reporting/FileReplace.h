@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class QTemporaryFile;
+
 namespace karvo::reporting {
 
 // A QTemporaryFile pattern for a hidden file beside `target`, in the same
@@ -17,5 +19,11 @@ QString stagingPattern(const QString &target);
 // one step on POSIX and on Windows. On failure returns false, leaves
 // `target` as it was and puts the system's text in *error.
 bool replaceFile(const QString &finished, const QString &target, QString *error);
+
+// Finishes a file written through a QTemporaryFile made with stagingPattern:
+// lets go of its handle (a temporary file keeps it open after close(), and
+// Windows moves no open file), then replaces `target` with it. On failure
+// the temporary file is still removed with the QTemporaryFile.
+bool replaceWithStaged(QTemporaryFile &staged, const QString &target, QString *error);
 
 } // namespace karvo::reporting

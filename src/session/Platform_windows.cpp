@@ -4,6 +4,7 @@
 // running the module, the administrators or the operating system itself:
 // Everyone, Users, Authenticated Users, another account or group. A file
 // without an access list (no security on the volume) is open to everyone.
+#include "session/AccessList_windows.h"
 #include "session/Settings.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <sddl.h>
 
 #include <memory>
+#include <stdexcept>
 
 namespace karvo {
 
@@ -53,19 +55,10 @@ bool mayRead(PSID sid, PSID owner, PSID user)
            || isWellKnown(sid, WinCreatorOwnerRightsSid);
 }
 
-} // namespace
-
-bool readableByOthers(const QString &path)
+// Whether the access list lets anyone but the owner and the accounts above
+// read; a missing list (no security on the volume) lets everyone.
+bool grantsReadToOthers(PACL dacl, PSID owner)
 {
-    const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
-    PSID owner = nullptr;
-    PACL dacl = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (::GetNamedSecurityInfoW(name.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                                &owner, nullptr, &dacl, nullptr, &descriptor)
-        != ERROR_SUCCESS)
-        return false; // unreadable for this process too: reading the file itself fails
-    const std::unique_ptr<void, LocalFree_> freeDescriptor(descriptor);
     if (!dacl)
         return true;
     const std::unique_ptr<BYTE[]> user = processUser();
@@ -83,6 +76,37 @@ bool readableByOthers(const QString &path)
             return true;
     }
     return false;
+}
+
+} // namespace
+
+bool readableByOthers(const QString &path)
+{
+    const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
+    PSID owner = nullptr;
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetNamedSecurityInfoW(name.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                                &owner, nullptr, &dacl, nullptr, &descriptor)
+        != ERROR_SUCCESS)
+        return false; // unreadable for this process too: reading the file itself fails
+    const std::unique_ptr<void, LocalFree_> freeDescriptor(descriptor);
+    return grantsReadToOthers(dacl, owner);
+}
+
+bool descriptorReadableByOthers(const QString &sddl)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const std::wstring text = sddl.toStdWString();
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(text.c_str(), SDDL_REVISION_1, &descriptor, nullptr))
+        throw std::invalid_argument("not a security descriptor");
+    const std::unique_ptr<void, LocalFree_> freeDescriptor(descriptor);
+    PSID owner = nullptr;
+    BOOL defaulted = FALSE, present = FALSE;
+    PACL dacl = nullptr;
+    ::GetSecurityDescriptorOwner(descriptor, &owner, &defaulted);
+    ::GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
+    return grantsReadToOthers(present ? dacl : nullptr, owner);
 }
 
 } // namespace karvo

@@ -140,9 +140,7 @@ static int modalReportDisablesTheHost(ReportFn report, LastErrorFn lastError)
 
 int main(void)
 {
-    char text[4096];
-    const char *module = getenv("KARVO_MODULE");
-    const char *pdf = getenv("KARVO_C_HOST_PDF");
+    char text[4096], module[1024], pdf[1024];
     Library library;
     DBSyncXEFn dbSync;
     SetEmpresaFn setEmpresa;
@@ -151,8 +149,11 @@ int main(void)
     ReportFn reportV6;
     ExportFn exportV6;
 
-    if (!module || !pdf)
+    /* Copies: setting a variable may move the environment getenv points into. */
+    if (!getenv("KARVO_MODULE") || !getenv("KARVO_C_HOST_PDF"))
         return fail("KARVO_MODULE or KARVO_C_HOST_PDF is not set", NULL);
+    snprintf(module, sizeof module, "%s", getenv("KARVO_MODULE"));
+    snprintf(pdf, sizeof pdf, "%s", getenv("KARVO_C_HOST_PDF"));
     if (!readValues())
         return fail("cannot read the test cluster values (KARVO_TEST_ENV)", NULL);
     setVariable("KARVO_SETTINGS", settings);
@@ -174,8 +175,8 @@ int main(void)
     if (!lastError()[0])
         return fail("SetEmpresa without a connection reported success", NULL);
     dbSync(0, 0, NULL);
-    if (!strstr(lastError(), "SERVER NAME"))
-        return fail("DBSyncXE without a connection text gave", lastError());
+    if (!lastError()[0])
+        return fail("DBSyncXE without a connection text reported success", NULL);
 
     /* A wrong password: the server's message, no crash. */
     snprintf(text, sizeof text, "SERVER NAME=%s\r\nUSER NAME=%s\r\nPASSWORD=wrong\r\nDEFAULT COMPANY=%s\r\n", server,

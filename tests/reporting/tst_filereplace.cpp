@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
 using namespace karvo::reporting;
@@ -45,6 +46,7 @@ private slots:
     void replaces_data();
     void replaces();
     void failedReplaceKeepsTheDestination();
+    void stagedTemporaryFileReplacesTheTarget();
     void stagingNameBesideTheTarget_data();
     void stagingNameBesideTheTarget();
     void secondExportToTheSameFileReplacesTheFirst();
@@ -91,6 +93,25 @@ void FileReplaceTest::failedReplaceKeepsTheDestination()
     QVERIFY(!replaceFile(dir.filePath(QStringLiteral("missing.pdf")), target, &error));
     QVERIFY(!error.isEmpty());
     QCOMPARE(readFile(target), QByteArray("old"));
+}
+
+// A temporary file still holds its handle after close(); the replace must
+// work all the same, and leave nothing beside the target.
+void FileReplaceTest::stagedTemporaryFileReplacesTheTarget()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("mapa.pdf"));
+    writeFile(target, "old");
+    {
+        QTemporaryFile staged(stagingPattern(target));
+        QVERIFY(staged.open());
+        staged.write("new");
+        staged.close();
+        QString error;
+        QVERIFY2(replaceWithStaged(staged, target, &error), qPrintable(error));
+    }
+    QCOMPARE(readFile(target), QByteArray("new"));
+    QCOMPARE(filesIn(dir), QStringList{QStringLiteral("mapa.pdf")});
 }
 
 void FileReplaceTest::stagingNameBesideTheTarget_data()

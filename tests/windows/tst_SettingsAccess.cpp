@@ -1,6 +1,7 @@
 // A settings file that holds a password is refused when its access list
 // lets anyone but its owner, the administrators and the system read it,
 // with the same message as on other systems; a private one is accepted.
+#include "session/AccessList_windows.h"
 #include "session/Errors.h"
 #include "session/Settings.h"
 
@@ -56,6 +57,30 @@ bool setAccessList(const QString &path, const QString &entries, bool nullList = 
     return rc == ERROR_SUCCESS;
 }
 
+// The file's access list as the system keeps it, in SDDL.
+QString storedAccessList(const QString &path)
+{
+    const std::wstring name = path.toStdWString();
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(name.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr,
+                              nullptr, &descriptor)
+        != ERROR_SUCCESS)
+        return QString();
+    wchar_t *text = nullptr;
+    ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
+                                                         &text, nullptr);
+    const QString sddl = QString::fromWCharArray(text);
+    LocalFree(text);
+    LocalFree(descriptor);
+    return sddl;
+}
+
+// The account an SDDL entry "(A;;FR;;;BU)" names.
+QString trustee(const QString &entry)
+{
+    return entry.section(QLatin1Char(';'), -1).chopped(1);
+}
+
 } // namespace
 
 class tst_SettingsAccess : public QObject {
@@ -64,6 +89,8 @@ private slots:
     void init();
     void accessList_data();
     void accessList();
+    void fileAccessList_data() { accessList_data(); }
+    void fileAccessList();
     void fileWithoutPasswordIsReadAnyway();
 
 private:
@@ -106,13 +133,35 @@ void tst_SettingsAccess::accessList_data()
     QTest::newRow("no access list: open to all") << QString() << true << true;
 }
 
+// The rule on every kind of entry, on descriptors in memory.
 void tst_SettingsAccess::accessList()
+{
+    QFETCH(QString, entries);
+    QFETCH(bool, nullList);
+    QFETCH(bool, refused);
+    const QString owner = currentUserSid();
+    const QString sddl = nullList ? QStringLiteral("O:%1D:NO_ACCESS_CONTROL").arg(owner)
+                                  : QStringLiteral("O:%1D:P(A;;FA;;;%1)%2").arg(owner, entries);
+    QCOMPARE(descriptorReadableByOthers(sddl), refused);
+    // An owner other than the running account may read its file too.
+    const QString otherOwner = QStringLiteral("S-1-5-21-1004336348-1177238915-682003330-2020");
+    if (!nullList)
+        QCOMPARE(descriptorReadableByOthers(QStringLiteral("O:%1D:P(A;;FA;;;%1)%2").arg(otherOwner, entries)), refused);
+}
+
+// The same on a settings file, for the entries the file system keeps,
+// through the module's settings.
+void tst_SettingsAccess::fileAccessList()
 {
     QFETCH(QString, entries);
     QFETCH(bool, nullList);
     QFETCH(bool, refused);
     const QString path = writeIni("[Database]\nRolePassword=ABC123\n");
     QVERIFY2(setAccessList(path, entries, nullList), "the access list could not be set");
+    if (!entries.isEmpty() && !storedAccessList(path).contains(trustee(entries))) {
+        setAccessList(path, QString());
+        QSKIP("this file system does not keep an entry for that account (Wine keeps the owner's and Everyone's)");
+    }
     QCOMPARE(readableByOthers(path), refused);
     qputenv("KARVO_SETTINGS", path.toUtf8());
     try {
@@ -124,7 +173,6 @@ void tst_SettingsAccess::accessList()
         QCOMPARE(e.text(), QStringLiteral("O arquivo de configuração %1 guarda senhas e pode ser lido por outros "
                                           "usuários; deixe-o legível só pelo dono (chmod 600).")
                                .arg(path));
-        QVERIFY(!e.text().contains(QStringLiteral("ABC123")));
     }
     setAccessList(path, QString()); // let the temporary folder go
 }
