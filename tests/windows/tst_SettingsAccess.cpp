@@ -89,7 +89,7 @@ private slots:
     void init();
     void accessList_data();
     void accessList();
-    void fileAccessList_data() { accessList_data(); }
+    void fileAccessList_data();
     void fileAccessList();
     void fileWithoutPasswordIsReadAnyway();
 
@@ -130,6 +130,11 @@ void tst_SettingsAccess::accessList_data()
         << QStringLiteral("(A;;FR;;;S-1-5-21-1004336348-1177238915-682003330-1013)") << false << true;
     QTest::newRow("Users may only write") << QStringLiteral("(A;;FW;;;BU)") << false << false;
     QTest::newRow("Users only on new files") << QStringLiteral("(A;OIIO;FR;;;BU)") << false << false;
+}
+
+void tst_SettingsAccess::fileAccessList_data()
+{
+    accessList_data();
     QTest::newRow("no access list: open to all") << QString() << true << true;
 }
 
@@ -137,16 +142,12 @@ void tst_SettingsAccess::accessList_data()
 void tst_SettingsAccess::accessList()
 {
     QFETCH(QString, entries);
-    QFETCH(bool, nullList);
     QFETCH(bool, refused);
     const QString owner = currentUserSid();
-    const QString sddl = nullList ? QStringLiteral("O:%1D:NO_ACCESS_CONTROL").arg(owner)
-                                  : QStringLiteral("O:%1D:P(A;;FA;;;%1)%2").arg(owner, entries);
-    QCOMPARE(descriptorReadableByOthers(sddl), refused);
+    QCOMPARE(descriptorReadableByOthers(QStringLiteral("O:%1D:P(A;;FA;;;%1)%2").arg(owner, entries)), refused);
     // An owner other than the running account may read its file too.
     const QString otherOwner = QStringLiteral("S-1-5-21-1004336348-1177238915-682003330-2020");
-    if (!nullList)
-        QCOMPARE(descriptorReadableByOthers(QStringLiteral("O:%1D:P(A;;FA;;;%1)%2").arg(otherOwner, entries)), refused);
+    QCOMPARE(descriptorReadableByOthers(QStringLiteral("O:%1D:P(A;;FA;;;%1)%2").arg(otherOwner, entries)), refused);
 }
 
 // The same on a settings file, for the entries the file system keeps,
