@@ -30,10 +30,15 @@ QString ConnectionText::value(const QString &key) const
 
 namespace {
 
+// Only the PostgreSQL driver, the default, reads SERVER NAME this way: a
+// plant that hands over its Oracle service name or connect descriptor has
+// not chosen its Oracle driver yet, and the message says where to.
 [[noreturn]] void badTarget(const QString &why)
 {
     throw Error(QStringLiteral("SERVER NAME inválido para PostgreSQL (%1); use a forma "
-                               "\"host=... port=... dbname=...\".")
+                               "\"host=... port=... dbname=...\". O driver de banco de dados é o "
+                               "QPSQL (PostgreSQL); para um servidor Oracle, escolha QOCI ou QODBC em "
+                               "Database/Driver no arquivo de configuração do módulo ou em KARVO_SQL_DRIVER.")
                     .arg(why));
 }
 
@@ -117,6 +122,10 @@ ServerTarget serverTarget(const QString &serverName, bool asDatabaseName)
 {
     ServerTarget result;
     if (asDatabaseName) {
+        // Whatever the driver, the host's connection text must name the
+        // server; an empty name would reach the driver's own defaults.
+        if (serverName.trimmed().isEmpty())
+            throw Error(QStringLiteral("SERVER NAME vazio: o texto de conexão não informa o servidor."));
         result.databaseName = serverName;
         return result;
     }

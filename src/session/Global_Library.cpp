@@ -155,6 +155,16 @@ void TGlobal_Library::applyParams(QSqlDatabase db, const QMap<QString, QString> 
 
 void TGlobal_Library::openDBXConnection()
 {
+    openMain(companyNumber(m_params.value(pDefaultCompany)));
+}
+
+// A connection found lost is opened again for the company the host set
+// last (SetEmpresa), not the connection text's: a server restart must not
+// change the logo or the order of the production lines under the user.
+void TGlobal_Library::reopenDBXConnection() { openMain(m_empresaAtual); }
+
+void TGlobal_Library::openMain(double company)
+{
     QSqlDatabase db = DBXConnection();
     applyParams(db, m_params);
     // The set-up's own statements run on this connection; they must not
@@ -164,7 +174,9 @@ void TGlobal_Library::openDBXConnection()
     if (!db.open())
         throw DatabaseError(connectError(db));
     try {
-        DBXConnectionAfterConnect(db, m_params.value(pDefaultCompany));
+        if (!m_ePDVOFFLine)
+            prepareSession(db, m_settings.rolePassword, company);
+        m_empresaAtual = company;
     } catch (...) {
         db.close(); // a session without its role and company is of no use
         throw;
@@ -220,7 +232,7 @@ void TGlobal_Library::notaFalha(const QSqlDatabase &connection)
 void TGlobal_Library::reabreSePerdida()
 {
     if (m_conexaoPerdida && !m_abrindo)
-        openDBXConnection();
+        reopenDBXConnection();
 }
 
 void TGlobal_Library::verificaConexao()

@@ -61,8 +61,8 @@ public:
 
     void SetEmpresa(double codigo_empresa);
 
-    // The company the session has set last: "DEFAULT COMPANY" after each
-    // connect, then each SetEmpresa.
+    // The company the session has set last: "DEFAULT COMPANY" after the
+    // host's connect, then each SetEmpresa (kept over a reconnect).
     double empresaAtual() const { return m_empresaAtual; }
 
     // A dropped connection ------------------------------------------------
@@ -71,8 +71,9 @@ public:
     // statement on DBXConnection that fails tells the session (notaFalha);
     // when a cheap check no longer gets an answer, the connection is closed
     // and the next statement on it opens it again first, with the whole
-    // set-up (role, national language, company of "DEFAULT COMPANY"). The
-    // failed statement itself is not run again: its error reaches the user.
+    // set-up (role, national language, and the session's current company:
+    // the last SetEmpresa, else "DEFAULT COMPANY"). The failed statement
+    // itself is not run again: its error reaches the user.
 
     // True once openDBXConnection has succeeded (the host connected).
     bool conectado() const { return m_conectado; }
@@ -132,6 +133,8 @@ private:
     double m_empresaAtual = 0;
 
     bool respondendo(const QSqlDatabase &connection) const;
+    void reopenDBXConnection();
+    void openMain(double company);
     void applyParams(QSqlDatabase db, const QMap<QString, QString> &params);
 };
 

@@ -318,7 +318,7 @@ RowSet Query::open()
     run(query);
     if (!query.isSelect())
         throw DatabaseError(QStringLiteral("A instrução não retornou um conjunto de dados."));
-    RowSet rows = RowSet::load(query, dialect());
+    RowSet rows = RowSet::load(query, columnTypesOfDriver(m_connection.driverName()));
     if (query.lastError().isValid())
         throw failure(query.lastError());
     return rows;

@@ -24,8 +24,6 @@ class QSqlField;
 
 namespace karvo {
 
-enum class Dialect;
-
 // Field types after the connection's data-type map: fractional numbers
 // become doubles, whole numbers the smallest integer that holds their
 // precision, dates and date-times a date-time.
@@ -49,8 +47,17 @@ struct FieldDef {
     bool required = false;
 };
 
-// The data-type map: the field type for what the driver reports.
-FieldType mapFieldType(const QSqlField &field, Dialect dialect);
+// Whose codes a column's description is in: each Qt driver reports the
+// type id, length and precision of a QSqlField in its own terms (QPSQL:
+// PostgreSQL type oids; QODBC: ODBC SQL types; QOCI: Oracle external
+// types). Any driver but QPSQL and QOCI is taken for ODBC.
+enum class ColumnTypes { Postgres, Odbc, Oci };
+ColumnTypes columnTypesOfDriver(const QString &driverName);
+
+// The data-type map: the field type for what the driver reports of the
+// column (type id, length, precision), never the type of the value it
+// hands over (under high precision numbers come as text).
+FieldType mapFieldType(const QSqlField &field, ColumnTypes types);
 
 class RowSet {
 public:
@@ -62,7 +69,7 @@ public:
     RowSet &operator=(const RowSet &) = delete;
 
     // Reads every remaining row of an executed query.
-    static RowSet load(QSqlQuery &query, Dialect dialect);
+    static RowSet load(QSqlQuery &query, ColumnTypes types);
 
     // Builds an empty row set with the given fields; rows are appended with
     // appendRow (tests, and results assembled in memory).

@@ -1,37 +1,57 @@
 #!/usr/bin/env bash
 # scripts/db: what start prints and writes, reuse, stop, restart after a
-# stop and after a killed server, and the deterministic generator.
-# Usage: db_script.sh WORK_DIR (clusters go to WORK_DIR/a, b, c).
+# stop and after a killed server, and the deterministic generator; each in
+# a folder the server account can reach and in one it cannot (a build folder
+# under root's home, mode 700), wherever the build folder itself lives.
+# Usage: db_script.sh WORK_DIR (the closed clusters go to WORK_DIR/closed).
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 
 db=${KARVO_SOURCE_DIR:?KARVO_SOURCE_DIR is not set}/scripts/db
 work=${1:?usage: db_script.sh WORK_DIR}
+[[ $work == /* ]] || work=$PWD/$work
 
 # Start from nothing: stop what an earlier run left and remove its folders.
-for old in "$work"/*/ "$work"/closed/*/; do
+for old in "$work"/closed/*/; do
     [[ -d $old ]] && "$db" stop --dir "${old%/}" >/dev/null 2>&1
 done
 rm -rf -- "$work"
-mkdir -p "$work"
+mkdir -p "$work/closed"
+chmod 700 "$work/closed"
+
+# The open place: a folder every account may enter, outside the build folder
+# (which may itself sit in a closed home). It also serves as the parent of
+# the private folders that clusters of closed folders fall back to, so the
+# test leaves nothing in the machine's shared cluster folder.
+open=$(mktemp -d /var/tmp/karvo-db-script.XXXXXX) || die "cannot create a folder under /var/tmp"
+chmod 755 "$open"
+export KARVO_DB_BASE=$open/base
 
 clusters=()
 stop_all() {
     local d
     for d in "${clusters[@]}"; do "$db" stop --dir "$d" >/dev/null 2>&1; done
-    # The closed folder's cluster lives under /var/tmp: remove it too.
-    if [[ -f $work/closed/fixture/runtime ]]; then
-        rm -rf -- "$(cat "$work/closed/fixture/runtime")"
-    fi
+    rm -rf -- "$open"
 }
 trap stop_all EXIT
 
-# start NAME ARGS... : starts the cluster WORK_DIR/NAME, keeps its stdout in
-# WORK_DIR/NAME.env and its stderr in WORK_DIR/NAME.log.
+# The server account reaches DIR: the condition under which scripts/db keeps
+# the cluster's files in DIR.
+server_reaches() {  # DIR
+    if [[ $(id -u) -eq 0 ]]; then runuser -u postgres -- test -x "$1"; else test -x "$1"; fi
+}
+
+# start DIR ARGS... : starts the cluster in DIR, keeps its stdout in DIR.env
+# and its stderr in DIR.log.
 start() {
-    local name=$1; shift
-    clusters+=("$work/$name")
-    "$db" start "$@" --dir "$work/$name" > "$work/$name.env" 2> "$work/$name.log"
+    local dir=$1; shift
+    clusters+=("$dir")
+    "$db" start "$@" --dir "$dir" > "$dir.env" 2> "$dir.log"
+}
+
+# Where the cluster of DIR keeps its data and socket.
+runtime_of() {  # DIR
+    if [[ -f $1/runtime ]]; then cat "$1/runtime"; else echo "$1"; fi
 }
 
 generated=(--days 2 --carcasses-per-day 30)
@@ -52,33 +72,106 @@ UNION ALL SELECT 'il' || t::text FROM karvo_ven.item_pedido_lote t
 UNION ALL SELECT 'le' || t::text FROM karvo_pcp.lote_entrada t
 UNION ALL SELECT 'qu' || t::text FROM karvo_pcp.quarteio t) s"
 
-checksum_of() {  # NAME
-    load_connection "$work/$1.env"
+checksum_of() {  # DIR
+    load_connection "$1.env"
     role_sql "$checksum_sql"
 }
 
-# ------------------------------------------------------- start and its output
-start a "${generated[@]}" --seed 7
-expect_eq "start exits 0" "0" "$?"
-expect_eq "stdout holds exactly the five connection lines" \
-    "KARVO_SERVER KARVO_USER KARVO_COMPANY KARVO_PASSWORD_FILE KARVO_SETTINGS " \
-    "$(cut -d= -f1 "$work/a.env" | tr '\n' ' ')"
-load_connection "$work/a.env"
-expect_match "server is a libpq target on the private socket" \
-    "^host=$work/a/[^ ]+ port=[0-9]+ dbname=karvo$" "$KARVO_SERVER"
-expect_eq "login user" "karvo_app" "$KARVO_USER"
-expect_eq "main company" "1" "$KARVO_COMPANY"
-for file in "$KARVO_PASSWORD_FILE" "$KARVO_SETTINGS"; do
-    expect_eq "$(basename "$file") is private to the caller" "600 $(id -un)" \
-        "$(stat -c '%a %U' "$file")"
-done
-expect_match "settings name the driver and hold a 29-character role password" \
-    $'^\\[Database\\]\nDriver=QPSQL\nRolePassword=[A-Z0-9]{29}$' "$(cat "$KARVO_SETTINGS")"
-expect_eq "the role password works" "karvo_user" "$(role_sql "SELECT current_user")"
-expect_eq "no TCP listening, binary collation" "|C" \
-    "$(role_sql "SELECT current_setting('listen_addresses'), datcollate FROM pg_database WHERE datname = current_database()")"
+# ------------------------------------------------------- one cluster's life
+# Start, its output and files, where its files live, reuse, stop, restart
+# after a stop, after a killed server and with a pid file of another process.
+lifecycle() {  # PLACE DIR ARGS...
+    local place=$1 dir=$2; shift 2
+    start "$dir" "$@"
+    expect_eq "$place: start exits 0" "0" "$?"
+    expect_eq "$place: stdout holds exactly the five connection lines" \
+        "KARVO_SERVER KARVO_USER KARVO_COMPANY KARVO_PASSWORD_FILE KARVO_SETTINGS " \
+        "$(cut -d= -f1 "$dir.env" | tr '\n' ' ')"
+    load_connection "$dir.env"
+
+    local run socket_path=$dir/socket/.s.PGSQL.5432
+    run=$(runtime_of "$dir")
+    if server_reaches "$dir" && (( ${#socket_path} <= 100 )); then
+        expect_eq "$place: data and socket live in DIR" "$dir" "$run"
+    else
+        expect_match "$place: data and socket live in a private folder of the shared parent" \
+            "^$KARVO_DB_BASE/run-[0-9a-f]{16}$" "$run"
+        expect_eq "$place: the server account reaches that folder" "0" "$(server_reaches "$run"; echo $?)"
+    fi
+    expect_eq "$place: server is a libpq target on the private socket" \
+        "host=$run/socket port=5432 dbname=karvo" "$KARVO_SERVER"
+    expect_eq "$place: login user" "karvo_app" "$KARVO_USER"
+    expect_eq "$place: main company" "1" "$KARVO_COMPANY"
+    local file
+    for file in "$KARVO_PASSWORD_FILE" "$KARVO_SETTINGS"; do
+        expect_eq "$place: $(basename "$file") stays in DIR, private to the caller" \
+            "$dir 600 $(id -un)" "$(dirname "$file") $(stat -c '%a %U' "$file")"
+    done
+    expect_match "$place: settings name the driver and hold a 29-character role password" \
+        $'^\\[Database\\]\nDriver=QPSQL\nRolePassword=[A-Z0-9]{29}$' "$(cat "$KARVO_SETTINGS")"
+    expect_eq "$place: the role password works" "karvo_user" "$(role_sql "SELECT current_user")"
+    expect_eq "$place: no TCP listening, binary collation" "|C" \
+        "$(role_sql "SELECT current_setting('listen_addresses'), datcollate FROM pg_database WHERE datname = current_database()")"
+
+    local sum password
+    sum=$(checksum_of "$dir")
+    expect_match "$place: checksum of the movement rows" "^[0-9a-f]{32}$" "$sum"
+    password=$(cat "$dir/karvo.password")
+    cp "$dir.env" "$dir.first.env"
+    start "$dir" "$@"
+    expect_eq "$place: a second start prints the same values" "" "$(diff "$dir.first.env" "$dir.env")"
+    expect_match "$place: a second start reuses the running cluster" "reusing" "$(cat "$dir.log")"
+
+    "$db" stop --dir "$dir" 2>/dev/null
+    expect_eq "$place: stop exits 0" "0" "$?"
+    expect_eq "$place: stop removes the socket" "gone" \
+        "$([[ -e $run/socket/.s.PGSQL.5432 ]] && echo there || echo gone)"
+    "$db" stop --dir "$dir" 2>/dev/null
+    expect_eq "$place: stop of a stopped cluster exits 0" "0" "$?"
+
+    start "$dir" "$@"
+    expect_eq "$place: start after stop keeps the data and the password" "$sum $password" \
+        "$(checksum_of "$dir") $(cat "$dir/karvo.password")"
+
+    # A killed server leaves its postmaster.pid behind.
+    local pid
+    pid=$(head -n 1 "$run/data/postmaster.pid")
+    kill -KILL "$pid"
+    while kill -0 "$pid" 2>/dev/null; do sleep 0.2; done
+    start "$dir" "$@"
+    expect_eq "$place: start after a killed server" "0 $sum" "$? $(checksum_of "$dir")"
+
+    # A pid file whose number now belongs to another program.
+    "$db" stop --dir "$dir" 2>/dev/null
+    sleep 300 &
+    local sleeper=$!
+    printf '%s\n%s\n' "$sleeper" "$run/data" > "$run/data/postmaster.pid.new"
+    chown --reference="$run/data" "$run/data/postmaster.pid.new"
+    mv "$run/data/postmaster.pid.new" "$run/data/postmaster.pid"
+    start "$dir" "$@"
+    expect_eq "$place: start with a pid file of another process" "0 $sum" "$? $(checksum_of "$dir")"
+    kill "$sleeper" 2>/dev/null
+    wait "$sleeper" 2>/dev/null
+}
+
+lifecycle "open folder" "$open/a" "${generated[@]}" --seed 7
+sum_a=$(checksum_of "$open/a")
+expect_eq "the open folder is one the server account reaches" "0" "$(server_reaches "$open/a"; echo $?)"
+
+# A build folder under a private home (mode 700): the server account cannot
+# reach it, so the cluster's files go elsewhere; the secrets stay in it.
+lifecycle "closed folder" "$work/closed/fixture" --fixture
+expect_eq "closed folder: the fixture answers there" "karvo_user|3" \
+    "$(role_sql "SELECT current_user, count(*) FROM karvo_fis.empresa")"
+if [[ $(id -u) -eq 0 ]]; then
+    expect_eq "the closed folder is one the server account cannot reach" "1" \
+        "$(server_reaches "$work/closed/fixture"; echo $?)"
+fi
+"$db" stop --dir "$open/never-started" 2>/dev/null
+expect_eq "stop without a cluster exits 0" "0" "$?"
 
 # ------------------------------------------------------- generated data
+load_connection "$open/a.env"
 checks=(
     "two days of 30 own carcasses|SELECT count(*) FROM karvo_pec.registro_abate WHERE id_lote_abate IS NOT NULL|60"
     "six pieces, three per side, for every own carcass|SELECT count(*) FROM (SELECT r.id_registro_abate FROM karvo_pec.registro_abate r JOIN karvo_pcp.quarteio q ON q.id_registro_abate = r.id_registro_abate WHERE r.id_lote_abate IS NOT NULL GROUP BY 1 HAVING count(*) FILTER (WHERE q.banda = 1) = 3 AND count(*) FILTER (WHERE q.banda = 2) = 3) x|60"
@@ -92,66 +185,14 @@ for check in "${checks[@]}"; do
     IFS='|' read -r name sql expected <<< "$check"
     expect_eq "generated: $name" "$expected" "$(role_sql "$sql")"
 done
-sum_a=$(checksum_of a)
-expect_match "checksum of the generated rows" "^[0-9a-f]{32}$" "$sum_a"
-
-# ------------------------------------------------------- reuse, stop, restart
-password_a=$(cat "$work/a/karvo.password")
-cp "$work/a.env" "$work/a.first.env"
-start a "${generated[@]}" --seed 7
-expect_eq "a second start prints the same values" "" "$(diff "$work/a.first.env" "$work/a.env")"
-expect_match "a second start reuses the running cluster" "reusing" "$(cat "$work/a.log")"
-
-"$db" stop --dir "$work/a" 2>/dev/null
-expect_eq "stop exits 0" "0" "$?"
-expect_eq "stop removes the socket" "gone" \
-    "$([[ -e $work/a/socket/.s.PGSQL.5432 ]] && echo there || echo gone)"
-"$db" stop --dir "$work/a" 2>/dev/null
-expect_eq "stop of a stopped cluster exits 0" "0" "$?"
-"$db" stop --dir "$work/never-started" 2>/dev/null
-expect_eq "stop without a cluster exits 0" "0" "$?"
-
-start a "${generated[@]}" --seed 7
-expect_eq "start after stop keeps the data and the password" "$sum_a $password_a" \
-    "$(checksum_of a) $(cat "$work/a/karvo.password")"
-
-# A killed server leaves its postmaster.pid behind.
-pid=$(head -n 1 "$work/a/data/postmaster.pid")
-kill -KILL "$pid"
-while kill -0 "$pid" 2>/dev/null; do sleep 0.2; done
-start a "${generated[@]}" --seed 7
-expect_eq "start after a killed server" "0 $sum_a" "$? $(checksum_of a)"
-
-# A pid file whose number now belongs to another program.
-"$db" stop --dir "$work/a" 2>/dev/null
-sleep 300 &
-sleeper=$!
-printf '%s\n%s\n' "$sleeper" "$work/a/data" > "$work/a/data/postmaster.pid.new"
-chown --reference="$work/a/data" "$work/a/data/postmaster.pid.new"
-mv "$work/a/data/postmaster.pid.new" "$work/a/data/postmaster.pid"
-start a "${generated[@]}" --seed 7
-expect_eq "start with a pid file of another process" "0 $sum_a" "$? $(checksum_of a)"
-kill "$sleeper" 2>/dev/null
-
-# ------------------------------------------------------- a folder closed to others
-# A build folder under a private home (mode 700): the server account cannot
-# reach it, so the cluster's files go elsewhere; the secrets stay in it.
-mkdir -p "$work/closed"
-chmod 700 "$work/closed"
-start closed/fixture --fixture
-expect_eq "start in a folder closed to others" "0" "$?"
-load_connection "$work/closed/fixture.env"
-expect_eq "the fixture answers there" "karvo_user|3" \
-    "$(role_sql "SELECT current_user, count(*) FROM karvo_fis.empresa")"
-expect_eq "its secrets stay in the closed folder" "$work/closed/fixture/karvo.ini" "$KARVO_SETTINGS"
 
 # ------------------------------------------------------- determinism
-start b "${generated[@]}" --seed 7
-expect_eq "same seed, other cluster: same rows" "$sum_a" "$(checksum_of b)"
+start "$open/b" "${generated[@]}" --seed 7
+expect_eq "same seed, other cluster: same rows" "$sum_a" "$(checksum_of "$open/b")"
 expect_ne "each cluster draws its own role password" \
-    "$(grep RolePassword "$work/a/karvo.ini")" "$(grep RolePassword "$work/b/karvo.ini")"
-start c "${generated[@]}" --seed 8
-expect_ne "another seed: other rows" "$sum_a" "$(checksum_of c)"
+    "$(grep RolePassword "$open/a/karvo.ini")" "$(grep RolePassword "$open/b/karvo.ini")"
+start "$open/c" "${generated[@]}" --seed 8
+expect_ne "another seed: other rows" "$sum_a" "$(checksum_of "$open/c")"
 
 # ------------------------------------------------------- bad arguments
 for args in "--days 0 --carcasses-per-day 10" "--days x --carcasses-per-day 10" \

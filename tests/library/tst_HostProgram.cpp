@@ -5,6 +5,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTest>
 
 using karvo::test::TestDatabase;
@@ -61,7 +62,14 @@ void tst_HostProgram::connectOnly_data()
     QTest::newRow("wrong password") << QStringList{"--connect-only"} << QStringList{"KARVO_PASSWORD=errada"} << 1
                                     << "password authentication failed";
     QTest::newRow("no server") << QStringList{"--connect-only"} << QStringList{"KARVO_SERVER="} << 1 << "SERVER NAME";
-    QTest::newRow("unknown server") << QStringList{"--connect-only", "--server", "host=/nonexistent dbname=karvo"}
+    // A server that does not exist, written for the driver the cluster's
+    // settings name: a libpq target (QPSQL) or an ODBC connection string.
+    const QString server = TestDatabase::server();
+    const QString unknownServer = server.startsWith(QLatin1String("DRIVER="), Qt::CaseInsensitive)
+                                      ? QString(server).replace(QRegularExpression(QStringLiteral("SERVER=[^;]*")),
+                                                                QStringLiteral("SERVER=/nonexistent"))
+                                      : QStringLiteral("host=/nonexistent dbname=karvo");
+    QTest::newRow("unknown server") << QStringList{"--connect-only", "--server", unknownServer}
                                     << QStringList{} << 1 << "/nonexistent";
     QTest::newRow("wrong role password") << QStringList{"--connect-only"}
                                          << QStringList{"KARVO_ROLE_PASSWORD=ERRADA123"} << 1 << "Senha inválida";

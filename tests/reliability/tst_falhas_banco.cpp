@@ -178,6 +178,9 @@ void TestFalhasBanco::cleanup()
     r14::setExibePrevia({});
     religaSeParado();
     m_cluster.liberaPausa();
+    // The next test starts with the connection text's company again.
+    if (m_sessao->empresaAtual() != 1)
+        m_sessao->SetEmpresa(1);
 }
 
 void TestFalhasBanco::religaSeParado()
@@ -190,7 +193,8 @@ void TestFalhasBanco::religaSeParado()
 
 // The server ended the session while the window sat idle: the next run
 // notices it before its first statement, opens the session again with its
-// set-up (the company back to the connection text's) and prints.
+// set-up (the company the host set last, not the connection text's) and
+// prints.
 void TestFalhasBanco::sessaoDerrubadaEntreExecucoesReabreSozinha()
 {
     MessageRecorder mensagens;
@@ -205,7 +209,7 @@ void TestFalhasBanco::sessaoDerrubadaEntreExecucoesReabreSozinha()
     QCOMPARE(erros(mensagens), QString());
     QVERIFY(j->pdfGravado());
     QVERIFY(QFileInfo(pdf).size() > 0);
-    QCOMPARE(empresaDaSessao(), QStringLiteral("1"));
+    QCOMPARE(empresaDaSessao(), QStringLiteral("2"));
 }
 
 // Outside a run (a lookup when an edit is left): the statement that meets
@@ -223,7 +227,7 @@ void TestFalhasBanco::consultaQueFalhaPorQuedaReabreNaSeguinte()
                  qPrintable(e.text()));
     }
     QVERIFY(m_sessao->conexaoPerdida());
-    QCOMPARE(empresaDaSessao(), QStringLiteral("1"));
+    QCOMPARE(empresaDaSessao(), QStringLiteral("2"));
     QVERIFY(!m_sessao->conexaoPerdida());
 }
 

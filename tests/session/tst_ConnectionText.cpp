@@ -79,19 +79,30 @@ void tst_ConnectionText::postgresTargetErrors_data()
     QTest::newRow("semicolon in option") << "dbname=k application_name=a;b";
     QTest::newRow("option smuggled in a keyword") << "host=db ;user=postgres";
     QTest::newRow("oracle descriptor") << "(DESCRIPTION=(ADDRESS=(HOST=db)))";
+    QTest::newRow("oracle service name") << "KARVO";
 }
 
 void tst_ConnectionText::postgresTargetErrors()
 {
     QFETCH(QString, server);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bad"));
-    QVERIFY_THROWS_EXCEPTION(Error, applyServerName(db, server));
+    try {
+        applyServerName(db, server);
+        QFAIL("the target was accepted");
+    } catch (const Error &e) {
+        // Whatever is wrong, the text says which setting selects an Oracle driver.
+        QVERIFY2(e.text().contains(QStringLiteral("Database/Driver")) && e.text().contains(QStringLiteral("KARVO_SQL_DRIVER"))
+                     && e.text().contains(QStringLiteral("QOCI")),
+                 qPrintable(e.text()));
+    }
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("bad"));
 }
 
 void tst_ConnectionText::oracleTakesTheWholeText()
 {
+    // An empty name is refused for every driver, not left to its defaults.
+    QVERIFY_THROWS_EXCEPTION(Error, serverTarget(QStringLiteral(" "), true));
     const QString descriptor = QStringLiteral("(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=h)(PORT=1521))"
                                               "(CONNECT_DATA=(SERVICE_NAME=KARVO)))");
     const ServerTarget target = serverTarget(descriptor, true);

@@ -18,6 +18,10 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
     void typeMap_data();
     void typeMap();
+    void numbersGivenAsText_data();
+    void numbersGivenAsText();
+    void numberTextsThatAreNotNumbers_data();
+    void numberTextsThatAreNotNumbers();
     void nullsAreDistinct();
     void integerRangeIsChecked();
     void cursor();
@@ -30,7 +34,7 @@ private slots:
 
 namespace {
 
-QSqlField pgField(int typeId, QMetaType::Type metaType, int length = -1, int precision = -1)
+QSqlField describedField(int typeId, QMetaType::Type metaType, int length = -1, int precision = -1)
 {
     QSqlField f(QStringLiteral("F"), QMetaType(metaType));
     f.setSqlType(typeId);
@@ -53,38 +57,118 @@ RowSet sample()
 
 } // namespace
 
+Q_DECLARE_METATYPE(karvo::ColumnTypes)
+
+// What each Qt driver reports of a column, as its QSqlField (type id,
+// length, precision, the value's type), and the field type the map must
+// give. The QOCI rows are what Qt 6.4's QOCI builds under high precision:
+// every NUMBER a QString field whose length is the declared precision (38
+// when undeclared) and whose precision is the scale (-127 undeclared); the
+// QODBC rows what QODBC builds from SQLDescribeCol (scale 0 reported as -1).
 void tst_RowSet::typeMap_data()
 {
     QTest::addColumn<QSqlField>("field");
-    QTest::addColumn<int>("dialect");
+    QTest::addColumn<ColumnTypes>("types");
     QTest::addColumn<FieldType>("type");
-    const int pg = int(Dialect::Postgres);
-    const int ora = int(Dialect::Oracle);
-    QTest::newRow("pg numeric(12,3)") << pgField(1700, QMetaType::Double, 12, 3) << pg << FieldType::Double;
-    QTest::newRow("pg numeric(2,0)") << pgField(1700, QMetaType::Double, 2, 0) << pg << FieldType::Int8;
-    QTest::newRow("pg numeric(4,0)") << pgField(1700, QMetaType::Double, 4, 0) << pg << FieldType::Int16;
-    QTest::newRow("pg numeric(8,0)") << pgField(1700, QMetaType::Double, 8, 0) << pg << FieldType::Int32;
-    QTest::newRow("pg numeric(9,0)") << pgField(1700, QMetaType::Double, 9, 0) << pg << FieldType::Int64;
-    QTest::newRow("pg numeric unconstrained") << pgField(1700, QMetaType::Double) << pg << FieldType::Double;
-    QTest::newRow("pg int2") << pgField(21, QMetaType::Int) << pg << FieldType::Int16;
-    QTest::newRow("pg int8") << pgField(20, QMetaType::LongLong) << pg << FieldType::Int64;
-    QTest::newRow("pg date") << pgField(1082, QMetaType::QDate) << pg << FieldType::DateTime;
-    QTest::newRow("pg timestamp") << pgField(1114, QMetaType::QDateTime) << pg << FieldType::DateTime;
-    QTest::newRow("pg varchar") << pgField(1043, QMetaType::QString, 100) << pg << FieldType::Text;
-    QTest::newRow("pg bytea") << pgField(17, QMetaType::QByteArray) << pg << FieldType::Blob;
-    QTest::newRow("ora number(15,3)") << pgField(0, QMetaType::Double, 15, 3) << ora << FieldType::Double;
-    QTest::newRow("ora number(3,0)") << pgField(0, QMetaType::Double, 3, 0) << ora << FieldType::Int16;
-    QTest::newRow("ora number(10,0)") << pgField(0, QMetaType::Double, 10, 0) << ora << FieldType::Int64;
-    QTest::newRow("ora date") << pgField(0, QMetaType::QDateTime) << ora << FieldType::DateTime;
-    QTest::newRow("ora varchar2") << pgField(0, QMetaType::QString, 40) << ora << FieldType::Text;
+    const auto pg = ColumnTypes::Postgres;
+    QTest::newRow("pg numeric(12,3)") << describedField(1700, QMetaType::Double, 12, 3) << pg << FieldType::Double;
+    QTest::newRow("pg numeric(2,0)") << describedField(1700, QMetaType::Double, 2, 0) << pg << FieldType::Int8;
+    QTest::newRow("pg numeric(4,0)") << describedField(1700, QMetaType::Double, 4, 0) << pg << FieldType::Int16;
+    QTest::newRow("pg numeric(8,0)") << describedField(1700, QMetaType::Double, 8, 0) << pg << FieldType::Int32;
+    QTest::newRow("pg numeric(9,0)") << describedField(1700, QMetaType::Double, 9, 0) << pg << FieldType::Int64;
+    QTest::newRow("pg numeric unconstrained") << describedField(1700, QMetaType::Double) << pg << FieldType::Double;
+    QTest::newRow("pg int2") << describedField(21, QMetaType::Int) << pg << FieldType::Int16;
+    QTest::newRow("pg int8") << describedField(20, QMetaType::LongLong) << pg << FieldType::Int64;
+    QTest::newRow("pg date") << describedField(1082, QMetaType::QDate) << pg << FieldType::DateTime;
+    QTest::newRow("pg timestamp") << describedField(1114, QMetaType::QDateTime) << pg << FieldType::DateTime;
+    QTest::newRow("pg varchar") << describedField(1043, QMetaType::QString, 100) << pg << FieldType::Text;
+    QTest::newRow("pg bytea") << describedField(17, QMetaType::QByteArray) << pg << FieldType::Blob;
+
+    const auto oci = ColumnTypes::Oci;
+    QTest::newRow("oci NUMBER(15,3)") << describedField(2, QMetaType::QString, 15, 3) << oci << FieldType::Double;
+    QTest::newRow("oci NUMBER(2)") << describedField(2, QMetaType::QString, 2, 0) << oci << FieldType::Int8;
+    QTest::newRow("oci NUMBER(3)") << describedField(2, QMetaType::QString, 3, 0) << oci << FieldType::Int16;
+    QTest::newRow("oci NUMBER(8)") << describedField(2, QMetaType::QString, 8, 0) << oci << FieldType::Int32;
+    QTest::newRow("oci NUMBER(10)") << describedField(2, QMetaType::QString, 10, 0) << oci << FieldType::Int64;
+    QTest::newRow("oci NUMBER(38)") << describedField(2, QMetaType::QString, 38, 0) << oci << FieldType::Double;
+    QTest::newRow("oci NUMBER") << describedField(2, QMetaType::QString, 38, -127) << oci << FieldType::Double;
+    QTest::newRow("oci FLOAT") << describedField(2, QMetaType::QString, 126, -127) << oci << FieldType::Double;
+    QTest::newRow("oci DATE") << describedField(12, QMetaType::QDateTime, 38, 0) << oci << FieldType::DateTime;
+    QTest::newRow("oci TIMESTAMP") << describedField(187, QMetaType::QDateTime, 38, 6) << oci << FieldType::DateTime;
+    QTest::newRow("oci VARCHAR2(40)") << describedField(1, QMetaType::QString, 40, 0) << oci << FieldType::Text;
+    QTest::newRow("oci CHAR(1)") << describedField(96, QMetaType::QString, 1, 0) << oci << FieldType::Text;
+    QTest::newRow("oci CLOB") << describedField(112, QMetaType::QByteArray, 38, 0) << oci << FieldType::Text;
+    QTest::newRow("oci BLOB") << describedField(113, QMetaType::QByteArray, 38, 0) << oci << FieldType::Blob;
+    QTest::newRow("oci RAW") << describedField(23, QMetaType::QByteArray, 38, 0) << oci << FieldType::Blob;
+
+    const auto odbc = ColumnTypes::Odbc;
+    QTest::newRow("odbc numeric(10,3)") << describedField(2, QMetaType::Double, 10, 3) << odbc << FieldType::Double;
+    QTest::newRow("odbc numeric(4,0)") << describedField(2, QMetaType::Double, 4, -1) << odbc << FieldType::Int16;
+    QTest::newRow("odbc decimal(10,0)") << describedField(3, QMetaType::Double, 10, -1) << odbc << FieldType::Int64;
+    QTest::newRow("odbc double") << describedField(8, QMetaType::Double, 15, -1) << odbc << FieldType::Double;
+    QTest::newRow("odbc integer") << describedField(4, QMetaType::Int, 10, -1) << odbc << FieldType::Int32;
+    QTest::newRow("odbc smallint") << describedField(5, QMetaType::Short, 5, -1) << odbc << FieldType::Int16;
+    QTest::newRow("odbc bigint") << describedField(-5, QMetaType::LongLong, 19, -1) << odbc << FieldType::Int64;
+    QTest::newRow("odbc type_date") << describedField(91, QMetaType::QDate, 10, -1) << odbc << FieldType::DateTime;
+    QTest::newRow("odbc type_timestamp") << describedField(93, QMetaType::QDateTime, 26, 6) << odbc << FieldType::DateTime;
+    QTest::newRow("odbc wvarchar") << describedField(-9, QMetaType::QString, 40, -1) << odbc << FieldType::Text;
+    QTest::newRow("odbc longvarchar") << describedField(-1, QMetaType::QString, 8190, -1) << odbc << FieldType::Text;
+    QTest::newRow("odbc longvarbinary") << describedField(-4, QMetaType::QByteArray, -1, -1) << odbc << FieldType::Blob;
 }
 
 void tst_RowSet::typeMap()
 {
     QFETCH(QSqlField, field);
-    QFETCH(int, dialect);
+    QFETCH(ColumnTypes, types);
     QFETCH(FieldType, type);
-    QCOMPARE(mapFieldType(field, Dialect(dialect)), type);
+    QCOMPARE(mapFieldType(field, types), type);
+}
+
+// Under high precision QOCI and QODBC hand every number over as the text
+// the server or the ODBC driver wrote: the row set keeps it as the number
+// of the field's type, whatever the module's own locale. Oracle writes the
+// session's decimal character, which may be a comma.
+void tst_RowSet::numbersGivenAsText_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QVariant>("stored");
+    QTest::newRow("odbc numeric(10,3)") << int(FieldType::Double) << "1.500" << QVariant(1.5);
+    QTest::newRow("oracle comma") << int(FieldType::Double) << "1,5" << QVariant(1.5);
+    QTest::newRow("oracle no leading zero") << int(FieldType::Double) << "-.25" << QVariant(-0.25);
+    QTest::newRow("exponent") << int(FieldType::Double) << "1.5E+20" << QVariant(1.5e20);
+    QTest::newRow("whole") << int(FieldType::Int32) << "3001" << QVariant(3001);
+    QTest::newRow("whole with zero decimals") << int(FieldType::Int16) << "12.000" << QVariant(12);
+    QTest::newRow("int64 beyond a double's digits") << int(FieldType::Int64) << "9007199254740993"
+                                                    << QVariant(qlonglong(9007199254740993LL));
+}
+
+void tst_RowSet::numbersGivenAsText()
+{
+    QFETCH(int, type);
+    QFETCH(QString, given);
+    QFETCH(QVariant, stored);
+    RowSet rows({{QStringLiteral("N"), FieldType(type)}});
+    rows.appendRow({given});
+    QCOMPARE(rows.value(0, 0), stored);
+}
+
+void tst_RowSet::numberTextsThatAreNotNumbers_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("given");
+    QTest::newRow("group and decimal") << int(FieldType::Double) << "1.234,5";
+    QTest::newRow("two commas") << int(FieldType::Double) << "1,2,3";
+    QTest::newRow("fraction into a whole number") << int(FieldType::Int32) << "1.5";
+    QTest::newRow("letters") << int(FieldType::Int64) << "3001, 3002";
+}
+
+void tst_RowSet::numberTextsThatAreNotNumbers()
+{
+    QFETCH(int, type);
+    QFETCH(QString, given);
+    RowSet rows({{QStringLiteral("N"), FieldType(type)}});
+    QVERIFY_THROWS_EXCEPTION(ConversionError, rows.appendRow({given}));
 }
 
 void tst_RowSet::nullsAreDistinct()

@@ -9,6 +9,7 @@
 
 #include <QSqlError>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace karvo;
@@ -176,6 +177,17 @@ void tst_SessionDatabase::connectionFailures_data()
     const QString server = TestDatabase::server();
     const QString password = TestDatabase::password();
     QTest::newRow("wrong login password") << server << "not-the-password" << "password authentication failed";
+    // The same faults in the form of the driver the cluster's settings
+    // name: a libpq target (QPSQL) or an ODBC connection string (QODBC).
+    if (server.startsWith(QLatin1String("DRIVER="), Qt::CaseInsensitive)) {
+        static const QRegularExpression socket(QStringLiteral("SERVER=[^;]*"));
+        QTest::newRow("no server name") << "" << password << "SERVER NAME";
+        QTest::newRow("unknown socket folder")
+            << QString(server).replace(socket, QStringLiteral("SERVER=/nonexistent/karvo")) << password << "nonexistent";
+        QTest::newRow("unknown database")
+            << QString(server).replace("DATABASE=karvo", "DATABASE=nao_existe") << password << "nao_existe";
+        return;
+    }
     QTest::newRow("no server name") << "" << password << "SERVER NAME";
     QTest::newRow("unknown socket folder") << "host=/nonexistent/karvo port=5432 dbname=karvo" << password << "nonexistent";
     QTest::newRow("unknown database") << QString(server).replace("dbname=karvo", "dbname=nao_existe") << password << "nao_existe";
