@@ -42,18 +42,21 @@ namespace {
 
 using Exportacao = r14::ResultadoExportacao (*)(const QString &, const QString &);
 
-int32_t exportaPdf(Exportacao exporta, const char *settings, const char *pdfPath)
+int32_t exportaArquivo(Exportacao exporta, const char *settings, const char *pdfPath,
+                       const QString &naoGravado = QStringLiteral("O PDF não foi gravado."))
 {
     bool gravado = false;
     library::runExport([&] {
         const r14::ResultadoExportacao resultado =
             exporta(QString::fromUtf8(settings ? settings : ""), QString::fromUtf8(pdfPath ? pdfPath : ""));
         if (!resultado.gravado)
-            throw Error(resultado.mensagens.isEmpty() ? QStringLiteral("O PDF não foi gravado.") : resultado.texto());
+            throw Error(resultado.mensagens.isEmpty() ? naoGravado : resultado.texto());
         gravado = true;
     });
     return gravado ? 1 : 0;
 }
+
+const QString planilhaNaoGravada = QStringLiteral("A planilha não foi gravada.");
 
 } // namespace
 
@@ -61,12 +64,40 @@ extern "C" {
 
 KARVO_API int32_t KarvoExportPdfV6(const char *settings, const char *pdfPath)
 {
-    return exportaPdf(&r14::exportaPdfV6, settings, pdfPath);
+    return exportaArquivo(&r14::exportaPdfV6, settings, pdfPath);
 }
 
 KARVO_API int32_t KarvoExportPdfV8(const char *settings, const char *pdfPath)
 {
-    return exportaPdf(&r14::exportaPdfV8, settings, pdfPath);
+    return exportaArquivo(&r14::exportaPdfV8, settings, pdfPath);
+}
+
+KARVO_API int32_t KarvoExportXlsxV6(const char *settings, const char *path)
+{
+    return exportaArquivo(
+        [](const QString &a, const QString &f) { return r14::exportaPlanilhaV6(a, f, r14::FormatoPlanilha::Xlsx); },
+        settings, path, planilhaNaoGravada);
+}
+
+KARVO_API int32_t KarvoExportXlsxV8(const char *settings, const char *path)
+{
+    return exportaArquivo(
+        [](const QString &a, const QString &f) { return r14::exportaPlanilhaV8(a, f, r14::FormatoPlanilha::Xlsx); },
+        settings, path, planilhaNaoGravada);
+}
+
+KARVO_API int32_t KarvoExportCsvV6(const char *settings, const char *path)
+{
+    return exportaArquivo(
+        [](const QString &a, const QString &f) { return r14::exportaPlanilhaV6(a, f, r14::FormatoPlanilha::Csv); },
+        settings, path, planilhaNaoGravada);
+}
+
+KARVO_API int32_t KarvoExportCsvV8(const char *settings, const char *path)
+{
+    return exportaArquivo(
+        [](const QString &a, const QString &f) { return r14::exportaPlanilhaV8(a, f, r14::FormatoPlanilha::Csv); },
+        settings, path, planilhaNaoGravada);
 }
 
 } // extern "C"

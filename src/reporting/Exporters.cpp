@@ -64,12 +64,12 @@ bool replaceWith(QTemporaryFile &temp, const QString &path, QString *error)
     return true;
 }
 
-// A hidden name beside the target; ".pdf" last, since a printer picks its
-// output format from the file name's suffix.
-QString temporaryPattern(const QString &path)
+// A hidden name beside the target, ending in the format's suffix: a printer
+// picks its output format from the file name's suffix, and so do readers.
+QString temporaryPattern(const QString &path, const QString &suffix = QStringLiteral("pdf"))
 {
     const QFileInfo target(path);
-    return target.absolutePath() + QStringLiteral("/.%1.XXXXXX.pdf").arg(target.fileName());
+    return target.absolutePath() + QStringLiteral("/.%1.XXXXXX.%2").arg(target.fileName(), suffix);
 }
 
 ExportResult paintPages(const Document &doc, QPrinter &printer, int first, int last)
@@ -125,22 +125,32 @@ ExportResult printToPdfFile(const Document &doc, QPrinter &printer, int first, i
 
 } // namespace
 
-ExportResult exportPdf(const Document &doc, const QString &path)
+ExportResult writeReplacing(const QString &path, const QString &suffix, const FileWriter &write)
 {
-    if (doc.pageCount() == 0)
-        return {ExportResult::NothingToPrint, QStringLiteral("O relatório não tem páginas.")};
-    QTemporaryFile temp(temporaryPattern(path));
+    QTemporaryFile temp(temporaryPattern(path, suffix));
     if (!temp.open())
         return {ExportResult::FileError, writeFailure(path, temp.errorString(), false)};
     QString error;
-    if (!PdfWriter(doc).write(temp, &error))
+    if (!write(temp, &error))
         return {ExportResult::FileError, writeFailure(path, error, true)};
     if (!temp.flush() || temp.error() != QFileDevice::NoError)
         return {ExportResult::FileError, writeFailure(path, temp.errorString(), true)};
     temp.close();
     if (!replaceWith(temp, path, &error))
         return {ExportResult::FileError, writeFailure(path, error, false)};
-    return {ExportResult::Success, QStringLiteral("PDF gravado em %1 (%2).").arg(path, describePages(doc.pageCount()))};
+    return {};
+}
+
+ExportResult exportPdf(const Document &doc, const QString &path)
+{
+    if (doc.pageCount() == 0)
+        return {ExportResult::NothingToPrint, QStringLiteral("O relatório não tem páginas.")};
+    ExportResult result = writeReplacing(path, QStringLiteral("pdf"), [&doc](QFile &file, QString *error) {
+        return PdfWriter(doc).write(file, error);
+    });
+    if (result.ok())
+        result.message = QStringLiteral("PDF gravado em %1 (%2).").arg(path, describePages(doc.pageCount()));
+    return result;
 }
 
 ExportResult printDocument(const Document &doc, QPrinter &printer)
