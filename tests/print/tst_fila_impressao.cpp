@@ -56,7 +56,7 @@ bool leFila()
 // left out.
 QList<QStringList> palavrasPorPagina(const QString &pdf)
 {
-    QString texto = karvo::test::pdfText(pdf, karvo::test::PdfTextMode::Raw);
+    QString texto = karvo::test::pdfText(pdf, karvo::test::PdfTextMode::Layout);
     static const QRegularExpression momento(QStringLiteral("\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d"));
     texto.replace(momento, QStringLiteral("<momento>"));
     QStringList paginas = texto.split(u'\f');

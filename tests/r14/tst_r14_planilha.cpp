@@ -164,7 +164,7 @@ void TestR14Planilha::batchExportSumsAreTheMapTotals_data()
     QTest::addColumn<QString>("formato");
     QTest::addColumn<QStringList>("ajustes");
     QTest::addColumn<QString>("condicao"); // the pieces the map holds (over the piece list)
-    for (const QString formato : {QStringLiteral("xlsx"), QStringLiteral("csv")}) {
+    for (const QString &formato : {QStringLiteral("xlsx"), QStringLiteral("csv")}) {
         QTest::addRow("v6 %s, whole line", qPrintable(formato))
             << "v6" << formato << semDatas << "grupo IN (1, 2, 3)";
         QTest::addRow("v6 %s, one slaughter day", qPrintable(formato))
