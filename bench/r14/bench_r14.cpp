@@ -7,6 +7,9 @@
 //   karvo_bench_r14 preview FROM TO       the report in the preview window:
 //                                         time to the first page, memory
 //                                         while paging to the last
+//   karvo_bench_r14 xlsx FROM TO FILE     the batch spreadsheet export
+//                                         (exportaPlanilhaV6, XLSX): query,
+//                                         writing, peak memory
 //   karvo_bench_r14 print FROM TO PRINTER the report printed from the preview
 //                                         window to a print queue: time until
 //                                         the job is in the queue, memory
@@ -44,6 +47,7 @@
 #include <QToolButton>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -349,6 +353,30 @@ int previsualiza(const QString &de, const QString &ate)
     return falhas == 0 ? 0 : 1;
 }
 
+// -------------------------------------------------------------------- xlsx
+
+int exportaXlsx(const QString &de, const QString &ate, const QString &arquivo)
+{
+    Fases fases;
+    mede(fases);
+    const qint64 inicio = agoraNs();
+    const r14::ResultadoExportacao resultado =
+        r14::exportaPlanilhaV6(ajustes(de, ate).join(QLatin1Char('\n')), arquivo, r14::FormatoPlanilha::Xlsx);
+    const qint64 fim = agoraNs();
+    r14::setMedidorFases({});
+    if (!resultado.gravado) {
+        std::fprintf(stderr, "karvo_bench_r14: no workbook: %s\n", qPrintable(resultado.texto()));
+        return 1;
+    }
+    // No pages: the print command writes the workbook from the query's rows.
+    // The machine may be shared: the process's processor time says what the
+    // export itself costs.
+    std::printf("query %.2f s, XLSX writing %.2f s, export %.2f s (processor %.2f s), peak %ld MB\n",
+                segundos(fases.consulta), segundos(fases.fimImpressao - fases.fimConsulta), segundos(fim - inicio),
+                double(std::clock()) / CLOCKS_PER_SEC, memoriaMb("VmHWM"));
+    return 0;
+}
+
 // ----------------------------------------------------------------- print
 
 // All pages, one copy, to `impressora`, once the preview has every page: the
@@ -393,7 +421,7 @@ int imprimeNaFila(const QString &de, const QString &ate, const QString &impresso
 int uso()
 {
     std::fprintf(stderr, "usage: karvo_bench_r14 export FROM TO PDF | explain FROM TO [--full] | preview FROM TO"
-                         " | print FROM TO PRINTER\n");
+                         " | xlsx FROM TO FILE | print FROM TO PRINTER\n");
     return 2;
 }
 
@@ -414,6 +442,8 @@ int main(int argc, char **argv)
             resultado = explica(args.at(1), args.at(2), args.value(3) == QStringLiteral("--full"));
         else if (args.at(0) == QStringLiteral("preview") && args.size() == 3)
             resultado = previsualiza(args.at(1), args.at(2));
+        else if (args.at(0) == QStringLiteral("xlsx") && args.size() == 4)
+            resultado = exportaXlsx(args.at(1), args.at(2), args.at(3));
         else if (args.at(0) == QStringLiteral("print") && args.size() == 4)
             resultado = imprimeNaFila(args.at(1), args.at(2), args.at(3));
         else

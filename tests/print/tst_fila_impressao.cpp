@@ -99,17 +99,6 @@ QString arquivoDoTrabalho(const QStringList &antes, int segundos)
 const QStringList mapaPequeno{QStringLiteral("cbFiltrarDataAbate=0"), QStringLiteral("cbFiltrarDataCarregamento=0"),
                               QStringLiteral("CkB_ExibirLegenda=0")};
 
-std::unique_ptr<TF_RMapeamentoExpedicaoQuatosV6> novaJanela()
-{
-    auto janela = std::make_unique<TF_RMapeamentoExpedicaoQuatosV6>();
-    janela->FormShow(janela.get());
-    for (const QString &linha : mapaPequeno) {
-        const qsizetype igual = linha.indexOf(u'=');
-        r14::aplicaAjuste(*janela, linha.left(igual), linha.mid(igual + 1));
-    }
-    return janela;
-}
-
 } // namespace
 
 class TestFilaImpressao : public QObject {
@@ -130,7 +119,7 @@ void TestFilaImpressao::initTestCase()
 {
     QVERIFY2(!fila().isEmpty(), "no print queue: KARVO_PRINT_ENV names no file from scripts/print-queue");
     m_session = r14test::conectaFixture();
-    auto janela = novaJanela();
+    auto janela = r14test::janelaAjustada(mapaPequeno);
     const QString pdf = m_dir.filePath(QStringLiteral("exportado.pdf"));
     janela->setArquivoPdf(pdf);
     janela->B_Imprime->click();
@@ -180,7 +169,7 @@ void TestFilaImpressao::previewPrintsToTheQueue()
         previa.B_Imprime->click();
         previa.close();
     });
-    auto janela = novaJanela();
+    auto janela = r14test::janelaAjustada(mapaPequeno);
     janela->B_Visualiza->click();
     r14::setExibePrevia({});
     PrintDialog::setRunner({});

@@ -40,16 +40,11 @@ struct Hospedeiro {
 Hospedeiro exportaPeloHospedeiro(const QString &versao, const QStringList &destino, const QStringList &ajustes)
 {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KARVO_PASSWORD_FILE"),
-               karvo::test::TestDatabase::values().value(QStringLiteral("KARVO_PASSWORD_FILE")));
-    env.insert(QStringLiteral("KARVO_SETTINGS"), karvo::test::TestDatabase::settingsFile());
+    QProcessEnvironment env = karvo::test::TestDatabase::hostEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
-    QStringList args{QStringLiteral("--module"), qEnvironmentVariable("KARVO_MODULE"), QStringLiteral("--server"),
-                     karvo::test::TestDatabase::server(), QStringLiteral("--user"),
-                     karvo::test::TestDatabase::user(), QStringLiteral("--company"), QStringLiteral("1"),
-                     QStringLiteral("--export"), versao};
+    QStringList args{QStringLiteral("--module"), qEnvironmentVariable("KARVO_MODULE"), QStringLiteral("--export"),
+                     versao};
     args << destino;
     for (const QString &a : ajustes)
         args << QStringLiteral("--set") << a;
@@ -114,17 +109,6 @@ double peso(const QVariant &v)
         return ok ? d : qQNaN();
     }
     return v.toDouble();
-}
-
-std::unique_ptr<TF_RMapeamentoExpedicaoQuatosV6> novaJanela(const QStringList &ajustes)
-{
-    auto janela = std::make_unique<TF_RMapeamentoExpedicaoQuatosV6>();
-    janela->FormShow(janela.get());
-    for (const QString &linha : ajustes) {
-        const qsizetype igual = linha.indexOf(u'=');
-        r14::aplicaAjuste(*janela, linha.left(igual), linha.mid(igual + 1));
-    }
-    return janela;
 }
 
 } // namespace
@@ -339,7 +323,7 @@ void TestR14Planilha::previewWritesTheSpreadsheet()
             previa.B_Planilha->click();
         previa.close();
     });
-    auto janela = novaJanela(semDatas);
+    auto janela = r14test::janelaAjustada(semDatas);
     janela->B_Visualiza->click();
     r14::setExibePrevia({});
     SaveFileDialog::setRunner({});
