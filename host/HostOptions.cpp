@@ -26,11 +26,17 @@ bool HostOptions::parse(const QStringList &arguments, QString &error)
                                           QStringLiteral("VERSAO"));
     const QCommandLineOption pdfOption(QStringLiteral("pdf"), QStringLiteral("Arquivo PDF da exportação."),
                                        QStringLiteral("FILE"));
+    const QCommandLineOption xlsxOption(QStringLiteral("xlsx"),
+                                        QStringLiteral("Grava as linhas do mapa numa planilha XLSX em vez do PDF."),
+                                        QStringLiteral("FILE"));
+    const QCommandLineOption csvOption(QStringLiteral("csv"),
+                                       QStringLiteral("Grava as linhas do mapa em CSV (UTF-8, ;) em vez do PDF."),
+                                       QStringLiteral("FILE"));
     const QCommandLineOption setOption(QStringLiteral("set"),
                                        QStringLiteral("Filtro da exportação, objectName=valor (repetível)."),
                                        QStringLiteral("objectName=valor"));
     parser.addOptions({moduleOption, serverOption, userOption, companyOption, connectOnlyOption, exportOption,
-                       pdfOption, setOption});
+                       pdfOption, xlsxOption, csvOption, setOption});
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return false;
@@ -53,14 +59,16 @@ bool HostOptions::parse(const QStringList &arguments, QString &error)
     connectOnly = parser.isSet(connectOnlyOption);
     exportVersion = parser.value(exportOption);
     pdf = parser.value(pdfOption);
+    if (!spreadsheetDestination(parser.value(xlsxOption), parser.value(csvOption), error))
+        return false;
     settings = parser.values(setOption);
-    if (!exportVersion.isEmpty() || !pdf.isEmpty() || !settings.isEmpty()) {
+    if (!exportVersion.isEmpty() || !exportFile().isEmpty() || !settings.isEmpty()) {
         if (exportVersion != QStringLiteral("v6") && exportVersion != QStringLiteral("v8")) {
             error = QStringLiteral("--export aceita v6 ou v8.");
             return false;
         }
-        if (pdf.isEmpty()) {
-            error = QStringLiteral("Informe o arquivo com --pdf FILE.");
+        if (exportFile().isEmpty()) {
+            error = QStringLiteral("Informe o arquivo com --pdf FILE, --xlsx FILE ou --csv FILE.");
             return false;
         }
         for (const QString &setting : settings) {
@@ -74,6 +82,17 @@ bool HostOptions::parse(const QStringList &arguments, QString &error)
         error = QStringLiteral("Informe o módulo com --module PATH.");
         return false;
     }
+    return true;
+}
+
+bool HostOptions::spreadsheetDestination(const QString &xlsx, const QString &csv, QString &error)
+{
+    if (int(!pdf.isEmpty()) + int(!xlsx.isEmpty()) + int(!csv.isEmpty()) > 1) {
+        error = QStringLiteral("Escolha um só destino: --pdf, --xlsx ou --csv.");
+        return false;
+    }
+    spreadsheet = xlsx.isEmpty() ? csv : xlsx;
+    spreadsheetFormat = !xlsx.isEmpty() ? QStringLiteral("Xlsx") : !csv.isEmpty() ? QStringLiteral("Csv") : QString();
     return true;
 }
 

@@ -16,11 +16,20 @@ struct HostOptions {
     // settings (objectName=value), in the order given.
     QString exportVersion;
     QString pdf;
+    // Or the map's rows as a spreadsheet: --xlsx FILE or --csv FILE.
+    QString spreadsheet;
+    QString spreadsheetFormat; // "Xlsx" or "Csv"
     QStringList settings;
+
+    // The file the batch export writes.
+    QString exportFile() const { return pdf.isEmpty() ? spreadsheet : pdf; }
 
     // Parses arguments with the environment as defaults; false with
     // `error` set on a usage error.
     bool parse(const QStringList &arguments, QString &error);
+    // Takes the --xlsx and --csv values; false with `error` when more than
+    // one destination was given.
+    bool spreadsheetDestination(const QString &xlsx, const QString &csv, QString &error);
 
     // The host's connection text for DBSyncXE (8-bit, CR LF lines); false
     // with `error` when a value holds a line break.

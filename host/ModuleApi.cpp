@@ -74,10 +74,29 @@ QString ModuleApi::exportPdf(int version, const QStringList &settings, const QSt
     const ExportPdfFn exportPdfFn = version == 6 ? m_exportPdfV6 : m_exportPdfV8;
     if (!exportPdfFn)
         return QStringLiteral("O módulo carregado não oferece a exportação em PDF da versão %1.").arg(version);
+    return runExport(exportPdfFn, settings, pdf, QStringLiteral("O PDF não foi gravado."));
+}
+
+QString ModuleApi::exportSpreadsheet(int version, const QString &format, const QStringList &settings,
+                                     const QString &path)
+{
+    // KarvoExportXlsxV6, KarvoExportCsvV8, ...: same arguments as the PDF's.
+    const QByteArray name = QStringLiteral("KarvoExport%1V%2").arg(format).arg(version).toLatin1();
+    const auto fn = reinterpret_cast<ExportPdfFn>(m_library.resolve(name.constData()));
+    if (!fn)
+        return QStringLiteral("O módulo carregado não oferece a exportação %1 da versão %2.")
+            .arg(format.toUpper())
+            .arg(version);
+    return runExport(fn, settings, path, QStringLiteral("A planilha não foi gravada."));
+}
+
+QString ModuleApi::runExport(ExportPdfFn fn, const QStringList &settings, const QString &path,
+                             const QString &notWritten)
+{
     const QByteArray text = settings.join(QStringLiteral("\r\n")).toUtf8();
-    const QByteArray path = pdf.toUtf8();
-    if (exportPdfFn(text.constData(), path.constData()) == 1)
+    const QByteArray file = path.toUtf8();
+    if (fn(text.constData(), file.constData()) == 1)
         return QString();
     const QString error = lastError();
-    return error.isEmpty() ? QStringLiteral("O PDF não foi gravado.") : error;
+    return error.isEmpty() ? notWritten : error;
 }

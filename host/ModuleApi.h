@@ -36,6 +36,9 @@ public:
     // else the messages the user would have seen.
     // Batch export of version 6 or 8; an empty text when the PDF was written.
     QString exportPdf(int version, const QStringList &settings, const QString &pdf);
+    // Batch export of the map's rows as a spreadsheet, format "Xlsx" or
+    // "Csv"; an empty text when the file was written.
+    QString exportSpreadsheet(int version, const QString &format, const QStringList &settings, const QString &path);
 
 private:
     QLibrary m_library;
@@ -51,4 +54,5 @@ private:
     bool m_exited = false;
 
     QString lastError() const;
+    QString runExport(ExportPdfFn fn, const QStringList &settings, const QString &path, const QString &notWritten);
 };

@@ -3,6 +3,7 @@
 //
 //   karvo-host --module PATH [--server S] [--user U] [--company N] [--connect-only]
 //   karvo-host --module PATH ... --export v6|v8 --pdf FILE [--set objectName=value]...
+//   karvo-host --module PATH ... --export v6|v8 --xlsx FILE|--csv FILE [--set objectName=value]...
 
 #include "HostOptions.h"
 #include "MainWindow.h"
@@ -94,7 +95,10 @@ int main(int argc, char **argv)
                              .arg(options.server, options.user,
                                   options.company.isEmpty() ? QStringLiteral("(padrão)") : options.company);
     if (!options.exportVersion.isEmpty()) {
-        error = module.exportPdf(options.exportVersion == QStringLiteral("v8") ? 8 : 6, options.settings, options.pdf);
+        const int version = options.exportVersion == QStringLiteral("v8") ? 8 : 6;
+        error = options.spreadsheet.isEmpty()
+                    ? module.exportPdf(version, options.settings, options.pdf)
+                    : module.exportSpreadsheet(version, options.spreadsheetFormat, options.settings, options.spreadsheet);
         const QString exitError = module.libExit();
         if (!error.isEmpty()) {
             printLine(stderr, error);
@@ -102,7 +106,7 @@ int main(int argc, char **argv)
         }
         if (!exitError.isEmpty())
             printLine(stderr, QStringLiteral("karvo-host: %1").arg(exitError));
-        printLine(stdout, options.pdf);
+        printLine(stdout, options.exportFile());
         return 0;
     }
     if (options.connectOnly) {

@@ -7,6 +7,12 @@
 //   karvo_bench_r14 preview FROM TO       the report in the preview window:
 //                                         time to the first page, memory
 //                                         while paging to the last
+//   karvo_bench_r14 xlsx FROM TO FILE     the batch spreadsheet export
+//                                         (exportaPlanilhaV6, XLSX): query,
+//                                         writing, peak memory
+//   karvo_bench_r14 print FROM TO PRINTER the report printed from the preview
+//                                         window to a print queue: time until
+//                                         the job is in the queue, memory
 //
 // FROM and TO are slaughter dates (dd/mm/yyyy); the slaughter filter is on,
 // the loading filter off, everything else as the window opens. The database
@@ -14,6 +20,7 @@
 // KARVO_COMPANY, KARVO_PASSWORD_FILE, KARVO_SETTINGS).
 
 #include "framework/MessageService.h"
+#include "framework/PrintDialog.h"
 #include "framework/U_Preview7.h"
 #include "reporting/PageViewer.h"
 #include "reports/r14/R14Consultas.h"
@@ -31,6 +38,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -39,6 +47,7 @@
 #include <QToolButton>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -344,9 +353,75 @@ int previsualiza(const QString &de, const QString &ate)
     return falhas == 0 ? 0 : 1;
 }
 
+// -------------------------------------------------------------------- xlsx
+
+int exportaXlsx(const QString &de, const QString &ate, const QString &arquivo)
+{
+    Fases fases;
+    mede(fases);
+    const qint64 inicio = agoraNs();
+    const r14::ResultadoExportacao resultado =
+        r14::exportaPlanilhaV6(ajustes(de, ate).join(QLatin1Char('\n')), arquivo, r14::FormatoPlanilha::Xlsx);
+    const qint64 fim = agoraNs();
+    r14::setMedidorFases({});
+    if (!resultado.gravado) {
+        std::fprintf(stderr, "karvo_bench_r14: no workbook: %s\n", qPrintable(resultado.texto()));
+        return 1;
+    }
+    // No pages: the print command writes the workbook from the query's rows.
+    // The machine may be shared: the process's processor time says what the
+    // export itself costs.
+    std::printf("query %.2f s, XLSX writing %.2f s, export %.2f s (processor %.2f s), peak %ld MB\n",
+                segundos(fases.consulta), segundos(fases.fimImpressao - fases.fimConsulta), segundos(fim - inicio),
+                double(std::clock()) / CLOCKS_PER_SEC, memoriaMb("VmHWM"));
+    return 0;
+}
+
+// ----------------------------------------------------------------- print
+
+// All pages, one copy, to `impressora`, once the preview has every page: the
+// seconds from the click on "Imprime" until the job is handed to the queue.
+int imprimeNaFila(const QString &de, const QString &ate, const QString &impressora)
+{
+    const auto janela = janelaFiltrada(de, ate);
+    PrintDialog::setRunner([&impressora](QPrinter &printer, QWidget *, int, int) {
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setPrinterName(impressora);
+        return printer.isValid();
+    });
+    QStringList mensagens;
+    const MessageService::Handler anterior = MessageService::handler();
+    MessageService::setHandler([&mensagens](const Message &m) {
+        if (m.kind != MessageKind::Beep)
+            mensagens << m.text;
+    });
+    r14::setExibePrevia([&](TCF_Preview7 &previa, reporting::Report &relatorio) {
+        previa.Open(relatorio);
+        reporting::PageViewer &viewer = *previa.ppViewer1;
+        espera([&] { return viewer.pageCount() > 0 && !viewer.isBusy(); }, 3600000);
+        const long antes = memoriaMb("VmHWM");
+        const qint64 inicio = agoraNs();
+        previa.B_Imprime->click();
+        const qint64 fim = agoraNs();
+        std::printf("%d pages handed to the queue in %.2f s; peak memory %ld MB before printing, %ld MB after\n",
+                    viewer.pageCount(), segundos(fim - inicio), antes, memoriaMb("VmHWM"));
+        previa.close();
+    });
+    janela->B_Visualiza->click();
+    MessageService::setHandler(anterior);
+    r14::setExibePrevia({});
+    PrintDialog::setRunner({});
+    if (!mensagens.isEmpty()) {
+        std::fprintf(stderr, "karvo_bench_r14: %s\n", qPrintable(mensagens.join(QLatin1Char('\n'))));
+        return 1;
+    }
+    return 0;
+}
+
 int uso()
 {
-    std::fprintf(stderr, "usage: karvo_bench_r14 export FROM TO PDF | explain FROM TO [--full] | preview FROM TO\n");
+    std::fprintf(stderr, "usage: karvo_bench_r14 export FROM TO PDF | explain FROM TO [--full] | preview FROM TO"
+                         " | xlsx FROM TO FILE | print FROM TO PRINTER\n");
     return 2;
 }
 
@@ -367,6 +442,10 @@ int main(int argc, char **argv)
             resultado = explica(args.at(1), args.at(2), args.value(3) == QStringLiteral("--full"));
         else if (args.at(0) == QStringLiteral("preview") && args.size() == 3)
             resultado = previsualiza(args.at(1), args.at(2));
+        else if (args.at(0) == QStringLiteral("xlsx") && args.size() == 4)
+            resultado = exportaXlsx(args.at(1), args.at(2), args.at(3));
+        else if (args.at(0) == QStringLiteral("print") && args.size() == 4)
+            resultado = imprimeNaFila(args.at(1), args.at(2), args.at(3));
         else
             return uso();
         Global_Library = nullptr;

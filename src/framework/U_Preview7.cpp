@@ -5,6 +5,7 @@
 #include "framework/MessageService.h"
 #include "framework/NumEdit.h"
 #include "framework/PrintDialog.h"
+#include "framework/SaveFileDialog.h"
 #include "reporting/PageViewer.h"
 #include "reporting/ReportModel.h"
 #include "session/Errors.h"
@@ -15,8 +16,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QFileInfo>
+#include <QHBoxLayout>
 #include <QPrinter>
 #include <QScreen>
+#include <QStyle>
 #include <QSignalBlocker>
 #include <QToolButton>
 
@@ -48,6 +52,7 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent), ui(std::make_uniq
     styleComponents();
     buildMenu();
     connectHandlers();
+    addSpreadsheetCommands();
 }
 
 TCF_Preview7::~TCF_Preview7() = default;
@@ -335,6 +340,61 @@ void TCF_Preview7::B_ImprimeClick(QObject *)
         return;
     const reporting::ExportResult result = ppViewer1->print(printer);
     if (!result.ok())
+        MessageService::error(result.message);
+}
+
+// --- Spreadsheet ---------------------------------------------------------------------
+
+// Added after the print button and the print menu item, hidden until a
+// report hands over its rows.
+void TCF_Preview7::addSpreadsheetCommands()
+{
+    B_Planilha = new QToolButton(ToolBar1);
+    B_Planilha->setObjectName(QStringLiteral("B_Planilha"));
+    B_Planilha->setText(QStringLiteral("P&lanilha"));
+    B_Planilha->setToolTip(QStringLiteral("Gravar as linhas do relatório numa planilha (XLSX ou CSV)"));
+    B_Planilha->setFixedSize(B_Imprime->size());
+    B_Planilha->setFocusPolicy(Qt::NoFocus);
+    B_Planilha->setIconSize(B_Imprime->iconSize());
+    B_Planilha->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    B_Planilha->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    B_Planilha->setAutoRaise(true);
+    B_Planilha->setFont(B_Imprime->font());
+    B_Planilha->setPalette(B_Imprime->palette());
+    if (auto *bar = qobject_cast<QHBoxLayout *>(ToolBar1->layout()))
+        bar->insertWidget(bar->indexOf(B_Imprime) + 1, B_Planilha);
+    Planilha1 = menuItem("Planilha1", QStringLiteral("Exportar planilha ..."), QKeySequence(Qt::CTRL | Qt::Key_E));
+    PopupMenu1->insertAction(N1, Planilha1);
+    insertAction(N1, Planilha1);
+    connect(B_Planilha, &QToolButton::clicked, this, [this] { runGuarded([this] { B_PlanilhaClick(B_Planilha); }); });
+    connect(Planilha1, &QAction::triggered, this, [this] { B_Planilha->click(); });
+    setSpreadsheetExport({});
+}
+
+void TCF_Preview7::setSpreadsheetExport(SpreadsheetExport exportRows)
+{
+    m_spreadsheetExport = std::move(exportRows);
+    const bool available = bool(m_spreadsheetExport);
+    B_Planilha->setVisible(available);
+    Planilha1->setVisible(available);
+    Planilha1->setEnabled(available);
+}
+
+void TCF_Preview7::B_PlanilhaClick(QObject *)
+{
+    if (!m_spreadsheetExport)
+        return;
+    const QString name = m_report && !m_report->page.documentName.isEmpty() ? m_report->page.documentName
+                                                                             : windowTitle();
+    const QString path = SaveFileDialog::run(
+        this, QStringLiteral("Exportar planilha"), name + QStringLiteral(".xlsx"),
+        {QStringLiteral("Planilha Excel (*.xlsx)"), QStringLiteral("Texto separado por ponto e vírgula (*.csv)")});
+    if (path.isEmpty())
+        return;
+    const reporting::ExportResult result = m_spreadsheetExport(path);
+    if (result.ok())
+        MessageService::information(result.message);
+    else
         MessageService::error(result.message);
 }
 

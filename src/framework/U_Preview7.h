@@ -8,9 +8,12 @@
 // (buttons, the page box and its keys), zoom and print through the system
 // print dialog. Esc, "Sair" or the close box end it.
 
+#include "reporting/Exporters.h"
+
 #include <QDialog>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -52,6 +55,12 @@ public:
     // True once the report has been generated during this showing.
     bool executed() const { return Executed; }
 
+    // Writes the report's rows to the spreadsheet file it is given (.xlsx
+    // or .csv). A report that sets one gets the "Planilha" button and menu
+    // item; without one they stay hidden.
+    using SpreadsheetExport = std::function<reporting::ExportResult(const QString &path)>;
+    void setSpreadsheetExport(SpreadsheetExport exportRows);
+
     // Handlers, each taking the object that raised the event.
     void FormShow(QObject *Sender);
     void NumEdit1Enter(QObject *Sender);
@@ -70,6 +79,7 @@ public:
     void Irparapgina1Click(QObject *Sender);
     void Zoom1Click(QObject *Sender);
     void Sair1Click(QObject *Sender);
+    void B_PlanilhaClick(QObject *Sender);
 
     // The components, under their names.
     QFrame *ToolBar1 = nullptr;
@@ -97,6 +107,9 @@ public:
     QAction *Zoom1 = nullptr;
     QAction *N3 = nullptr;
     QAction *Sair1 = nullptr;
+    // The spreadsheet export: a tool button after "Imprime" and a menu item.
+    QToolButton *B_Planilha = nullptr;
+    QAction *Planilha1 = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -109,6 +122,9 @@ private:
     QAction *menuItem(const char *name, const QString &caption, const QKeySequence &shortcut);
     void giveReport(reporting::Report &Report);
     int typedPageNumber() const;
+    void addSpreadsheetCommands();
+
+    SpreadsheetExport m_spreadsheetExport;
 
     std::unique_ptr<Ui::TCF_Preview7> ui;
     reporting::Report *m_report = nullptr;

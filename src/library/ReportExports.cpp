@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 
+#include <functional>
+
 using namespace karvo;
 
 namespace {
@@ -57,18 +59,34 @@ KARVO_API void Ex_F_RMapeamentoExpedicaoQuartosV8(int32_t, bool modal)
 namespace {
 
 using Exportacao = r14::ResultadoExportacao (*)(const QString &, const QString &);
+using ExportacaoPlanilha = r14::ResultadoExportacao (*)(const QString &, const QString &, r14::FormatoPlanilha);
 
-int32_t exportaPdf(Exportacao exporta, const char *settings, const char *pdfPath)
+// Runs a batch export with the entry point's UTF-8 texts; 1 when the file
+// was written, else 0 with the messages (or `naoGravado`) as the error.
+int32_t grava(const std::function<r14::ResultadoExportacao(const QString &, const QString &)> &exporta,
+              const char *settings, const char *path, const QString &naoGravado)
 {
     bool gravado = false;
     library::runExport([&] {
         const r14::ResultadoExportacao resultado =
-            exporta(QString::fromUtf8(settings ? settings : ""), QString::fromUtf8(pdfPath ? pdfPath : ""));
+            exporta(QString::fromUtf8(settings ? settings : ""), QString::fromUtf8(path ? path : ""));
         if (!resultado.gravado)
-            throw Error(resultado.mensagens.isEmpty() ? QStringLiteral("O PDF não foi gravado.") : resultado.texto());
+            throw Error(resultado.mensagens.isEmpty() ? naoGravado : resultado.texto());
         gravado = true;
     });
     return gravado ? 1 : 0;
+}
+
+int32_t exportaPdf(Exportacao exporta, const char *settings, const char *pdfPath)
+{
+    return grava(exporta, settings, pdfPath, QStringLiteral("O PDF não foi gravado."));
+}
+
+int32_t exportaPlanilha(ExportacaoPlanilha exporta, r14::FormatoPlanilha formato, const char *settings,
+                        const char *path)
+{
+    return grava([&](const QString &ajustes, const QString &arquivo) { return exporta(ajustes, arquivo, formato); },
+                 settings, path, QStringLiteral("A planilha não foi gravada."));
 }
 
 } // namespace
@@ -83,6 +101,26 @@ KARVO_API int32_t KarvoExportPdfV6(const char *settings, const char *pdfPath)
 KARVO_API int32_t KarvoExportPdfV8(const char *settings, const char *pdfPath)
 {
     return exportaPdf(&r14::exportaPdfV8, settings, pdfPath);
+}
+
+KARVO_API int32_t KarvoExportXlsxV6(const char *settings, const char *path)
+{
+    return exportaPlanilha(&r14::exportaPlanilhaV6, r14::FormatoPlanilha::Xlsx, settings, path);
+}
+
+KARVO_API int32_t KarvoExportXlsxV8(const char *settings, const char *path)
+{
+    return exportaPlanilha(&r14::exportaPlanilhaV8, r14::FormatoPlanilha::Xlsx, settings, path);
+}
+
+KARVO_API int32_t KarvoExportCsvV6(const char *settings, const char *path)
+{
+    return exportaPlanilha(&r14::exportaPlanilhaV6, r14::FormatoPlanilha::Csv, settings, path);
+}
+
+KARVO_API int32_t KarvoExportCsvV8(const char *settings, const char *path)
+{
+    return exportaPlanilha(&r14::exportaPlanilhaV8, r14::FormatoPlanilha::Csv, settings, path);
 }
 
 } // extern "C"

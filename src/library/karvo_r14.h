@@ -56,6 +56,15 @@ KARVO_API int32_t KarvoExportPdfV6(const char *settings, const char *pdfPath);
  * "\\n" for a line break) and ckbQuebrarPorPedido. */
 KARVO_API int32_t KarvoExportPdfV8(const char *settings, const char *pdfPath);
 
+/* The same runs with the map's rows written to a spreadsheet instead of the
+ * PDF: an XLSX workbook (a sheet of filters, then one row per quarter) or a
+ * CSV file of the rows (UTF-8 with a byte-order mark, ";" between fields,
+ * decimal comma). Same arguments, result and rules as the PDF exports. */
+KARVO_API int32_t KarvoExportXlsxV6(const char *settings, const char *path);
+KARVO_API int32_t KarvoExportXlsxV8(const char *settings, const char *path);
+KARVO_API int32_t KarvoExportCsvV6(const char *settings, const char *path);
+KARVO_API int32_t KarvoExportCsvV8(const char *settings, const char *path);
+
 /* The error text of the last entry point call that failed (the server's
  * message for database errors), UTF-8; an empty text when the last call
  * succeeded. The text belongs to the module and stays valid until the

@@ -112,22 +112,32 @@ ExportResult printToPdfFile(const Document &doc, QPrinter &printer, int first, i
 
 } // namespace
 
-ExportResult exportPdf(const Document &doc, const QString &path)
+ExportResult writeReplacing(const QString &path, const FileWriter &write)
 {
-    if (doc.pageCount() == 0)
-        return {ExportResult::NothingToPrint, QStringLiteral("O relatório não tem páginas.")};
     QTemporaryFile temp(stagingPattern(path));
     if (!temp.open())
         return {ExportResult::FileError, writeFailure(path, temp.errorString(), false)};
     QString error;
-    if (!PdfWriter(doc).write(temp, &error))
+    if (!write(temp, &error))
         return {ExportResult::FileError, writeFailure(path, error, true)};
     if (!temp.flush() || temp.error() != QFileDevice::NoError)
         return {ExportResult::FileError, writeFailure(path, temp.errorString(), true)};
     temp.close();
     if (!replaceWith(temp, path, &error))
         return {ExportResult::FileError, writeFailure(path, error, false)};
-    return {ExportResult::Success, QStringLiteral("PDF gravado em %1 (%2).").arg(path, describePages(doc.pageCount()))};
+    return {};
+}
+
+ExportResult exportPdf(const Document &doc, const QString &path)
+{
+    if (doc.pageCount() == 0)
+        return {ExportResult::NothingToPrint, QStringLiteral("O relatório não tem páginas.")};
+    ExportResult result = writeReplacing(path, [&doc](QFile &file, QString *error) {
+        return PdfWriter(doc).write(file, error);
+    });
+    if (result.ok())
+        result.message = QStringLiteral("PDF gravado em %1 (%2).").arg(path, describePages(doc.pageCount()));
+    return result;
 }
 
 ExportResult printDocument(const Document &doc, QPrinter &printer)

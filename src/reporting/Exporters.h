@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <functional>
+
+class QFile;
 class QPrinter;
 
 namespace karvo::reporting {
@@ -15,6 +18,17 @@ struct ExportResult {
     QString message;
     bool ok() const { return status == Success; }
 };
+
+// Fills the file it is given (open for writing) and returns true, or false
+// with the reason in `error`.
+using FileWriter = std::function<bool(QFile &file, QString *error)>;
+
+// Writes `path` through `write` under a hidden temporary name beside it
+// (with the destination's suffix) and renames it over `path` when complete, so `path`
+// holds either the whole file or what it held before. A missing folder, a
+// folder without write permission or a failed write (full disk) give a
+// message that says which.
+ExportResult writeReplacing(const QString &path, const FileWriter &write);
 
 // Writes the document as PDF (fonts embedded, text extractable). The file is
 // written under a temporary name and renamed when complete, so `path` holds

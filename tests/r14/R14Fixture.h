@@ -3,12 +3,17 @@
 // the test cluster, and the independent list of loaded pieces
 // (tests/queries/expected/pecas_expedidas.sql) narrowed by a condition.
 
+#include "reports/r14/R14ExportacaoPdf.h"
+#include "reports/r14/U_RMapeamentoExpedicaoQuatosV6.h"
 #include "session/Global_Library.h"
 #include "session/Query.h"
 #include "session/Settings.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
+#include <QStringList>
+
+#include <memory>
 
 namespace r14test {
 
@@ -44,6 +49,19 @@ inline Totais totaisEsperados(const QString &condicao)
     query.setFloat(QStringLiteral("linha"), 10);
     const karvo::RowSet rows = query.open();
     return {rows.toInt64(0, 0), rows.toDouble(0, 1), rows.toDouble(0, 2)};
+}
+
+// A version 6 window shown once, its filters set from "objectName=value"
+// lines as the batch export sets them.
+inline std::unique_ptr<karvo::TF_RMapeamentoExpedicaoQuatosV6> janelaAjustada(const QStringList &ajustes)
+{
+    auto janela = std::make_unique<karvo::TF_RMapeamentoExpedicaoQuatosV6>();
+    janela->FormShow(janela.get());
+    for (const QString &linha : ajustes) {
+        const qsizetype igual = linha.indexOf(u'=');
+        karvo::r14::aplicaAjuste(*janela, linha.left(igual), linha.mid(igual + 1));
+    }
+    return janela;
 }
 
 } // namespace r14test

@@ -1,10 +1,12 @@
 // Printing and PDF files that cannot be written: the batch export's file
-// (exportPdf) and "print to file" of the print dialog (a PDF printer) end
+// (exportPdf), "print to file" of the print dialog (a PDF printer) and the
+// spreadsheets of the rows (XLSX, CSV) end
 // with a clear message, leave no temporary file, and keep an existing file
 // at the destination as it was; a printer that cannot start says so.
 #include "ReportTestKit.h"
 #include "reporting/Exporters.h"
 #include "reporting/Generator.h"
+#include "reporting/SheetExport.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <tuple>
 #include <sys/resource.h>
 
 using namespace karvo::reporting;
@@ -37,12 +40,27 @@ private:
     rlimit m_antes{};
 };
 
-enum class Caminho { ExportaPdf, ImpressoraPdf };
+enum class Caminho { ExportaPdf, ImpressoraPdf, PlanilhaXlsx, PlanilhaCsv };
+
+// Rows enough to pass the full disk's limit in either spreadsheet format.
+ExportResult gravaPlanilha(Caminho caminho, const QString &arquivo)
+{
+    MemoryTable linhas({QStringLiteral("K"), QStringLiteral("PESO")});
+    for (int i = 1; i <= 3000; ++i)
+        linhas.addRow({QStringLiteral("quarto %1").arg(i), i * 1.25});
+    const Sheet planilha{QStringLiteral("Mapa"),
+                         {{QStringLiteral("Quarto"), QStringLiteral("K")},
+                          {QStringLiteral("Peso"), QStringLiteral("PESO"), SheetColumn::Decimal, 3}},
+                         &linhas};
+    return caminho == Caminho::PlanilhaXlsx ? exportXlsx({planilha}, arquivo) : exportCsv(planilha, arquivo);
+}
 
 ExportResult grava(Caminho caminho, const Document &doc, const QString &arquivo)
 {
     if (caminho == Caminho::ExportaPdf)
         return exportPdf(doc, arquivo);
+    if (caminho == Caminho::PlanilhaXlsx || caminho == Caminho::PlanilhaCsv)
+        return gravaPlanilha(caminho, arquivo);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(arquivo);
@@ -85,14 +103,18 @@ void TestFalhasImpressao::destinoQueNaoPodeSerGravado_data()
     QTest::addColumn<QString>("arquivo");   // relative to a fresh folder, or absolute
     QTest::addColumn<bool>("discoCheio");
     QTest::addColumn<QString>("motivo");
-    for (const auto &[nome, caminho] : {std::pair{"exportação", Caminho::ExportaPdf},
-                                        std::pair{"imprimir em arquivo", Caminho::ImpressoraPdf}}) {
-        QTest::addRow("%s, pasta inexistente", nome) << caminho << QStringLiteral("falta/mapa.pdf") << false
-                                                     << QStringLiteral("não existe");
+    for (const auto &[nome, caminho, sufixo] :
+         {std::tuple{"exportação", Caminho::ExportaPdf, "pdf"},
+          std::tuple{"imprimir em arquivo", Caminho::ImpressoraPdf, "pdf"},
+          std::tuple{"planilha XLSX", Caminho::PlanilhaXlsx, "xlsx"},
+          std::tuple{"planilha CSV", Caminho::PlanilhaCsv, "csv"}}) {
+        QTest::addRow("%s, pasta inexistente", nome) << caminho << QStringLiteral("falta/mapa.%1").arg(sufixo)
+                                                     << false << QStringLiteral("não existe");
         // Not even root may create a file there.
-        QTest::addRow("%s, pasta sem escrita", nome) << caminho << QStringLiteral("/proc/karvo-mapa.pdf") << false
-                                                     << QStringLiteral("sem permissão para gravar na pasta /proc");
-        QTest::addRow("%s, disco cheio", nome) << caminho << QStringLiteral("mapa.pdf") << true
+        QTest::addRow("%s, pasta sem escrita", nome)
+            << caminho << QStringLiteral("/proc/karvo-mapa.%1").arg(sufixo) << false
+            << QStringLiteral("sem permissão para gravar na pasta /proc");
+        QTest::addRow("%s, disco cheio", nome) << caminho << QStringLiteral("mapa.%1").arg(sufixo) << true
                                                << QStringLiteral("a gravação foi interrompida (disco cheio?)");
     }
 }

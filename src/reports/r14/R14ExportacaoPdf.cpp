@@ -3,6 +3,7 @@
 #include "framework/MessageService.h"
 #include "framework/NumEdit.h"
 #include "reports/r14/R14Impressao.h"
+#include "reports/r14/R14Planilha.h"
 #include "reports/r14/U_RMapeamentoExpedicaoQuartosV8.h"
 #include "session/ConnectionText.h"
 #include "session/Errors.h"
@@ -176,12 +177,17 @@ private:
 };
 
 
+// Where the run's print command writes: the PDF, or a spreadsheet format.
+using Destino = std::optional<FormatoPlanilha>;
+const Destino pdf = std::nullopt;
+
 template <typename JanelaVersao>
-ResultadoExportacao exportaPdf(const QString &ajustes, const QString &arquivoPdf)
+ResultadoExportacao exporta(const QString &ajustes, const QString &arquivo, Destino destino)
 {
     ResultadoExportacao resultado;
-    if (arquivoPdf.isEmpty())
-        throw Error(QStringLiteral("Arquivo PDF não informado."));
+    if (arquivo.isEmpty())
+        throw Error(destino ? QStringLiteral("Arquivo da planilha não informado.")
+                            : QStringLiteral("Arquivo PDF não informado."));
     Coleta coleta(resultado.mensagens);
     const auto janela = std::make_unique<JanelaVersao>();
     janela->FormShow(janela.get());
@@ -197,9 +203,12 @@ ResultadoExportacao exportaPdf(const QString &ajustes, const QString &arquivoPdf
     // for; the report is not written then.
     if (!resultado.mensagens.isEmpty())
         return resultado;
-    janela->setArquivoPdf(arquivoPdf);
+    if (destino)
+        janela->setArquivoPlanilha(arquivo, *destino);
+    else
+        janela->setArquivoPdf(arquivo);
     medeFase(Fase::Impressao, [&] { janela->B_Imprime->click(); });
-    resultado.gravado = janela->pdfGravado();
+    resultado.gravado = destino ? janela->planilhaGravada() : janela->pdfGravado();
     return resultado;
 }
 
@@ -207,12 +216,22 @@ ResultadoExportacao exportaPdf(const QString &ajustes, const QString &arquivoPdf
 
 ResultadoExportacao exportaPdfV6(const QString &ajustes, const QString &arquivoPdf)
 {
-    return exportaPdf<TF_RMapeamentoExpedicaoQuatosV6>(ajustes, arquivoPdf);
+    return exporta<TF_RMapeamentoExpedicaoQuatosV6>(ajustes, arquivoPdf, pdf);
 }
 
 ResultadoExportacao exportaPdfV8(const QString &ajustes, const QString &arquivoPdf)
 {
-    return exportaPdf<TF_RMapeamentoExpedicaoQuartosV8>(ajustes, arquivoPdf);
+    return exporta<TF_RMapeamentoExpedicaoQuartosV8>(ajustes, arquivoPdf, pdf);
+}
+
+ResultadoExportacao exportaPlanilhaV6(const QString &ajustes, const QString &arquivo, FormatoPlanilha formato)
+{
+    return exporta<TF_RMapeamentoExpedicaoQuatosV6>(ajustes, arquivo, formato);
+}
+
+ResultadoExportacao exportaPlanilhaV8(const QString &ajustes, const QString &arquivo, FormatoPlanilha formato)
+{
+    return exporta<TF_RMapeamentoExpedicaoQuartosV8>(ajustes, arquivo, formato);
 }
 
 } // namespace karvo::r14

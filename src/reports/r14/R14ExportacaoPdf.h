@@ -24,6 +24,8 @@
 // Lines are split at CR, LF or CR LF; empty lines are skipped; the name is
 // the text before the first "=", taken exactly.
 
+#include "reports/r14/R14Planilha.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -56,5 +58,11 @@ struct ResultadoExportacao {
 // database error all end without a PDF, with the message saying why.
 ResultadoExportacao exportaPdfV6(const QString &ajustes, const QString &arquivoPdf);
 ResultadoExportacao exportaPdfV8(const QString &ajustes, const QString &arquivoPdf);
+
+// The same run with the map's rows written to a spreadsheet (XLSX or CSV)
+// instead, under a temporary name renamed when complete, refused as the
+// PDF is.
+ResultadoExportacao exportaPlanilhaV6(const QString &ajustes, const QString &arquivo, FormatoPlanilha formato);
+ResultadoExportacao exportaPlanilhaV8(const QString &ajustes, const QString &arquivo, FormatoPlanilha formato);
 
 } // namespace karvo::r14

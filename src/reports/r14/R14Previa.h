@@ -3,6 +3,8 @@
 // window, kept in CF_Preview7 while it is open, released afterwards (also
 // when the preview fails).
 
+#include "reporting/Exporters.h"
+
 #include <functional>
 
 class QWidget;
@@ -16,7 +18,10 @@ class Report;
 
 namespace karvo::r14 {
 
-void previsualiza(QWidget *janela, reporting::Report &relatorio);
+// `planilha` writes the run's rows to a spreadsheet file: the preview's
+// "Planilha" command.
+void previsualiza(QWidget *janela, reporting::Report &relatorio,
+                  std::function<reporting::ExportResult(const QString &)> planilha = {});
 
 // How the preview window is shown; tests replace it to look at the window
 // without waiting for it to close. Default: TCF_Preview7::Execute (modal).

@@ -72,6 +72,13 @@ void TF_RMapeamentoExpedicaoQuartosV8::ajustaConsultaRelatorio(Query &Q_Relatori
     Q_Relatorio.setInteger(QStringLiteral("QUEBRA_PEDIDO"), ckbQuebrarPorPedido->isChecked() ? 1 : 0);
 }
 
+QList<r14::LinhaDeFiltro> TF_RMapeamentoExpedicaoQuartosV8::filtrosProprios() const
+{
+    return {{QStringLiteral("Quebrar por Pedido:"),
+             ckbQuebrarPorPedido->isChecked() ? QStringLiteral("Sim") : QStringLiteral("Não")},
+            {QStringLiteral("Observação:"), edtObservacao->toPlainText()}};
+}
+
 // After the logo step: the observation box and the order breakdown, read
 // from the form each time the report starts.
 void TF_RMapeamentoExpedicaoQuartosV8::ppRelatorioBeforePrint(reporting::Report &ppRelatorio)

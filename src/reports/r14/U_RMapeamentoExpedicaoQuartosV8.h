@@ -38,6 +38,7 @@ public:
 
 protected:
     void ajustaConsultaRelatorio(Query &Q_Relatorio) override;
+    QList<r14::LinhaDeFiltro> filtrosProprios() const override;
 
 private:
     void desceControles();

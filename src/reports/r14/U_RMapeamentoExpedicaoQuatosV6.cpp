@@ -490,6 +490,7 @@ void TF_RMapeamentoExpedicaoQuatosV6::B_VisualizaClick(QObject *Sender)
     imp.cabecalho = r14::filtrosCabecalho(f, ImprimiDataEmissao);
     imp.exibirLegenda = f.exibirLegenda;
     imp.linha = f.linha;
+    m_filtrosDaExecucao = f;
     if (Sender == B_Visualiza)
         visualiza();
     else if (Sender == B_Imprime)
@@ -498,12 +499,37 @@ void TF_RMapeamentoExpedicaoQuatosV6::B_VisualizaClick(QObject *Sender)
 
 void TF_RMapeamentoExpedicaoQuatosV6::visualiza()
 {
-    r14::previsualiza(this, m_impressao->ppRelatorio());
+    r14::previsualiza(this, m_impressao->ppRelatorio(),
+                      [this](const QString &arquivo) -> reporting::ExportResult {
+                          // The save dialog adds the suffix of the format chosen.
+                          const auto formato = r14::formatoDoArquivo(arquivo);
+                          if (!formato)
+                              return {reporting::ExportResult::FileError,
+                                      QStringLiteral("O arquivo %1 não é uma planilha: use .xlsx ou .csv.")
+                                          .arg(arquivo)};
+                          return gravaPlanilha(arquivo, *formato);
+                      });
+}
+
+reporting::ExportResult TF_RMapeamentoExpedicaoQuatosV6::gravaPlanilha(const QString &arquivo,
+                                                                      r14::FormatoPlanilha formato) const
+{
+    return r14::gravaPlanilha(m_impressao->cds_Relatorio, m_filtrosDaExecucao, m_impressao->cabecalho, arquivo,
+                              formato, filtrosProprios());
 }
 
 void TF_RMapeamentoExpedicaoQuatosV6::imprime()
 {
     m_pdfGravado = false;
+    m_planilhaGravada = false;
+    // The rows need no pages: the spreadsheet is written from the result.
+    if (!m_arquivoPlanilha.isEmpty()) {
+        const reporting::ExportResult result = gravaPlanilha(m_arquivoPlanilha, m_formatoPlanilha);
+        if (!result.ok())
+            throw Error(result.message);
+        m_planilhaGravada = true;
+        return;
+    }
     const auto documento = m_impressao->gera();
     if (!m_arquivoPdf.isEmpty()) {
         const reporting::ExportResult result = reporting::exportPdf(*documento, m_arquivoPdf);

@@ -8,7 +8,9 @@
 // (B_VisualizaClick, under the base's run guard).
 
 #include "framework/C_Print_Form7.h"
+#include "reporting/Exporters.h"
 #include "reports/r14/R14Filtros.h"
+#include "reports/r14/R14Planilha.h"
 #include "session/RowSet.h"
 
 #include <QPointer>
@@ -68,6 +70,17 @@ public:
     void setArquivoPdf(const QString &path) { m_arquivoPdf = path; }
     // Whether the last print command wrote that file completely.
     bool pdfGravado() const { return m_pdfGravado; }
+    // Where the print command writes the map's rows when set: a spreadsheet
+    // (.xlsx or .csv) instead of the printed map (the batch export).
+    void setArquivoPlanilha(const QString &path, r14::FormatoPlanilha formato)
+    {
+        m_arquivoPlanilha = path;
+        m_formatoPlanilha = formato;
+    }
+    bool planilhaGravada() const { return m_planilhaGravada; }
+    // Writes the last run's rows and filters to a spreadsheet file (the
+    // preview's spreadsheet command and the batch export).
+    reporting::ExportResult gravaPlanilha(const QString &arquivo, r14::FormatoPlanilha formato) const;
 
     // The search dialogs the buttons open (default: the module's).
     void setPesquisa(std::shared_ptr<r14::R14Pesquisa> pesquisa);
@@ -133,6 +146,8 @@ protected:
     // Run step after Q_Relatorio has its markers and parameters, before it
     // opens: a later version sets its own parameters here.
     virtual void ajustaConsultaRelatorio(Query &) {}
+    // A later version's own filters, for the spreadsheet's filters sheet.
+    virtual QList<r14::LinhaDeFiltro> filtrosProprios() const { return {}; }
 
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -154,6 +169,10 @@ private:
     std::shared_ptr<r14::R14Pesquisa> m_pesquisa;
     QString m_arquivoPdf;
     bool m_pdfGravado = false;
+    QString m_arquivoPlanilha;
+    r14::FormatoPlanilha m_formatoPlanilha = r14::FormatoPlanilha::Xlsx;
+    bool m_planilhaGravada = false;
+    r14::R14Filtros m_filtrosDaExecucao; // the filters of the last run
 };
 
 // The version 6 window the export last created.

@@ -1,0 +1,26 @@
+#pragma once
+// The system's "save as" dialog behind one call, so tests can answer it
+// without a modal dialog.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace karvo {
+
+class SaveFileDialog {
+public:
+    // Asks where to save, offering `suggested` (a file name or path) and the
+    // name filters, e.g. "Planilha Excel (*.xlsx)"; a name typed without a
+    // suffix gets the chosen filter's. Empty when the user cancelled.
+    static QString run(QWidget *parent, const QString &caption, const QString &suggested, const QStringList &filters);
+
+    using Runner = std::function<QString(QWidget *parent, const QString &caption, const QString &suggested,
+                                         const QStringList &filters)>;
+    // Replaces the dialog (tests); an empty runner restores it.
+    static void setRunner(Runner runner);
+};
+
+} // namespace karvo
