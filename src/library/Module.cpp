@@ -1,9 +1,9 @@
 #include "library/Module.h"
 
 #include "framework/MessageService.h"
+#include "lookup/LookupModule.h"
 #include "session/Errors.h"
 #include "session/Global_Library.h"
-#include "session/ModuleHooks.h"
 #include "session/ModuleLocale.h"
 #include "session/Settings.h"
 #include "traceability/UMapeamentoDadosParaJSON.h"
@@ -54,10 +54,7 @@ void startModule()
     applyModuleLocale(settings.localeName);
     Global_Library = new TGlobal_Library(settings);
     g_started = true;
-    for (const ModuleHook &hook : moduleHooks()) {
-        if (hook.start)
-            hook.start();
-    }
+    createLookupDialogs();
 }
 
 void stopModule()
@@ -65,10 +62,7 @@ void stopModule()
     if (!g_started)
         return;
     g_started = false;
-    for (const ModuleHook &hook : moduleHooks()) {
-        if (hook.stop)
-            hook.stop();
-    }
+    freeLookupDialogs();
     TGlobal_Library *session = Global_Library;
     Global_Library = nullptr;
     delete session;
