@@ -53,7 +53,7 @@ constexpr double kTolerance = 0.01; // points
 
 } // namespace
 
-class BandLayoutTest : public QObject {
+class TestBandLayout : public QObject {
     Q_OBJECT
 private slots:
     void itemTexts_data();
@@ -66,7 +66,7 @@ private slots:
     void handlersRunPerPrintingAndMayHideTheBand();
 };
 
-void BandLayoutTest::itemTexts_data()
+void TestBandLayout::itemTexts_data()
 {
     QTest::addColumn<QByteArray>("item");
     QTest::addColumn<double>("calc");
@@ -96,7 +96,7 @@ void BandLayoutTest::itemTexts_data()
         << 0.0 << QStringList{"um", "dois", "três"};
 }
 
-void BandLayoutTest::itemTexts()
+void TestBandLayout::itemTexts()
 {
     QFETCH(QByteArray, item);
     QFETCH(double, calc);
@@ -109,7 +109,7 @@ void BandLayoutTest::itemTexts()
 }
 
 // A 4 mm memo over three lines of text, with a cell box that follows the band's height.
-void BandLayoutTest::memoAndBandHeights_data()
+void TestBandLayout::memoAndBandHeights_data()
 {
     QTest::addColumn<bool>("bandStretches");
     QTest::addColumn<bool>("memoStretches");
@@ -120,7 +120,7 @@ void BandLayoutTest::memoAndBandHeights_data()
     QTest::newRow("fixed memo shows the lines that fit") << true << false << 1 << false;
 }
 
-void BandLayoutTest::memoAndBandHeights()
+void TestBandLayout::memoAndBandHeights()
 {
     QFETCH(bool, bandStretches);
     QFETCH(bool, memoStretches);
@@ -146,7 +146,7 @@ void BandLayoutTest::memoAndBandHeights()
 
 // A stretching region holds a stretching memo and a box that follows the
 // region's final height; the band grows with the region.
-void BandLayoutTest::regionGrowsWithItsMemoAndItsBoxFollows()
+void TestBandLayout::regionGrowsWithItsMemoAndItsBoxFollows()
 {
     Printing p(R"({"name": "detail", "height": 8, "stretch": true, "items": [
         {"type": "region", "name": "obs", "left": 0, "top": 2, "width": 90, "height": 5, "stretch": true, "items": [
@@ -164,7 +164,7 @@ void BandLayoutTest::regionGrowsWithItsMemoAndItsBoxFollows()
     QCOMPARE_PT(frame->ops.boxes[0].h, memoBottom - mmToPt(2));
 }
 
-void BandLayoutTest::hiddenAndSwitchedOffItemsPrintNothing()
+void TestBandLayout::hiddenAndSwitchedOffItemsPrintNothing()
 {
     Printing p(R"({"name": "detail", "height": 5, "stretch": true, "items": [
         {"type": "label", "name": "shown", "left": 0, "top": 0, "width": 20, "height": 4, "text": "A"},
@@ -182,7 +182,7 @@ void BandLayoutTest::hiddenAndSwitchedOffItemsPrintNothing()
 
 // The part of a summary below its sub-report: items keep their places
 // relative to the part's origin, and the part is as high as it is given.
-void BandLayoutTest::partOfABandPrintsFromItsOrigin()
+void TestBandLayout::partOfABandPrintsFromItsOrigin()
 {
     Printing p(R"({"name": "detail", "height": 20, "items": [
         {"type": "label", "name": "above", "left": 0, "top": 0, "width": 20, "height": 4, "text": "A"},
@@ -198,7 +198,7 @@ void BandLayoutTest::partOfABandPrintsFromItsOrigin()
     QVERIFY(frame->mainRow);
 }
 
-void BandLayoutTest::handlersRunPerPrintingAndMayHideTheBand()
+void TestBandLayout::handlersRunPerPrintingAndMayHideTheBand()
 {
     Printing p(R"({"name": "detail", "height": 5, "items": [
         {"type": "label", "name": "l", "left": 0, "top": 0, "width": 20, "height": 4, "text": "A"}]})");
@@ -225,5 +225,5 @@ void BandLayoutTest::handlersRunPerPrintingAndMayHideTheBand()
     QVERIFY(!frame->mainRow);
 }
 
-QTEST_MAIN(BandLayoutTest)
+QTEST_MAIN(TestBandLayout)
 #include "tst_bandlayout.moc"

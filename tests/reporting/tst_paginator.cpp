@@ -163,14 +163,14 @@ QString paginate(const QString &script)
 
 } // namespace
 
-class PaginatorTest : public QObject {
+class TestPaginator : public QObject {
     Q_OBJECT
 private slots:
     void placements_data();
     void placements();
 };
 
-void PaginatorTest::placements_data()
+void TestPaginator::placements_data()
 {
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("pages");
@@ -243,12 +243,12 @@ void PaginatorTest::placements_data()
         << "a=70 s.x=20" << "hdr(a) a@20 ftr(a) | hdr(a) x@20 ftr(a)";
 }
 
-void PaginatorTest::placements()
+void TestPaginator::placements()
 {
     QFETCH(QString, script);
     QFETCH(QString, pages);
     QCOMPARE(paginate(script), pages);
 }
 
-QTEST_GUILESS_MAIN(PaginatorTest)
+QTEST_GUILESS_MAIN(TestPaginator)
 #include "tst_paginator.moc"

@@ -78,7 +78,7 @@ public:
 
 } // namespace
 
-class ReportWalkerTest : public QObject {
+class TestReportWalker : public QObject {
     Q_OBJECT
 private slots:
     void framesInPrintOrder_data();
@@ -90,7 +90,7 @@ private slots:
     void layoutFaultsNameTheirPlace();
 };
 
-void ReportWalkerTest::framesInPrintOrder_data()
+void TestReportWalker::framesInPrintOrder_data()
 {
     QTest::addColumn<QByteArray>("bands");
     QTest::addColumn<QString>("columns");
@@ -131,7 +131,7 @@ void ReportWalkerTest::framesInPrintOrder_data()
         << "Hg, 1, 2, Fg 2 2, Hg A, 3, Fg 3 1";
 }
 
-void ReportWalkerTest::framesInPrintOrder()
+void TestReportWalker::framesInPrintOrder()
 {
     QFETCH(QByteArray, bands);
     QFETCH(QString, columns);
@@ -149,7 +149,7 @@ void ReportWalkerTest::framesInPrintOrder()
     QCOMPARE(walker.rowsRead(), rows.size());
 }
 
-void ReportWalkerTest::stepsStopAndResume()
+void TestReportWalker::stepsStopAndResume()
 {
     auto report = smallReport("\"groups\": [" + group("g", "G") + "], " + kDetail);
     auto source = table("G,K", {"A,1", "A,2", "B,3"});
@@ -174,7 +174,7 @@ void ReportWalkerTest::stepsStopAndResume()
 // Each frame carries the headers open where it prints, for the paginator to
 // repeat on a continuation page; a header's own context stops at the group
 // outside it, a footer's includes its own header.
-void ReportWalkerTest::contextsNameTheOpenHeaders()
+void TestReportWalker::contextsNameTheOpenHeaders()
 {
     auto report = smallReport("\"groups\": [" + group("g", "G", R"("reprintHeader": true)") + ", " +
                               group("h", "H") + "], " + kDetail);
@@ -206,7 +206,7 @@ void ReportWalkerTest::contextsNameTheOpenHeaders()
 // The summary prints in parts around its sub-report: the items above it,
 // the child report's own frames (shifted to the sub-report's left, kept
 // together when asked), then what lies below it.
-void ReportWalkerTest::subReportPrintsInsideTheSummary()
+void TestReportWalker::subReportPrintsInsideTheSummary()
 {
     auto report = smallReport(kDetail + R"(,
       "summary": {"name": "summary", "height": 16, "items": [
@@ -235,7 +235,7 @@ void ReportWalkerTest::subReportPrintsInsideTheSummary()
     QCOMPARE(walker.rowsRead(), 3);
 }
 
-void ReportWalkerTest::layoutFaultsNameTheirPlace_data()
+void TestReportWalker::layoutFaultsNameTheirPlace_data()
 {
     QTest::addColumn<QByteArray>("bands");
     QTest::addColumn<QString>("message");
@@ -246,7 +246,7 @@ void ReportWalkerTest::layoutFaultsNameTheirPlace_data()
         << "item sN: no group named nowhere to reset at";
 }
 
-void ReportWalkerTest::layoutFaultsNameTheirPlace()
+void TestReportWalker::layoutFaultsNameTheirPlace()
 {
     QFETCH(QByteArray, bands);
     QFETCH(QString, message);
@@ -265,5 +265,5 @@ void ReportWalkerTest::layoutFaultsNameTheirPlace()
     }
 }
 
-QTEST_MAIN(ReportWalkerTest)
+QTEST_MAIN(TestReportWalker)
 #include "tst_reportwalker.moc"
