@@ -76,6 +76,22 @@ public:
     void pageBreak() override { events << QStringLiteral("/"); }
 };
 
+// A small report over a table of rows, walked into a recording sink.
+struct Walk {
+    Walk(const QByteArray &bands, const QString &columns, const QStringList &rows)
+        : report(smallReport(bands)), source(table(columns, rows))
+    {
+        report->setRowSource(source.get());
+    }
+
+    std::unique_ptr<Report> report;
+    std::unique_ptr<MemoryTable> source;
+    Document doc;
+    BandLayout layout{*report, doc};
+    RecordingFrames frames;
+    ReportWalker walker{layout, frames, *report};
+};
+
 } // namespace
 
 class TestReportWalker : public QObject {
@@ -137,27 +153,17 @@ void TestReportWalker::framesInPrintOrder()
     QFETCH(QString, columns);
     QFETCH(QStringList, rows);
     QFETCH(QString, events);
-    auto report = smallReport(bands);
-    auto source = table(columns, rows);
-    report->setRowSource(source.get());
-    Document doc;
-    BandLayout layout(*report, doc);
-    RecordingFrames frames;
-    ReportWalker walker(layout, frames, *report);
-    QVERIFY(walker.step(-1));
-    QCOMPARE(frames.events.join(QLatin1String(", ")), events);
-    QCOMPARE(walker.rowsRead(), rows.size());
+    Walk w(bands, columns, rows);
+    QVERIFY(w.walker.step(-1));
+    QCOMPARE(w.frames.events.join(QLatin1String(", ")), events);
+    QCOMPARE(w.walker.rowsRead(), rows.size());
 }
 
 void TestReportWalker::stepsStopAndResume()
 {
-    auto report = smallReport("\"groups\": [" + group("g", "G") + "], " + kDetail);
-    auto source = table("G,K", {"A,1", "A,2", "B,3"});
-    report->setRowSource(source.get());
-    Document doc;
-    BandLayout layout(*report, doc);
-    RecordingFrames frames;
-    ReportWalker walker(layout, frames, *report);
+    Walk w("\"groups\": [" + group("g", "G") + "], " + kDetail, "G,K", {"A,1", "A,2", "B,3"});
+    ReportWalker &walker = w.walker;
+    RecordingFrames &frames = w.frames;
     QVERIFY(!walker.step(2));
     QCOMPARE(frames.events, (QStringList{"Hg A", "1", "2"}));
     QCOMPARE(walker.rowsRead(), 2);
@@ -176,15 +182,10 @@ void TestReportWalker::stepsStopAndResume()
 // outside it, a footer's includes its own header.
 void TestReportWalker::contextsNameTheOpenHeaders()
 {
-    auto report = smallReport("\"groups\": [" + group("g", "G", R"("reprintHeader": true)") + ", " +
-                              group("h", "H") + "], " + kDetail);
-    auto source = table("G,H,K", {"A,x,1"});
-    report->setRowSource(source.get());
-    Document doc;
-    BandLayout layout(*report, doc);
-    RecordingFrames frames;
-    ReportWalker walker(layout, frames, *report);
-    walker.step(-1);
+    Walk w("\"groups\": [" + group("g", "G", R"("reprintHeader": true)") + ", " + group("h", "H") + "], " + kDetail,
+           "G,H,K", {"A,x,1"});
+    w.walker.step(-1);
+    const RecordingFrames &frames = w.frames;
     QCOMPARE(frames.events, (QStringList{"Hg A", "Hh x", "1", "Fh 1 1", "Fg 1 1"}));
     const FramePtr &hg = frames.frames[0], &hh = frames.frames[1], &detail = frames.frames[2],
                    &fh = frames.frames[3], &fg = frames.frames[4];
@@ -208,7 +209,7 @@ void TestReportWalker::contextsNameTheOpenHeaders()
 // together when asked), then what lies below it.
 void TestReportWalker::subReportPrintsInsideTheSummary()
 {
-    auto report = smallReport(kDetail + R"(,
+    Walk w(kDetail + R"(,
       "summary": {"name": "summary", "height": 16, "items": [
         {"type": "label", "name": "total", "left": 0, "top": 0, "width": 20, "height": 4, "text": "Total"},
         {"type": "subReport", "name": "legend", "left": 10, "top": 5, "width": 80, "height": 5, "keepTogether": true,
@@ -218,16 +219,13 @@ void TestReportWalker::subReportPrintsInsideTheSummary()
            "detail": {"name": "legDetail", "height": 5, "items": [
              {"type": "dataText", "name": "legQ", "left": 0, "top": 0, "width": 20, "height": 4, "field": "Q"}]}}},
         {"type": "region", "name": "obs", "left": 0, "top": 12, "width": 90, "height": 4, "relativeTo": "legend",
-         "items": [{"type": "label", "name": "obsL", "left": 0, "top": 12, "width": 20, "height": 4, "text": "Obs"}]}]})");
-    auto rows = table("K", {"1"});
+         "items": [{"type": "label", "name": "obsL", "left": 0, "top": 12, "width": 20, "height": 4, "text": "Obs"}]}]})",
+           "K", {"1"});
     auto legend = table("Q", {"100", "250"});
-    report->setRowSource(rows.get());
-    report->item(QStringLiteral("legend")).child->setRowSource(legend.get());
-    Document doc;
-    BandLayout layout(*report, doc);
-    RecordingFrames frames;
-    ReportWalker walker(layout, frames, *report);
-    walker.step(-1);
+    w.report->item(QStringLiteral("legend")).child->setRowSource(legend.get());
+    w.walker.step(-1);
+    const RecordingFrames &frames = w.frames;
+    const ReportWalker &walker = w.walker;
     QCOMPARE(frames.events, (QStringList{"1", "Total", "{", ">Legenda", ">100", ">250", "}", "Obs"}));
     QCOMPARE(frames.frames[2]->dx, float(mmToPt(10)));
     QVERIFY(!frames.frames[2]->mainRow);
@@ -250,15 +248,9 @@ void TestReportWalker::layoutFaultsNameTheirPlace()
 {
     QFETCH(QByteArray, bands);
     QFETCH(QString, message);
-    auto report = smallReport(bands);
-    auto source = table("K", {"1"});
-    report->setRowSource(source.get());
-    Document doc;
-    BandLayout layout(*report, doc);
-    RecordingFrames frames;
-    ReportWalker walker(layout, frames, *report);
+    Walk w(bands, "K", {"1"});
     try {
-        walker.step(-1);
+        w.walker.step(-1);
         QFAIL("no layout error");
     } catch (const LayoutError &e) {
         QCOMPARE(QString::fromStdString(e.what()), message);
