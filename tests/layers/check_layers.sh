@@ -12,7 +12,7 @@ allowed() {
     framework) echo "reporting session" ;;
     lookup) echo "framework session" ;;
     reports/r14) echo "reporting framework lookup session" ;;
-    library) echo "session traceability reporting framework lookup reports/r14" ;;
+    library) echo "session traceability framework lookup reports/r14" ;;
     *) echo "-" ;;
     esac
 }
