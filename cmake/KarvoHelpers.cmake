@@ -1,5 +1,6 @@
 # karvo_add_library(NAME SOURCES... [LIBS ...])
 #   A static layer library, position independent so the module can link it.
+#   LIBS are the layers (and Qt modules) it may use (docs/layers.md).
 function(karvo_add_library name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})

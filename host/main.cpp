@@ -52,14 +52,13 @@ QString connect(ModuleApi &module, const HostOptions &options, const QByteArray 
 int main(int argc, char **argv)
 {
     // The module's windows need an application object with a platform; a
-    // connect-only run needs no screen.
-    // A batch export needs no screen either.
-    bool connectOnly = false;
+    // connect-only run and a batch export open no window and need no screen.
+    bool opensNoWindow = false;
     for (int i = 1; i < argc; ++i)
-        connectOnly = connectOnly || QByteArray(argv[i]) == "--connect-only" || QByteArray(argv[i]) == "--export";
-    if (connectOnly && !hasDisplay())
+        opensNoWindow = opensNoWindow || QByteArray(argv[i]) == "--connect-only" || QByteArray(argv[i]) == "--export";
+    if (opensNoWindow && !hasDisplay())
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!connectOnly && !hasDisplay()) {
+    if (!opensNoWindow && !hasDisplay()) {
         printLine(stderr, QStringLiteral("karvo-host: não há display para a janela; use --connect-only."));
         return 2;
     }

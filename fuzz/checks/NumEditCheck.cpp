@@ -2,7 +2,7 @@
 
 #include "checks/FuzzChecks.h"
 
-#include "framework/MessageService.h"
+#include "framework/ScopedMessageHandler.h"
 #include "framework/NumEdit.h"
 
 #include <QApplication>
@@ -52,15 +52,13 @@ void press(karvo::TNumEdit &edit, const TypedKey &k)
 
 class BeepCounter {
 public:
-    BeepCounter()
-    {
-        karvo::MessageService::setHandler([this](const karvo::Message &m) {
-            if (m.kind == karvo::MessageKind::Beep)
-                ++beeps;
-        });
-    }
-    ~BeepCounter() { karvo::MessageService::setHandler({}); }
     int beeps = 0;
+
+private:
+    karvo::ScopedMessageHandler handler_{[this](const karvo::Message &m) {
+        if (m.kind == karvo::MessageKind::Beep)
+            ++beeps;
+    }};
 };
 
 QString checkText(const QString &text, int decimals, QChar separator)

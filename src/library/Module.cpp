@@ -2,9 +2,9 @@
 
 #include "framework/MessageService.h"
 #include "library/Platform.h"
+#include "lookup/LookupModule.h"
 #include "session/Errors.h"
 #include "session/Global_Library.h"
-#include "session/ModuleHooks.h"
 #include "session/ModuleLocale.h"
 #include "session/Settings.h"
 #include "traceability/UMapeamentoDadosParaJSON.h"
@@ -56,10 +56,7 @@ void startModule()
     applyModuleLocale(settings.localeName);
     Global_Library = new TGlobal_Library(settings);
     g_started = true;
-    for (const ModuleHook &hook : moduleHooks()) {
-        if (hook.start)
-            hook.start();
-    }
+    createLookupDialogs();
 }
 
 void stopModule()
@@ -67,10 +64,7 @@ void stopModule()
     if (!g_started)
         return;
     g_started = false;
-    for (const ModuleHook &hook : moduleHooks()) {
-        if (hook.stop)
-            hook.stop();
-    }
+    freeLookupDialogs();
     TGlobal_Library *session = Global_Library;
     Global_Library = nullptr;
     delete session;

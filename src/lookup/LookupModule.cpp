@@ -1,13 +1,9 @@
-// The module-wide lookup dialogs: created hidden by the start routine once
-// the session and the application object exist (single choice first, then
-// multi choice), freed by LibExit in the same order.
+#include "lookup/LookupModule.h"
+
 #include "lookup/C_PesquisaGlobal7.h"
 #include "lookup/C_PesquisaGlobal7Report.h"
-#include "session/ModuleHooks.h"
 
 namespace karvo {
-
-namespace {
 
 void createLookupDialogs()
 {
@@ -24,10 +20,5 @@ void freeLookupDialogs()
     F_PesquisaGlobal7Report = nullptr;
     delete multi;
 }
-
-[[maybe_unused]] const bool registered =
-    registerModuleHook({"lookup dialogs", &createLookupDialogs, &freeLookupDialogs});
-
-} // namespace
 
 } // namespace karvo

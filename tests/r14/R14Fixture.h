@@ -1,13 +1,21 @@
 #pragma once
-// The fixture database for the shipping-map window tests: the session on
-// the test cluster, and the independent list of loaded pieces
-// (tests/queries/expected/pecas_expedidas.sql) narrowed by a condition.
+// What the shipping-map window tests share: the session on the fixture
+// database, the module-wide stand-ins a test installs (clocks, search
+// answers, preview, messages), a window shown and filled as a user would,
+// the printed PDF's text, weight sums, and the independent list of loaded
+// pieces (tests/queries/expected/pecas_expedidas.sql) narrowed by a condition.
 
 #include "reports/r14/R14ExportacaoPdf.h"
 #include "reports/r14/U_RMapeamentoExpedicaoQuatosV6.h"
+#include "reports/r14/R14Lancamento.h"
+#include "reports/r14/R14Pesquisa.h"
+#include "reports/r14/R14Previa.h"
 #include "session/Global_Library.h"
 #include "session/Query.h"
+#include "session/RowSet.h"
 #include "session/Settings.h"
+#include "support/MessageRecorder.h"
+#include "support/PdfText.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
@@ -28,6 +36,100 @@ inline karvo::TGlobal_Library *conectaFixture()
     return session;
 }
 
+// The module-wide stand-ins of one test function, and the recorder of its
+// messages: whatever the test installs here is taken away again when the
+// object ends, however the test function ends (create it in init(), reset it
+// in cleanup(), or keep it on the test function's stack).
+class FalsosGlobais {
+public:
+    FalsosGlobais() = default;
+    FalsosGlobais(const FalsosGlobais &) = delete;
+    FalsosGlobais &operator=(const FalsosGlobais &) = delete;
+    ~FalsosGlobais()
+    {
+        if (m_relogios)
+            karvo::r14::setRelogios({});
+        if (m_pesquisa)
+            karvo::r14::setPesquisaPadrao({});
+        if (m_previa)
+            karvo::r14::setExibePrevia({});
+    }
+
+    void relogios(karvo::r14::Relogios relogios)
+    {
+        karvo::r14::setRelogios(std::move(relogios));
+        m_relogios = true;
+    }
+    void pesquisa(std::shared_ptr<karvo::r14::R14Pesquisa> pesquisa)
+    {
+        karvo::r14::setPesquisaPadrao(std::move(pesquisa));
+        m_pesquisa = true;
+    }
+    void previa(karvo::r14::ExibePrevia exibe)
+    {
+        karvo::r14::setExibePrevia(std::move(exibe));
+        m_previa = true;
+    }
+
+    karvo::test::MessageRecorder mensagens;
+
+private:
+    bool m_relogios = false;
+    bool m_pesquisa = false;
+    bool m_previa = false;
+};
+
+// A report window (version 6 or 8) shown as the host shows it, its filters
+// set from `objectName=value` lines as the batch export sets them (typed,
+// then the control's exit check).
+template <typename Janela>
+void ajusta(Janela &janela, const QStringList &ajustes)
+{
+    for (const QString &linha : ajustes) {
+        const qsizetype igual = linha.indexOf(u'=');
+        karvo::r14::aplicaAjuste(janela, linha.left(igual), linha.mid(igual + 1));
+    }
+}
+
+template <typename Janela>
+std::unique_ptr<Janela> novaJanela(const QStringList &ajustes = {})
+{
+    auto janela = std::make_unique<Janela>();
+    janela->FormShow(janela.get());
+    ajusta(*janela, ajustes);
+    return janela;
+}
+
+// No slaughter-date nor loading-moment filter: every piece of the fixture.
+inline const QStringList semDatas{QStringLiteral("cbFiltrarDataAbate=0"),
+                                  QStringLiteral("cbFiltrarDataCarregamento=0")};
+
+// The text of a printed map as pdftotext -layout reads it.
+inline QString pdfTexto(const QString &arquivo)
+{
+    return karvo::test::pdfText(arquivo, karvo::test::PdfTextMode::Layout);
+}
+
+// The sum of the PESO column of a report's rows.
+inline double somaPeso(const karvo::RowSet &rows)
+{
+    double soma = 0;
+    const int peso = rows.fieldIndex(QStringLiteral("PESO"));
+    for (int row = 0; row < rows.rowCount(); ++row)
+        soma += rows.toDouble(row, peso);
+    return soma;
+}
+
+// The independent list of loaded pieces of a production line (bind :linha).
+inline QString pecasExpedidas()
+{
+    QFile file(QString::fromLocal8Bit(qgetenv("KARVO_SOURCE_DIR")) +
+               QStringLiteral("/tests/queries/expected/pecas_expedidas.sql"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(file.fileName()));
+    return QString::fromUtf8(file.readAll());
+}
+
 // Count and weight sum of the fixture's loaded pieces of production line
 // 10 that satisfy `condicao` (SQL over the columns of the piece list).
 struct Totais {
@@ -38,14 +140,10 @@ struct Totais {
 
 inline Totais totaisEsperados(const QString &condicao)
 {
-    QFile file(QString::fromLocal8Bit(qgetenv("KARVO_SOURCE_DIR"))
-               + QStringLiteral("/tests/queries/expected/pecas_expedidas.sql"));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(file.fileName()));
     karvo::Query query;
     query.setSql(QStringLiteral("SELECT count(*), coalesce(sum(peso_expedido), 0), coalesce(sum(peso_entrada), 0) "
                                 "FROM (\n%1\n) pecas WHERE %2")
-                     .arg(QString::fromUtf8(file.readAll()), condicao));
+                     .arg(pecasExpedidas(), condicao));
     query.setFloat(QStringLiteral("linha"), 10);
     const karvo::RowSet rows = query.open();
     return {rows.toInt64(0, 0), rows.toDouble(0, 1), rows.toDouble(0, 2)};

@@ -35,6 +35,11 @@
 using namespace karvo;
 using karvo::test::MessageRecorder;
 using Janela = TF_RMapeamentoExpedicaoQuatosV6;
+using r14test::ajusta;
+using r14test::novaJanela;
+using r14test::pdfTexto;
+using r14test::semDatas;
+using r14test::somaPeso;
 
 namespace {
 
@@ -58,34 +63,6 @@ public:
         return multipla;
     }
 };
-
-std::unique_ptr<Janela> novaJanela()
-{
-    auto janela = std::make_unique<Janela>();
-    janela->FormShow(janela.get());
-    return janela;
-}
-
-void ajusta(Janela &janela, const QStringList &ajustes)
-{
-    for (const QString &linha : ajustes) {
-        const qsizetype igual = linha.indexOf(u'=');
-        r14::aplicaAjuste(janela, linha.left(igual), linha.mid(igual + 1));
-    }
-}
-
-double somaPeso(const RowSet &rows)
-{
-    double soma = 0;
-    const int peso = rows.fieldIndex(QStringLiteral("PESO"));
-    for (int row = 0; row < rows.rowCount(); ++row)
-        soma += rows.toDouble(row, peso);
-    return soma;
-}
-
-QString pdfTexto(const QString &arquivo) { return karvo::test::pdfText(arquivo, karvo::test::PdfTextMode::Layout); }
-
-const QStringList semDatas{QStringLiteral("cbFiltrarDataAbate=0"), QStringLiteral("cbFiltrarDataCarregamento=0")};
 
 } // namespace
 
@@ -131,6 +108,7 @@ private slots:
 
 private:
     TGlobal_Library *m_session = nullptr;
+    std::unique_ptr<r14test::FalsosGlobais> m_falsos;
     std::shared_ptr<PesquisaFalsa> m_pesquisa;
     int m_previas = 0;
 };
@@ -148,29 +126,25 @@ void TestR14JanelaV6::cleanupTestCase()
 
 void TestR14JanelaV6::init()
 {
-    r14::setRelogios({[] { return relogioLocal; }, [] { return relogioServidor; }});
+    m_falsos = std::make_unique<r14test::FalsosGlobais>();
+    m_falsos->relogios({[] { return relogioLocal; }, [] { return relogioServidor; }});
     m_pesquisa = std::make_shared<PesquisaFalsa>();
-    r14::setPesquisaPadrao(m_pesquisa);
+    m_falsos->pesquisa(m_pesquisa);
     m_previas = 0;
-    r14::setExibePrevia([this](TCF_Preview7 &previa, reporting::Report &) {
+    m_falsos->previa([this](TCF_Preview7 &previa, reporting::Report &) {
         ++m_previas;
         QCOMPARE(CF_Preview7.data(), &previa);
     });
 }
 
-void TestR14JanelaV6::cleanup()
-{
-    r14::setRelogios({});
-    r14::setPesquisaPadrao({});
-    r14::setExibePrevia({});
-}
+void TestR14JanelaV6::cleanup() { m_falsos.reset(); }
 
 // ---------------------------------------------------------------- the form
 
 void TestR14JanelaV6::showSetsTheDefaults()
 {
     MessageRecorder mensagens;
-    auto j = novaJanela();
+    auto j = novaJanela<Janela>();
     QCOMPARE(j->windowTitle(), QStringLiteral("R14 - Mapeamento Expedição Quartos"));
     QCOMPARE(j->objectName(), QStringLiteral("F_RMapeamentoExpedicaoQuatosV6"));
     QCOMPARE(j->size(), QSize(543, 392));
@@ -281,7 +255,7 @@ void TestR14JanelaV6::tabOrderFollowsTheFilters()
 
 void TestR14JanelaV6::datePairsFollowTheirCheckBoxes()
 {
-    auto j = novaJanela();
+    auto j = novaJanela<Janela>();
     const QColor branco(Qt::white);
     struct Par {
         QCheckBox *box;
@@ -345,7 +319,7 @@ void TestR14JanelaV6::exitChecks()
     QFETCH(int, tipo);
     QFETCH(QString, mensagem);
     QFETCH(bool, aborta);
-    auto j = novaJanela();
+    auto j = novaJanela<Janela>();
     MessageRecorder mensagens;
     auto *campo = j->findChild<QLineEdit *>(edit);
     QVERIFY(campo);
@@ -376,7 +350,7 @@ void TestR14JanelaV6::exitChecks()
 
 void TestR14JanelaV6::leavingAnEditRunsItsCheck()
 {
-    auto j = novaJanela();
+    auto j = novaJanela<Janela>();
     j->show();
     QApplication::setActiveWindow(j.get());
     QVERIFY(QTest::qWaitForWindowActive(j.get()));
@@ -428,7 +402,7 @@ void TestR14JanelaV6::runKeepsTheRightPieces()
     QFETCH(QStringList, ajustes);
     QFETCH(QString, condicao);
     MessageRecorder mensagens;
-    auto j = novaJanela();
+    auto j = novaJanela<Janela>();
     ajusta(*j, ajustes);
     j->B_Visualiza->click();
     QCOMPARE(mensagens.messages().size(), 0);
@@ -459,7 +433,7 @@ void TestR14JanelaV6::weightRules()
     QFETCH(int, pesoFinal);
     QFETCH(bool, camara);
     QFETCH(QString, peso);
-    auto j = novaJanela();
+    auto j = novaJanela<Janela>();
     ajusta(*j, semDatas);
     j->ckbExibirCamara->setChecked(camara);
     QCOMPARE(r14::pesoFinalExpedicao(), 0); // the fixture's setting is "N"
@@ -480,7 +454,7 @@ void TestR14JanelaV6::weightRules()
 
 void TestR14JanelaV6::twoRunsDoNotAccumulate()
 {
-    auto j = novaJanela();
+    auto j = novaJanela<Janela>();
     ajusta(*j, {"edRomaneio=15", "cxDateEditDataAbate=02/03/2026", "cxDateEditDataAbateFinal=03/03/2026",
                 "cbFiltrarDataCarregamento=0"});
     j->B_Visualiza->click();
@@ -521,7 +495,7 @@ void TestR14JanelaV6::runMessagesStopTheRun()
     QFETCH(QStringList, ajustes);
     QFETCH(int, tipo);
     QFETCH(QString, mensagem);
-    auto j = novaJanela();
+    auto j = novaJanela<Janela>();
     ajusta(*j, ajustes);
     MessageRecorder mensagens;
     j->B_Visualiza->click();
@@ -534,7 +508,7 @@ void TestR14JanelaV6::runMessagesStopTheRun()
 
 void TestR14JanelaV6::previewAndPrintTakeTheirPaths()
 {
-    auto j = novaJanela();
+    auto j = novaJanela<Janela>();
     ajusta(*j, semDatas + QStringList{"CkB_ExibirLegenda=0"});
     j->B_Visualiza->click();
     QCOMPARE(m_previas, 1);
@@ -555,7 +529,7 @@ void TestR14JanelaV6::previewAndPrintTakeTheirPaths()
 
 void TestR14JanelaV6::printGoesThroughThePrintDialog()
 {
-    auto j = novaJanela();
+    auto j = novaJanela<Janela>();
     ajusta(*j, semDatas + QStringList{"CkB_ExibirLegenda=0"});
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("impresso.pdf"));
@@ -626,7 +600,7 @@ void TestR14JanelaV6::searchButtons()
     QFETCH(QString, edit);
     QFETCH(QString, valor);
     QFETCH(QString, rotulo);
-    auto j = novaJanela();
+    auto j = novaJanela<Janela>();
     MessageRecorder mensagens;
     if (botao == QStringLiteral("SpeedButton1"))
         m_pesquisa->unica = resposta;
@@ -668,7 +642,7 @@ void TestR14JanelaV6::orderSearchListsThePackingListsOrders()
 {
     QFETCH(QString, romaneio);
     QFETCH(QList<int>, pedidos);
-    auto j = novaJanela();
+    auto j = novaJanela<Janela>();
     j->edRomaneio->setText(romaneio);
     j->spbBuscaPedidos->click();
     QCOMPARE(m_pesquisa->sqls.size(), 1);
@@ -696,7 +670,7 @@ void TestR14JanelaV6::orderSearchListsThePackingListsOrders()
 // fired here directly, without generating the pages.
 void TestR14JanelaV6::legendOpensWhenTheSummaryPrints()
 {
-    auto j = novaJanela();
+    auto j = novaJanela<Janela>();
     ajusta(*j, semDatas);
     j->B_Visualiza->click();
     r14::R14Impressao &imp = j->impressao();
@@ -733,7 +707,7 @@ void TestR14JanelaV6::legendOpensWhenTheSummaryPrints()
 
 void TestR14JanelaV6::printedTotalsMatchTheDatabase()
 {
-    auto j = novaJanela();
+    auto j = novaJanela<Janela>();
     ajusta(*j, semDatas + QStringList{"CkB_ExibirLegenda=0"});
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("mapa.pdf"));
@@ -780,7 +754,7 @@ void TestR14JanelaV6::printedTotalsMatchTheDatabase()
 
 void TestR14JanelaV6::printedHeaderShowsTheFilters()
 {
-    auto j = novaJanela();
+    auto j = novaJanela<Janela>();
     ajusta(*j, {"cbFiltrarDataAbate=1", "cxDateEditDataAbate=02/03/2026", "cxDateEditDataAbateFinal=03/03/2026",
                 "cbFiltrarDataCarregamento=0", "edtFamilia=101", "edRomaneio=15", "CkB_ExibirLegenda=0"});
     QTemporaryDir dir;

@@ -33,35 +33,17 @@
 using namespace karvo;
 using karvo::test::MessageRecorder;
 using Janela = TF_RMapeamentoExpedicaoQuartosV8;
+using r14test::ajusta;
+using r14test::novaJanela;
+using r14test::pdfTexto;
+using r14test::pecasExpedidas;
+using r14test::semDatas;
+using r14test::somaPeso;
 
 namespace {
 
 const QDateTime relogioLocal(QDate(2026, 3, 5), QTime(9, 30, 0));
 const QDateTime relogioServidor(QDate(2026, 3, 5), QTime(10, 45, 12));
-
-std::unique_ptr<Janela> novaJanela()
-{
-    auto janela = std::make_unique<Janela>();
-    janela->FormShow(janela.get());
-    return janela;
-}
-
-void ajusta(Janela &janela, const QStringList &ajustes)
-{
-    for (const QString &linha : ajustes) {
-        const qsizetype igual = linha.indexOf(u'=');
-        r14::aplicaAjuste(janela, linha.left(igual), linha.mid(igual + 1));
-    }
-}
-
-QString pecasExpedidas()
-{
-    QFile file(QString::fromLocal8Bit(qgetenv("KARVO_SOURCE_DIR"))
-               + QStringLiteral("/tests/queries/expected/pecas_expedidas.sql"));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(file.fileName()));
-    return QString::fromUtf8(file.readAll());
-}
 
 // One value of the independent piece list of line 10.
 QVariant esperado(const QString &select)
@@ -72,18 +54,6 @@ QVariant esperado(const QString &select)
     return query.open().value(0, 0);
 }
 
-double somaPeso(const RowSet &rows)
-{
-    double soma = 0;
-    const int peso = rows.fieldIndex(QStringLiteral("PESO"));
-    for (int row = 0; row < rows.rowCount(); ++row)
-        soma += rows.toDouble(row, peso);
-    return soma;
-}
-
-QString pdfTexto(const QString &arquivo) { return karvo::test::pdfText(arquivo, karvo::test::PdfTextMode::Layout); }
-
-const QStringList semDatas{QStringLiteral("cbFiltrarDataAbate=0"), QStringLiteral("cbFiltrarDataCarregamento=0")};
 const QString grupos = QStringLiteral("grupo IN (1, 2, 3)");
 
 } // namespace
@@ -117,6 +87,7 @@ private slots:
 
 private:
     TGlobal_Library *m_session = nullptr;
+    std::unique_ptr<r14test::FalsosGlobais> m_falsos;
     int m_previas = 0;
 };
 
@@ -133,23 +104,20 @@ void TestR14JanelaV8::cleanupTestCase()
 
 void TestR14JanelaV8::init()
 {
-    r14::setRelogios({[] { return relogioLocal; }, [] { return relogioServidor; }});
+    m_falsos = std::make_unique<r14test::FalsosGlobais>();
+    m_falsos->relogios({[] { return relogioLocal; }, [] { return relogioServidor; }});
     m_previas = 0;
-    r14::setExibePrevia([this](TCF_Preview7 &, reporting::Report &) { ++m_previas; });
+    m_falsos->previa([this](TCF_Preview7 &, reporting::Report &) { ++m_previas; });
 }
 
-void TestR14JanelaV8::cleanup()
-{
-    r14::setRelogios({});
-    r14::setExibePrevia({});
-}
+void TestR14JanelaV8::cleanup() { m_falsos.reset(); }
 
 // ---------------------------------------------------------------- the form
 
 void TestR14JanelaV8::showSetsTheVersion8Defaults()
 {
     MessageRecorder mensagens;
-    auto j = novaJanela();
+    auto j = novaJanela<Janela>();
     QCOMPARE(j->windowTitle(), QStringLiteral("R14 - Mapeamento Expedição Quartos"));
     QCOMPARE(j->objectName(), QStringLiteral("F_RMapeamentoExpedicaoQuartosV8"));
     QCOMPARE(j->size(), QSize(543, 537));
@@ -256,7 +224,7 @@ void TestR14JanelaV8::enterInTheMemoMovesOnAndPasteKeepsLineBreaks()
 void TestR14JanelaV8::quebrarPorPedidoLocksTheOrderFilter()
 {
     MessageRecorder mensagens;
-    auto j = novaJanela();
+    auto j = novaJanela<Janela>();
     ajusta(*j, {"edtPedido=1"});
     QCOMPARE(j->lblDescricaoPedido->text(), QStringLiteral("1"));
 
@@ -293,7 +261,7 @@ void TestR14JanelaV8::runSetsTheOrderBreakdown()
 {
     QFETCH(bool, quebrar);
     MessageRecorder mensagens;
-    auto j = novaJanela();
+    auto j = novaJanela<Janela>();
     ajusta(*j, semDatas + QStringList{QStringLiteral("ckbQuebrarPorPedido=%1").arg(quebrar ? 1 : 0)});
     j->B_Visualiza->click();
     QCOMPARE(mensagens.messages().size(), 0);
@@ -342,7 +310,7 @@ void TestR14JanelaV8::sideAHasNoDestinationWhenChamberIsHidden()
             lista.append({rows.text(row, lote), rows.text(row, banda), rows.text(row, status)});
         return lista;
     };
-    auto j = novaJanela();
+    auto j = novaJanela<Janela>();
     ajusta(*j, semDatas);
     j->B_Visualiza->click();
     const QList<QStringList> com = linhas(j->impressao().cds_Relatorio);
@@ -410,7 +378,7 @@ void TestR14JanelaV8::printedMap()
     QFETCH(QString, observacao);
     QFETCH(QStringList, linhas);
     MessageRecorder mensagens;
-    auto j = novaJanela();
+    auto j = novaJanela<Janela>();
     ajusta(*j, semDatas + QStringList{QStringLiteral("ckbQuebrarPorPedido=%1").arg(quebrar ? 1 : 0)});
     j->edtObservacao->setPlainText(observacao);
     QTemporaryDir dir;

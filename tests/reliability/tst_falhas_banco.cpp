@@ -33,24 +33,14 @@
 using namespace karvo;
 using karvo::test::MessageRecorder;
 using Janela = TF_RMapeamentoExpedicaoQuatosV6;
+using r14test::novaJanela;
+using r14test::semDatas;
 
 namespace {
 
-const QStringList semDatas{QStringLiteral("cbFiltrarDataAbate=0"), QStringLiteral("cbFiltrarDataCarregamento=0")};
 // Fragments that only the report query and only the legend query hold.
 const QString trechoRelatorio = QStringLiteral("pkg_destino_abate_concatena_destino");
 const QString trechoLegenda = QStringLiteral("quantidade_traseiro");
-
-std::unique_ptr<Janela> novaJanela(const QStringList &ajustes)
-{
-    auto janela = std::make_unique<Janela>();
-    janela->FormShow(janela.get());
-    for (const QString &linha : ajustes) {
-        const qsizetype igual = linha.indexOf(u'=');
-        r14::aplicaAjuste(*janela, linha.left(igual), linha.mid(igual + 1));
-    }
-    return janela;
-}
 
 QString empresaDaSessao()
 {
@@ -143,6 +133,7 @@ private:
     TGlobal_Library *m_sessao = nullptr;
     int m_previas = 0;
     std::function<void(TCF_Preview7 &, reporting::Report &)> m_previa;
+    std::unique_ptr<r14test::FalsosGlobais> m_falsos;
 
     void religaSeParado();
     bool m_parado = false;
@@ -166,7 +157,8 @@ void TestFalhasBanco::init()
 {
     m_previas = 0;
     m_previa = nullptr;
-    r14::setExibePrevia([this](TCF_Preview7 &previa, reporting::Report &relatorio) {
+    m_falsos = std::make_unique<r14test::FalsosGlobais>();
+    m_falsos->previa([this](TCF_Preview7 &previa, reporting::Report &relatorio) {
         ++m_previas;
         if (m_previa)
             m_previa(previa, relatorio);
@@ -175,7 +167,7 @@ void TestFalhasBanco::init()
 
 void TestFalhasBanco::cleanup()
 {
-    r14::setExibePrevia({});
+    m_falsos.reset();
     religaSeParado();
     m_cluster.liberaPausa();
     // The next test starts with the connection text's company again.
@@ -198,7 +190,7 @@ void TestFalhasBanco::religaSeParado()
 void TestFalhasBanco::sessaoDerrubadaEntreExecucoesReabreSozinha()
 {
     MessageRecorder mensagens;
-    auto j = novaJanela(semDatas);
+    auto j = novaJanela<Janela>(semDatas);
     m_sessao->SetEmpresa(2);
     QCOMPARE(empresaDaSessao(), QStringLiteral("2"));
     m_cluster.derrubaSessoes();
@@ -237,7 +229,7 @@ void TestFalhasBanco::consultaQueFalhaPorQuedaReabreNaSeguinte()
 void TestFalhasBanco::servidorParadoEntreExecucoes()
 {
     MessageRecorder mensagens;
-    auto j = novaJanela(semDatas);
+    auto j = novaJanela<Janela>(semDatas);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("mapa.pdf"));
     j->setArquivoPdf(pdf);
@@ -283,7 +275,7 @@ void TestFalhasBanco::quedaDuranteAConsulta()
     QFETCH(QString, trecho);
     QFETCH(bool, paraServidor);
     MessageRecorder mensagens;
-    auto j = novaJanela(semDatas + QStringList{QStringLiteral("CkB_ExibirLegenda=1")});
+    auto j = novaJanela<Janela>(semDatas + QStringList{QStringLiteral("CkB_ExibirLegenda=1")});
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("mapa.pdf"));
     {
@@ -326,7 +318,7 @@ void TestFalhasBanco::quedaDuranteAConsulta()
 void TestFalhasBanco::legendaNaPreviaComServidorParado()
 {
     MessageRecorder mensagens;
-    auto j = novaJanela(semDatas + QStringList{QStringLiteral("CkB_ExibirLegenda=1")});
+    auto j = novaJanela<Janela>(semDatas + QStringList{QStringLiteral("CkB_ExibirLegenda=1")});
     QString status;
     m_previa = [&](TCF_Preview7 &previa, reporting::Report &relatorio) {
         previa.Open(relatorio);
@@ -370,7 +362,7 @@ void TestFalhasBanco::cancelaConsultaLonga()
 {
     QFETCH(QString, trecho);
     MessageRecorder mensagens;
-    auto j = novaJanela(semDatas + QStringList{QStringLiteral("CkB_ExibirLegenda=1")});
+    auto j = novaJanela<Janela>(semDatas + QStringList{QStringLiteral("CkB_ExibirLegenda=1")});
     j->show();
     j->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(j.get()));

@@ -83,7 +83,8 @@ PdfWord PdfText::only(const QString &text) const
 {
     const QList<PdfWord> found = find(text);
     if (found.size() != 1)
-        qWarning("expected one word \"%s\", found %d", qPrintable(text), int(found.size()));
+        QTest::qFail(qPrintable(QStringLiteral("expected one word \"%1\", found %2").arg(text).arg(found.size())),
+                     __FILE__, __LINE__);
     return found.value(0);
 }
 

@@ -13,6 +13,7 @@
 #include "framework/NumEdit.h"
 #include "lookup/C_PesquisaGlobal7.h"
 #include "lookup/C_PesquisaGlobal7Report.h"
+#include "lookup/LookupModule.h"
 #include "lookup/LookupTestSupport.h"
 #include "reporting/Generator.h"
 #include "reporting/LayoutLoader.h"
@@ -159,7 +160,6 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
-    void cleanup();
 
     void payloadIsDataOrRefused_data();
     void payloadIsDataOrRefused();
@@ -192,8 +192,7 @@ void tst_Injection::initTestCase()
     m_session->setConnectionParams(TestDatabase::server(), TestDatabase::user(), TestDatabase::password(),
                                    TestDatabase::company());
     m_session->openDBXConnection();
-    F_PesquisaGlobal7 = new TF_PesquisaGlobal7();
-    F_PesquisaGlobal7Report = new TF_PesquisaGlobal7Report();
+    createLookupDialogs();
     try {
         m_fingerprint = std::make_unique<test::DatabaseFingerprint>();
         m_antes = m_fingerprint->take();
@@ -206,10 +205,7 @@ void tst_Injection::initTestCase()
 
 void tst_Injection::cleanupTestCase()
 {
-    delete F_PesquisaGlobal7;
-    F_PesquisaGlobal7 = nullptr;
-    delete F_PesquisaGlobal7Report;
-    F_PesquisaGlobal7Report = nullptr;
+    freeLookupDialogs();
     m_fingerprint.reset();
     Global_Library = nullptr;
     delete m_session;
@@ -220,11 +216,6 @@ void tst_Injection::init()
     // The dialogs keep the search word between uses; start each case clean.
     for (QDialog *d : {static_cast<QDialog *>(F_PesquisaGlobal7), static_cast<QDialog *>(F_PesquisaGlobal7Report)})
         d->findChild<QLineEdit *>(QStringLiteral("Word_Search"))->clear();
-}
-
-void tst_Injection::cleanup()
-{
-    r14::setPesquisaPadrao({});
 }
 
 bool tst_Injection::canarioLigado()

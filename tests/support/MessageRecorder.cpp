@@ -3,15 +3,13 @@
 namespace karvo::test {
 
 MessageRecorder::MessageRecorder()
+    : m_handler([this](const Message &m) {
+          m_messages.append(m);
+          if (onMessage)
+              onMessage(m);
+      })
 {
-    MessageService::setHandler([this](const Message &m) {
-        m_messages.append(m);
-        if (onMessage)
-            onMessage(m);
-    });
 }
-
-MessageRecorder::~MessageRecorder() { MessageService::setHandler({}); }
 
 int MessageRecorder::count(MessageKind kind) const
 {

@@ -1,8 +1,9 @@
 #pragma once
 // Records every message the module shows while it is alive, so tests can
-// check messages without blocking on a box.
+// check messages without blocking on a box; the handler installed before
+// comes back when it ends.
 
-#include "framework/MessageService.h"
+#include "framework/ScopedMessageHandler.h"
 
 #include <QList>
 
@@ -11,7 +12,6 @@ namespace karvo::test {
 class MessageRecorder {
 public:
     MessageRecorder();
-    ~MessageRecorder();
     MessageRecorder(const MessageRecorder &) = delete;
     MessageRecorder &operator=(const MessageRecorder &) = delete;
 
@@ -26,6 +26,7 @@ public:
 
 private:
     QList<Message> m_messages;
+    ScopedMessageHandler m_handler;
 };
 
 } // namespace karvo::test

@@ -97,6 +97,10 @@ void montaRelatorio(Query &query, const QStringList &modelo, const R14Filtros &f
 {
     restaura(query, modelo);
     query.setInteger(QStringLiteral("ORDEM"), f.ordem);
+    // On purpose: listarConformePara follows the chamber check box ("Exibir
+    // Câmara"), not "Exibir Conforme Para". That is how the shipping map has
+    // always chosen whether side A lists its destinations, and printed maps
+    // must stay the same; "Exibir Conforme Para" only shows or hides the column.
     query.setInteger(QStringLiteral("listarConformePara"), f.exibirCamara ? 1 : 0);
     query.setInteger(QStringLiteral("PESO_FINAL_EXPEDICAO"), pesoFinal);
     filtrosComuns(query, f, referencia, false);

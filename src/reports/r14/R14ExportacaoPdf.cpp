@@ -1,6 +1,6 @@
 #include "reports/r14/R14ExportacaoPdf.h"
 
-#include "framework/MessageService.h"
+#include "framework/ScopedMessageHandler.h"
 #include "framework/NumEdit.h"
 #include "reports/r14/R14Impressao.h"
 #include "reports/r14/R14Planilha.h"
@@ -161,19 +161,16 @@ namespace {
 // back whatever handled them before.
 class Coleta {
 public:
-    explicit Coleta(QStringList &mensagens) : anterior(MessageService::handler())
+    explicit Coleta(QStringList &mensagens)
+        : m_handler([&mensagens](const Message &m) {
+              if (m.kind != MessageKind::Beep)
+                  mensagens << m.text;
+          })
     {
-        MessageService::setHandler([&mensagens](const Message &m) {
-            if (m.kind != MessageKind::Beep)
-                mensagens << m.text;
-        });
     }
-    ~Coleta() { MessageService::setHandler(anterior); }
-    Coleta(const Coleta &) = delete;
-    Coleta &operator=(const Coleta &) = delete;
 
 private:
-    MessageService::Handler anterior;
+    ScopedMessageHandler m_handler;
 };
 
 
