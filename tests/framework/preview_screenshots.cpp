@@ -1,0 +1,47 @@
+// Saves pictures of the preview window over a long report, for looking at
+// it under a real X server (xvfb-run): while the report is generated with
+// "Última página" waiting, and once the generation has shown the last page.
+// Not a test: run it by hand with the folder for the pictures as argument.
+#include "framework/U_Preview7.h"
+#include "reporting/PageViewer.h"
+#include "reporting/ReportModel.h"
+#include "reporting/RowSource.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace karvo;
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+
+    reporting::MemoryTable rows{QStringList{QStringLiteral("N")}};
+    for (int i = 1; i <= 40000; ++i)
+        rows.addRow({QVariant(qlonglong(i))});
+    reporting::Report report{QStringLiteral("Teste")};
+    report.detail = std::make_unique<reporting::Band>(reporting::BandKind::Detail, QStringLiteral("ppDetailBand1"));
+    report.detail->height = 30;
+    auto number = std::make_unique<reporting::Item>(reporting::ItemKind::DataText, QStringLiteral("ppdbtN"));
+    number->field = QStringLiteral("N");
+    number->setGeometry(10, 5, 50, 8);
+    report.detail->addItem(std::move(number));
+    report.setRowSource(&rows);
+
+    TCF_Preview7 window;
+    QSignalSpy finished(window.ppViewer1, &reporting::PageViewer::generationFinished);
+    window.Open(report);
+    QTest::qWaitForWindowExposed(&window);
+    QTest::qWait(100);
+    QTest::keyClick(window.NumEdit1, Qt::Key_End, Qt::ControlModifier);
+    window.grab().save(folder + QStringLiteral("/CF_Preview7-waiting.png"));
+    if (finished.isEmpty())
+        finished.wait(120000);
+    QTest::qWait(300);
+    window.grab().save(folder + QStringLiteral("/CF_Preview7-last-page.png"));
+    return 0;
+}
