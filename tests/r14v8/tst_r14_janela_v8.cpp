@@ -100,6 +100,8 @@ private slots:
     void controlsSitWhereTheFormPutsThem_data();
     void controlsSitWhereTheFormPutsThem();
     void tabOrderEndsWithMemoAndSwitch();
+    void ordenacaoIsOneTabStop_data() { r14test::dadosOrdenacaoUmaParada(); }
+    void ordenacaoIsOneTabStop();
     void enterInTheMemoMovesOnAndPasteKeepsLineBreaks();
     void quebrarPorPedidoLocksTheOrderFilter();
 
@@ -228,6 +230,22 @@ void TestR14JanelaV8::tabOrderEndsWithMemoAndSwitch()
             vista << w->objectName();
     }
     QCOMPARE(vista, esperada);
+}
+
+void TestR14JanelaV8::ordenacaoIsOneTabStop()
+{
+    QFETCH(int, ordem);
+    QFETCH(QString, inicio);
+    QFETCH(QStringList, teclas);
+    QFETCH(QStringList, foco);
+    QFETCH(int, ordemFinal);
+    Janela j;
+    j.setOrdenacao(ordem);
+    j.show();
+    QApplication::setActiveWindow(&j);
+    QVERIFY(QTest::qWaitForWindowActive(&j));
+    QCOMPARE(r14test::focoAposTeclas(&j, inicio, teclas), foco);
+    QCOMPARE(j.ordenacao(), ordemFinal);
 }
 
 void TestR14JanelaV8::enterInTheMemoMovesOnAndPasteKeepsLineBreaks()
