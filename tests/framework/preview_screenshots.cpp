@@ -2,6 +2,7 @@
 // it under a real X server (xvfb-run): while the report is generated with
 // "Última página" waiting, and once the generation has shown the last page.
 // Not a test: run it by hand with the folder for the pictures as argument.
+#include "framework/NumEdit.h"
 #include "framework/U_Preview7.h"
 #include "reporting/PageViewer.h"
 #include "reporting/ReportModel.h"

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QColor>
+#include <cmath>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -251,20 +252,18 @@ void TestR14Layout::fourDigitPageNumberPrintsWhole()
     report->setRowSource(&table);
     const Rendered r = render(*report);
     QVERIFY(r.pdf.pages >= 4);
-    const auto wholeWords = [&](const QString &text) {
-        QList<PdfWord> out;
-        for (const PdfWord &w : wordsOn(r.pdf, 4, text))
-            if (w.text == text)
-                out << w;
-        return out;
-    };
-    const QList<PdfWord> number = wholeWords(QStringLiteral("1234"));
-    QCOMPARE(number.size(), 1);
-    compareMm(number.first().right - kMarginMm, 176.48 + 11.11, 0.3, "right end of the page number");
-    const QList<PdfWord> caption = wholeWords(QStringLiteral("Página"));
+    // The footer's caption word, and the number on its line (the rows hold
+    // other numbers).
+    const QList<PdfWord> caption = wordsOn(r.pdf, 4, QStringLiteral("Página"));
     QCOMPARE(caption.size(), 1);
+    QList<PdfWord> number;
+    for (const PdfWord &w : wordsOn(r.pdf, 4, QStringLiteral("1234")))
+        if (std::abs(w.top - caption.first().top) < 0.2)
+            number << w;
+    QCOMPARE(number.size(), 1);
+    QVERIFY(number.first().left > caption.first().right);
+    compareMm(number.first().right - kMarginMm, 176.48 + 11.11, 0.3, "right end of the page number");
     QVERIFY(caption.first().left - kMarginMm < 176.48); // wider than the box: grew to the left
-    QCOMPARE(caption.first().top, number.first().top);
 }
 
 void TestR14Layout::columnGeometry_data()
