@@ -92,4 +92,21 @@ inline QStringList focoAposTeclas(QWidget *janela, const QString &inicio, const 
     return foco;
 }
 
+// The test of dadosOrdenacaoUmaParada's rows on a window of type Janela.
+template <typename Janela> void verificaOrdenacaoUmaParada()
+{
+    QFETCH(int, ordem);
+    QFETCH(QString, inicio);
+    QFETCH(QStringList, teclas);
+    QFETCH(QStringList, foco);
+    QFETCH(int, ordemFinal);
+    Janela j;
+    j.setOrdenacao(ordem);
+    j.show();
+    QApplication::setActiveWindow(&j);
+    QVERIFY(QTest::qWaitForWindowActive(&j));
+    QCOMPARE(focoAposTeclas(&j, inicio, teclas), foco);
+    QCOMPARE(j.ordenacao(), ordemFinal);
+}
+
 } // namespace r14test

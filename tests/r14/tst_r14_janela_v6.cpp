@@ -102,7 +102,7 @@ private slots:
     void controlsSitWhereTheFormPutsThem();
     void tabOrderFollowsTheFilters();
     void ordenacaoIsOneTabStop_data() { r14test::dadosOrdenacaoUmaParada(); }
-    void ordenacaoIsOneTabStop();
+    void ordenacaoIsOneTabStop() { r14test::verificaOrdenacaoUmaParada<Janela>(); }
     void datePairsFollowTheirCheckBoxes();
     void exitChecks_data();
     void exitChecks();
@@ -262,22 +262,6 @@ void TestR14JanelaV6::controlsSitWhereTheFormPutsThem()
         QCOMPARE(box->text(), texto);
     if (auto *label = qobject_cast<QLabel *>(w); label && !texto.isEmpty())
         QCOMPARE(label->text(), texto);
-}
-
-void TestR14JanelaV6::ordenacaoIsOneTabStop()
-{
-    QFETCH(int, ordem);
-    QFETCH(QString, inicio);
-    QFETCH(QStringList, teclas);
-    QFETCH(QStringList, foco);
-    QFETCH(int, ordemFinal);
-    Janela j;
-    j.setOrdenacao(ordem);
-    j.show();
-    QApplication::setActiveWindow(&j);
-    QVERIFY(QTest::qWaitForWindowActive(&j));
-    QCOMPARE(r14test::focoAposTeclas(&j, inicio, teclas), foco);
-    QCOMPARE(j.ordenacao(), ordemFinal);
 }
 
 void TestR14JanelaV6::tabOrderFollowsTheFilters()

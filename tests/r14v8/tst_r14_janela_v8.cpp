@@ -101,7 +101,7 @@ private slots:
     void controlsSitWhereTheFormPutsThem();
     void tabOrderEndsWithMemoAndSwitch();
     void ordenacaoIsOneTabStop_data() { r14test::dadosOrdenacaoUmaParada(); }
-    void ordenacaoIsOneTabStop();
+    void ordenacaoIsOneTabStop() { r14test::verificaOrdenacaoUmaParada<Janela>(); }
     void enterInTheMemoMovesOnAndPasteKeepsLineBreaks();
     void quebrarPorPedidoLocksTheOrderFilter();
 
@@ -230,22 +230,6 @@ void TestR14JanelaV8::tabOrderEndsWithMemoAndSwitch()
             vista << w->objectName();
     }
     QCOMPARE(vista, esperada);
-}
-
-void TestR14JanelaV8::ordenacaoIsOneTabStop()
-{
-    QFETCH(int, ordem);
-    QFETCH(QString, inicio);
-    QFETCH(QStringList, teclas);
-    QFETCH(QStringList, foco);
-    QFETCH(int, ordemFinal);
-    Janela j;
-    j.setOrdenacao(ordem);
-    j.show();
-    QApplication::setActiveWindow(&j);
-    QVERIFY(QTest::qWaitForWindowActive(&j));
-    QCOMPARE(r14test::focoAposTeclas(&j, inicio, teclas), foco);
-    QCOMPARE(j.ordenacao(), ordemFinal);
 }
 
 void TestR14JanelaV8::enterInTheMemoMovesOnAndPasteKeepsLineBreaks()
