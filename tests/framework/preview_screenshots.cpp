@@ -4,9 +4,8 @@
 // Not a test: run it by hand with the folder for the pictures as argument.
 #include "framework/NumEdit.h"
 #include "framework/U_Preview7.h"
+#include "PagedReport.h"
 #include "reporting/PageViewer.h"
-#include "reporting/ReportModel.h"
-#include "reporting/RowSource.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -21,21 +20,11 @@ int main(int argc, char **argv)
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
 
-    reporting::MemoryTable rows{QStringList{QStringLiteral("N")}};
-    for (int i = 1; i <= 40000; ++i)
-        rows.addRow({QVariant(qlonglong(i))});
-    reporting::Report report{QStringLiteral("Teste")};
-    report.detail = std::make_unique<reporting::Band>(reporting::BandKind::Detail, QStringLiteral("ppDetailBand1"));
-    report.detail->height = 30;
-    auto number = std::make_unique<reporting::Item>(reporting::ItemKind::DataText, QStringLiteral("ppdbtN"));
-    number->field = QStringLiteral("N");
-    number->setGeometry(10, 5, 50, 8);
-    report.detail->addItem(std::move(number));
-    report.setRowSource(&rows);
+    test::PagedReport paged(40000); // about 4,500 pages
 
     TCF_Preview7 window;
     QSignalSpy finished(window.ppViewer1, &reporting::PageViewer::generationFinished);
-    window.Open(report);
+    window.Open(paged.report);
     QTest::qWaitForWindowExposed(&window);
     QTest::qWait(100);
     QTest::keyClick(window.NumEdit1, Qt::Key_End, Qt::ControlModifier);

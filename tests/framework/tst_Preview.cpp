@@ -7,6 +7,7 @@
 #include "framework/NumEdit.h"
 #include "framework/PrintDialog.h"
 #include "framework/U_Preview7.h"
+#include "PagedReport.h"
 #include "reporting/PageViewer.h"
 #include "reporting/ReportModel.h"
 #include "reporting/RowSource.h"
@@ -27,9 +28,7 @@ using reporting::PageViewer;
 
 namespace {
 
-// Rows of 30 mm on A4, nine rows a page: thirty rows make four pages.
-struct PagedReport {
-    reporting::MemoryTable rows{QStringList{QStringLiteral("N")}};
+using test::PagedReport;
     reporting::Report report{QStringLiteral("Teste")};
 
     explicit PagedReport(int count = 30)
