@@ -25,7 +25,8 @@ int main(int argc, char **argv)
     TCF_Preview7 window;
     QSignalSpy finished(window.ppViewer1, &reporting::PageViewer::generationFinished);
     window.Open(paged.report);
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
     QTest::qWait(100);
     QTest::keyClick(window.NumEdit1, Qt::Key_End, Qt::ControlModifier);
     window.grab().save(folder + QStringLiteral("/CF_Preview7-waiting.png"));

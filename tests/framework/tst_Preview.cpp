@@ -29,21 +29,6 @@ using reporting::PageViewer;
 namespace {
 
 using test::PagedReport;
-    reporting::Report report{QStringLiteral("Teste")};
-
-    explicit PagedReport(int count = 30)
-    {
-        report.detail = std::make_unique<reporting::Band>(reporting::BandKind::Detail, QStringLiteral("ppDetailBand1"));
-        report.detail->height = 30;
-        auto number = std::make_unique<reporting::Item>(reporting::ItemKind::DataText, QStringLiteral("ppdbtN"));
-        number->field = QStringLiteral("N");
-        number->setGeometry(10, 5, 50, 8);
-        report.detail->addItem(std::move(number));
-        for (int i = 1; i <= count; ++i)
-            rows.addRow({QVariant(qlonglong(i))});
-        report.setRowSource(&rows);
-    }
-};
 
 constexpr int kPages = 4;
 
