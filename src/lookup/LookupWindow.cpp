@@ -21,15 +21,17 @@ namespace {
 class BlankAreaDoubleClick : public QObject {
 public:
     BlankAreaDoubleClick(QTableView *grid, std::function<void()> handler)
-        : QObject(grid), m_grid(grid), m_handler(std::move(handler))
+        : QObject(grid), m_grid(grid), m_viewport(grid->viewport()), m_handler(std::move(handler))
     {
-        grid->viewport()->installEventFilter(this);
+        m_viewport->installEventFilter(this);
     }
 
 protected:
+    // The event type is checked first: the grid is not asked anything while
+    // it is being destroyed.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_grid->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        if (event->type() == QEvent::MouseButtonDblClick && watched == m_viewport) {
             const auto *mouse = static_cast<QMouseEvent *>(event);
             if (mouse->button() == Qt::LeftButton && !m_grid->indexAt(mouse->position().toPoint()).isValid())
                 m_handler();
@@ -39,6 +41,7 @@ protected:
 
 private:
     QTableView *m_grid;
+    QWidget *m_viewport;
     std::function<void()> m_handler;
 };
 
