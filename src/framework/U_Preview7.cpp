@@ -24,6 +24,8 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
+#include <utility>
+
 namespace karvo {
 
 QPointer<TCF_Preview7> CF_Preview7;
@@ -158,7 +160,13 @@ void TCF_Preview7::connectHandlers()
     connect(ppViewer1, &reporting::PageViewer::pageChanged, this, guarded(&TCF_Preview7::ppViewer1PageChange, ppViewer1));
     connect(ppViewer1, &reporting::PageViewer::statusChanged, this,
             guarded(&TCF_Preview7::ppViewer1StatusChange, ppViewer1));
-    ppViewer1->setErrorHandler([](std::exception_ptr error) { runGuarded([&] { std::rethrow_exception(error); }); });
+    ppViewer1->setErrorHandler([this](std::exception_ptr error) {
+        m_pending = Pending::None;
+        runGuarded([&] { std::rethrow_exception(error); });
+    });
+    // Queued: a print dialog opened here runs outside the viewer's generation step.
+    connect(ppViewer1, &reporting::PageViewer::generationFinished, this,
+            [this] { runGuarded([this] { runPendingRequest(); }); }, Qt::QueuedConnection);
     connect(SpeedButton3, &QToolButton::clicked, this, guarded(&TCF_Preview7::SpeedButton3Click, SpeedButton3));
     connect(SpeedButton4, &QToolButton::clicked, this, guarded(&TCF_Preview7::SpeedButton4Click, SpeedButton4));
     connect(SpeedButton5, &QToolButton::clicked, this, guarded(&TCF_Preview7::SpeedButton5Click, SpeedButton5));
@@ -207,6 +215,7 @@ void TCF_Preview7::showEvent(QShowEvent *event)
 void TCF_Preview7::FormShow(QObject *)
 {
     Executed = false;
+    m_pending = Pending::None;
     const QSignalBlocker quiet(AdrockComboBox1);
     AdrockComboBox1->setCurrentIndex(0);
 }
@@ -241,6 +250,54 @@ void TCF_Preview7::NumEdit1Exit(QObject *)
     ppViewer1->gotoPage(typedPageNumber());
 }
 
+// --- Requests waiting for the generation ---------------------------------------
+
+bool TCF_Preview7::waitForGeneration(Pending request)
+{
+    if (!ppViewer1->isBusy())
+        return false;
+    m_pending = request;
+    showStatus();
+    return true;
+}
+
+bool TCF_Preview7::cancelPendingRequest()
+{
+    if (m_pending == Pending::None)
+        return false;
+    m_pending = Pending::None;
+    showStatus();
+    return true;
+}
+
+void TCF_Preview7::runPendingRequest()
+{
+    const Pending request = std::exchange(m_pending, Pending::None);
+    if (!isVisible())
+        return; // closed while the report was being generated
+    showStatus();
+    if (request == Pending::LastPage)
+        ppViewer1->lastPage();
+    else if (request == Pending::Print)
+        B_ImprimeClick(B_Imprime);
+}
+
+QString TCF_Preview7::pendingNote() const
+{
+    switch (m_pending) {
+    case Pending::LastPage: return QStringLiteral("Última página: aguardando o fim da geração.");
+    case Pending::Print: return QStringLiteral("Impressão: aguardando o fim da geração.");
+    case Pending::None: break;
+    }
+    return QString();
+}
+
+void TCF_Preview7::showStatus()
+{
+    const QString note = pendingNote();
+    L_Status->setText(note.isEmpty() ? ppViewer1->statusText() : ppViewer1->statusText() + QStringLiteral("  ") + note);
+}
+
 void TCF_Preview7::NumEdit1KeyDown(QObject *Sender, const QKeyEvent &Key)
 {
     reporting::PageViewer *v = ppViewer1;
@@ -252,9 +309,11 @@ void TCF_Preview7::NumEdit1KeyDown(QObject *Sender, const QKeyEvent &Key)
     switch (Key.key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        cancelPendingRequest();
         NumEdit1Exit(Sender);
         break;
     case Qt::Key_PageUp:
+        cancelPendingRequest();
         if (top != 0) {
             v->setVerticalPosition(std::max(0, top - kPageLines * lineV));
         } else {
@@ -263,6 +322,7 @@ void TCF_Preview7::NumEdit1KeyDown(QObject *Sender, const QKeyEvent &Key)
         }
         break;
     case Qt::Key_PageDown:
+        cancelPendingRequest();
         if (top != bottom) {
             v->setVerticalPosition(std::min(bottom, top + kPageLines * lineV));
         } else {
@@ -272,13 +332,13 @@ void TCF_Preview7::NumEdit1KeyDown(QObject *Sender, const QKeyEvent &Key)
         break;
     case Qt::Key_End:
         if (onlyCtrl)
-            v->lastPage();
+            SpeedButton6Click(Sender);
         else
             v->setVerticalPosition(bottom);
         break;
     case Qt::Key_Home:
         if (onlyCtrl)
-            v->firstPage();
+            SpeedButton3Click(Sender);
         else
             v->setVerticalPosition(0);
         break;
@@ -293,11 +353,31 @@ void TCF_Preview7::NumEdit1KeyDown(QObject *Sender, const QKeyEvent &Key)
 }
 
 void TCF_Preview7::ppViewer1PageChange(QObject *) { NumEdit1->setValue(ppViewer1->currentPage()); }
-void TCF_Preview7::ppViewer1StatusChange(QObject *) { L_Status->setText(ppViewer1->statusText()); }
-void TCF_Preview7::SpeedButton3Click(QObject *) { ppViewer1->firstPage(); }
-void TCF_Preview7::SpeedButton4Click(QObject *) { ppViewer1->previousPage(); }
-void TCF_Preview7::SpeedButton5Click(QObject *) { ppViewer1->nextPage(); }
-void TCF_Preview7::SpeedButton6Click(QObject *) { ppViewer1->lastPage(); }
+void TCF_Preview7::ppViewer1StatusChange(QObject *) { showStatus(); }
+
+void TCF_Preview7::SpeedButton3Click(QObject *)
+{
+    cancelPendingRequest();
+    ppViewer1->firstPage();
+}
+
+void TCF_Preview7::SpeedButton4Click(QObject *)
+{
+    cancelPendingRequest();
+    ppViewer1->previousPage();
+}
+
+void TCF_Preview7::SpeedButton5Click(QObject *)
+{
+    cancelPendingRequest();
+    ppViewer1->nextPage();
+}
+
+void TCF_Preview7::SpeedButton6Click(QObject *)
+{
+    if (!waitForGeneration(Pending::LastPage))
+        ppViewer1->lastPage();
+}
 
 // --- Zoom ------------------------------------------------------------------------
 
@@ -324,10 +404,8 @@ void TCF_Preview7::AdrockComboBox1Change(QObject *)
 
 void TCF_Preview7::B_ImprimeClick(QObject *)
 {
-    if (ppViewer1->isBusy()) {
-        MessageService::warning(QStringLiteral("O relatório ainda está sendo gerado."));
+    if (waitForGeneration(Pending::Print))
         return;
-    }
     QPrinter printer(QPrinter::HighResolution);
     if (m_report) {
         const reporting::PageSetup &page = m_report->page;
@@ -402,6 +480,11 @@ void TCF_Preview7::B_SairClick(QObject *) { close(); }
 void TCF_Preview7::Imprime1Click(QObject *) { B_Imprime->click(); }
 void TCF_Preview7::Irparapgina1Click(QObject *) { NumEdit1->setFocus(Qt::ShortcutFocusReason); }
 void TCF_Preview7::Zoom1Click(QObject *) { AdrockComboBox1->setFocus(Qt::ShortcutFocusReason); }
-void TCF_Preview7::Sair1Click(QObject *) { B_Sair->click(); }
+// Esc first drops a request waiting for the generation; otherwise it closes.
+void TCF_Preview7::Sair1Click(QObject *)
+{
+    if (!cancelPendingRequest())
+        B_Sair->click();
+}
 
 } // namespace karvo

@@ -126,9 +126,20 @@ private:
 
     SpreadsheetExport m_spreadsheetExport;
 
+    // "Última página" and printing asked for while the report is still
+    // being generated wait for the generation's end; the status line says
+    // so meanwhile. Another paging request or Esc cancels the wait.
+    enum class Pending { None, LastPage, Print };
+    bool waitForGeneration(Pending request);
+    bool cancelPendingRequest();
+    void runPendingRequest();
+    QString pendingNote() const;
+    void showStatus();
+
     std::unique_ptr<Ui::TCF_Preview7> ui;
     reporting::Report *m_report = nullptr;
     bool Executed = false;
+    Pending m_pending = Pending::None;
 };
 
 // The preview window of the report being previewed, while it is open.

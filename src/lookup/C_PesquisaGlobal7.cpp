@@ -5,6 +5,7 @@
 #include "framework/MessageService.h"
 #include "lookup/LookupGridModel.h"
 #include "lookup/LookupMenus.h"
+#include "lookup/LookupWindow.h"
 #include "lookup/WaitCursor.h"
 #include "session/Errors.h"
 
@@ -24,6 +25,7 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *parent)
 {
     ui->setupUi(this);
     setModal(true);
+    placeAtDesignedPosition(this);
     m_model = new LookupGridModel(this);
     ui->DBGrid1->setModel(m_model);
     QFont titles = ui->DBGrid1->horizontalHeader()->font();
@@ -61,7 +63,7 @@ void TF_PesquisaGlobal7::connectControls()
     connect(ui->Cancela1, &QAction::triggered, this, guarded([this] { B_CancelaClick(); }));
     connect(ui->Localizar1, &QAction::triggered, this, guarded([this] { Localizar1Click(); }));
     connect(ui->Word_Search, &QLineEdit::textChanged, this, [this] { Word_SearchChange(); });
-    connect(ui->DBGrid1, &QTableView::doubleClicked, this, guarded([this] { DBGrid1DblClick(); }));
+    connectGridDoubleClick(ui->DBGrid1, guarded([this] { DBGrid1DblClick(); }));
     connect(ui->DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { runGuarded([this, column] { DBGrid1TitleClick(column); }); });
     const auto popup = [](QMenu *menu, QWidget *widget) {

@@ -5,6 +5,7 @@
 #include "framework/MessageService.h"
 #include "lookup/LookupGridModel.h"
 #include "lookup/LookupMenus.h"
+#include "lookup/LookupWindow.h"
 #include "lookup/WaitCursor.h"
 #include "session/Errors.h"
 
@@ -62,6 +63,7 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QWidget *parent)
 {
     ui->setupUi(this);
     setModal(true);
+    placeAtDesignedPosition(this);
     parametrosPesquisa.reset(); // FormCreate
     setUpGrid();
     setUpMenus();
@@ -89,6 +91,7 @@ void TF_PesquisaGlobal7Report::setUpGrid()
     ui->cxGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     ui->cxGrid1->setColumnHidden(activeColumn, true);
     ui->cxGrid1->horizontalHeader()->setMinimumSectionSize(20);
+    m_column1Minimum = new ColumnMinimumWidth(ui->cxGrid1, 1, 50);
     // The selected row: white text on dark blue, focused or not.
     QPalette palette = ui->cxGrid1->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
@@ -119,7 +122,7 @@ void TF_PesquisaGlobal7Report::connectControls()
     // A check box's handler runs whenever its state changes, by the user or by code.
     connect(ui->chkAtivos, &QCheckBox::toggled, this, guarded([this] { chkAtivosClick(); }));
     connect(ui->chkInativos, &QCheckBox::toggled, this, guarded([this] { chkInativosClick(); }));
-    connect(ui->cxGrid1, &QTableView::doubleClicked, this, guarded([this] { cxGrid1DBTableView1DblClick(); }));
+    connectGridDoubleClick(ui->cxGrid1, guarded([this] { cxGrid1DBTableView1DblClick(); }));
     connect(ui->b_SelecionarTodos, &QToolButton::clicked, this, guarded([this] { b_SelecionarTodosClick(); }));
     connect(ui->b_DesmarcarTodos, &QToolButton::clicked, this, guarded([this] { b_DesmarcarTodosClick(); }));
     connect(ui->b_InverterSelecao, &QToolButton::clicked, this, guarded([this] { b_InverterSelecaoClick(); }));
@@ -237,8 +240,7 @@ void TF_PesquisaGlobal7Report::bindColumns()
     }
     header->setSectionResizeMode(checkColumn, QHeaderView::Fixed);
     header->resizeSection(checkColumn, 41);
-    if (header->sectionResizeMode(1) == QHeaderView::Interactive && header->sectionSize(1) < 50)
-        header->resizeSection(1, 50);
+    m_column1Minimum->apply();
 
     if (m_selField >= 0) {
         const int selEntry = activeEntry >= 0 && activeEntry < m_selField ? m_selField - 1 : m_selField;

@@ -33,6 +33,7 @@ class TF_PesquisaGlobal7Report;
 }
 
 namespace karvo::lookup {
+class ColumnMinimumWidth;
 class LookupGridModel;
 }
 
@@ -106,6 +107,7 @@ protected:
 private:
     std::unique_ptr<Ui::TF_PesquisaGlobal7Report> ui;
     lookup::LookupGridModel *m_model = nullptr;
+    lookup::ColumnMinimumWidth *m_column1Minimum = nullptr;
     QMenu *m_popupMenu1 = nullptr;
     QMenu *m_popupMenu2 = nullptr;
     Query m_query;

@@ -4,6 +4,21 @@
 
 namespace karvo::lookup {
 
+namespace {
+
+// The check column shows "1" checked and "0" unchecked; any other value,
+// null included, greyed.
+Qt::CheckState markState(const QString &sel)
+{
+    if (sel == QLatin1String("1"))
+        return Qt::Checked;
+    if (sel == QLatin1String("0"))
+        return Qt::Unchecked;
+    return Qt::PartiallyChecked;
+}
+
+} // namespace
+
 LookupGridModel::LookupGridModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 void LookupGridModel::setRows(RowSet *rows)
@@ -77,7 +92,7 @@ QVariant LookupGridModel::data(const QModelIndex &index, int role) const
     case Qt::CheckStateRole:
         if (!check || !validField(field))
             return {};
-        return m_rows->text(index.row(), field) == QLatin1String("1") ? Qt::Checked : Qt::Unchecked;
+        return markState(m_rows->text(index.row(), field));
     case Qt::ForegroundRole:
         return QColor(isInactiveRow(index.row()) ? Qt::red : Qt::black);
     case Qt::TextAlignmentRole:

@@ -1,6 +1,7 @@
 #include "session/BackgroundQuery.h"
 
 #include "session/Dialect.h"
+#include "session/ServerNotices.h"
 
 #include <QAtomicInt>
 #include <QSqlDriver>
@@ -83,12 +84,7 @@ void BackgroundQuery::checkCancel() const
 void BackgroundQuery::registerCancel([[maybe_unused]] const QSqlDatabase &db)
 {
 #ifdef KARVO_HAVE_LIBPQ
-    const QVariant handle = db.driver()->handle();
-    // The driver names libpq's connection type after its struct.
-    if (!handle.isValid()
-        || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
-        return;
-    PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
+    auto *connection = static_cast<PGconn *>(serverNotices::libpqConnection(db));
     if (!connection)
         return;
     const std::lock_guard<std::mutex> lock(m_cancelMutex);

@@ -1,7 +1,9 @@
 #include "session/Query.h"
 
+#include "session/DatabaseMessage.h"
 #include "session/Errors.h"
 #include "session/Global_Library.h"
+#include "session/ServerNotices.h"
 #include "session/SqlCatalog.h"
 #include "session/SqlText.h"
 
@@ -18,16 +20,6 @@ QSqlDatabase mainConnection()
     if (!Global_Library)
         throw Error(QStringLiteral("A sessão do módulo não foi iniciada."));
     return Global_Library->DBXConnection();
-}
-
-QString serverMessage(const QSqlError &error)
-{
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.text().trimmed();
-    if (text.isEmpty())
-        text = QStringLiteral("Erro desconhecido do banco de dados.");
-    return text;
 }
 
 // How a value travels to the server. PostgreSQL receives dates and
@@ -250,7 +242,7 @@ void Query::prepareAndBind(QSqlQuery &query) const
         sql.replace(p.position, p.length, replacement);
     }
     if (!query.prepare(sql))
-        throw DatabaseError(serverMessage(query.lastError()));
+        throw DatabaseError(databaseMessage(query.lastError()));
     auto valueOf = [&](const QString &name) {
         const Param *p = find(name);
         return boundValue(p->type, p->value, d);
@@ -287,7 +279,7 @@ void Query::reopenIfLost() const
 
 DatabaseError Query::failure(const QSqlError &error) const
 {
-    const QString message = serverMessage(error);
+    const QString message = databaseMessage(error, serverNotices::takeEndOfSession(m_connection));
     if (onMainConnection())
         Global_Library->notaFalha(m_connection);
     return DatabaseError(message);
@@ -298,6 +290,7 @@ void Query::run(QSqlQuery &query) const
     if (!m_connection.isOpen())
         throw DatabaseError(QStringLiteral("A conexão com o banco de dados não está aberta."));
     const bool hasBinds = !sqltext::placeholders(text()).isEmpty();
+    serverNotices::watch(m_connection);
     bool ok = false;
     if (hasBinds) {
         prepareAndBind(query);

@@ -7,6 +7,7 @@
 #include "framework/NumEdit.h"
 #include "framework/PrintDialog.h"
 #include "framework/U_Preview7.h"
+#include "PagedReport.h"
 #include "reporting/PageViewer.h"
 #include "reporting/ReportModel.h"
 #include "reporting/RowSource.h"
@@ -27,24 +28,7 @@ using reporting::PageViewer;
 
 namespace {
 
-// Thirty rows of 30 mm on A4: nine rows a page, four pages.
-struct PagedReport {
-    reporting::MemoryTable rows{QStringList{QStringLiteral("N")}};
-    reporting::Report report{QStringLiteral("Teste")};
-
-    PagedReport()
-    {
-        report.detail = std::make_unique<reporting::Band>(reporting::BandKind::Detail, QStringLiteral("ppDetailBand1"));
-        report.detail->height = 30;
-        auto number = std::make_unique<reporting::Item>(reporting::ItemKind::DataText, QStringLiteral("ppdbtN"));
-        number->field = QStringLiteral("N");
-        number->setGeometry(10, 5, 50, 8);
-        report.detail->addItem(std::move(number));
-        for (int i = 1; i <= 30; ++i)
-            rows.addRow({QVariant(qlonglong(i))});
-        report.setRowSource(&rows);
-    }
-};
+using test::PagedReport;
 
 constexpr int kPages = 4;
 
@@ -64,6 +48,22 @@ struct OpenPreview {
 
     PageViewer *viewer() const { return window.ppViewer1; }
     int page() const { return viewer()->currentPage(); }
+};
+
+// An open preview of a long report (about 4,500 pages) still being
+// generated, its first page shown.
+struct GeneratingPreview {
+    PagedReport paged{40000};
+    TCF_Preview7 window;
+    QSignalSpy finished{window.ppViewer1, &PageViewer::generationFinished};
+
+    GeneratingPreview()
+    {
+        window.Open(paged.report);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_COMPARE(window.ppViewer1->currentPage(), 1);
+        QVERIFY2(window.ppViewer1->isBusy(), "the generation must still run");
+    }
 };
 
 } // namespace
@@ -88,6 +88,8 @@ private slots:
     void printingGoesThroughThePrintDialog();
     void cancelledPrintDialogPrintsNothing();
     void printFormPreviewRunsModallyAndReleasesTheWindow();
+    void requestsWaitForTheGeneration_data();
+    void requestsWaitForTheGeneration();
 };
 
 void TestPreview::generatesOncePerShowing()
@@ -392,6 +394,79 @@ void TestPreview::printFormPreviewRunsModallyAndReleasesTheWindow()
     QVERIFY(!seen->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!seen);
+}
+
+void TestPreview::requestsWaitForTheGeneration_data()
+{
+    QTest::addColumn<QStringList>("steps"); // keys and buttons, while the report is generated
+    QTest::addColumn<QString>("note");      // what the status line adds meanwhile
+    QTest::addColumn<bool>("lastPage");     // the last page shown once generated (else the first)
+    QTest::addColumn<bool>("printDialog");  // the print dialog opened once generated
+    const QString last = QStringLiteral("Última página: aguardando o fim da geração.");
+    const QString print = QStringLiteral("Impressão: aguardando o fim da geração.");
+    QTest::newRow("Ctrl+End") << QStringList{"Ctrl+End"} << last << true << false;
+    QTest::newRow("last-page button") << QStringList{"SpeedButton6"} << last << true << false;
+    QTest::newRow("Ctrl+P") << QStringList{"Ctrl+P"} << print << false << true;
+    QTest::newRow("print button") << QStringList{"B_Imprime"} << print << false << true;
+    QTest::newRow("Ctrl+P, then Ctrl+End: the last request counts")
+        << QStringList{"Ctrl+P", "Ctrl+End"} << last << true << false;
+    QTest::newRow("Esc cancels, the window stays") << QStringList{"Ctrl+End", "Esc"} << "" << false << false;
+    QTest::newRow("Ctrl+Home cancels") << QStringList{"Ctrl+End", "Ctrl+Home"} << "" << false << false;
+    QTest::newRow("Page Down cancels") << QStringList{"Ctrl+End", "PageDown"} << "" << false << false;
+    QTest::newRow("next-page button cancels printing") << QStringList{"Ctrl+P", "SpeedButton5"} << "" << false << false;
+}
+
+void TestPreview::requestsWaitForTheGeneration()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, note);
+    QFETCH(bool, lastPage);
+    QFETCH(bool, printDialog);
+    test::MessageRecorder recorder;
+    int asked = 0, offeredLast = 0;
+    PrintDialog::setRunner([&](QPrinter &, QWidget *, int, int maxPage) {
+        ++asked;
+        offeredLast = maxPage;
+        return false;
+    });
+    {
+        GeneratingPreview p;
+        TCF_Preview7 &w = p.window;
+        for (const QString &step : steps) {
+            if (step == QLatin1String("Ctrl+End"))
+                QTest::keyClick(w.NumEdit1, Qt::Key_End, Qt::ControlModifier);
+            else if (step == QLatin1String("Ctrl+Home"))
+                QTest::keyClick(w.NumEdit1, Qt::Key_Home, Qt::ControlModifier);
+            else if (step == QLatin1String("Ctrl+P"))
+                QTest::keyClick(w.NumEdit1, Qt::Key_P, Qt::ControlModifier);
+            else if (step == QLatin1String("Esc"))
+                QTest::keyClick(w.NumEdit1, Qt::Key_Escape);
+            else if (step == QLatin1String("PageDown"))
+                QTest::keyClick(w.NumEdit1, Qt::Key_PageDown);
+            else
+                QTest::mouseClick(w.findChild<QToolButton *>(step), Qt::LeftButton);
+        }
+        QVERIFY2(w.ppViewer1->isBusy(), "the generation must still run");
+        QCOMPARE(w.ppViewer1->currentPage(), 1);
+        if (note.isEmpty())
+            QCOMPARE(w.L_Status->text(), w.ppViewer1->statusText());
+        else
+            QCOMPARE(w.L_Status->text(), w.ppViewer1->statusText() + QStringLiteral("  ") + note);
+
+        QVERIFY(p.finished.wait(120000));
+        QTest::qWait(50); // the request runs from the event loop after the generation
+        const int pages = w.ppViewer1->pageCount();
+        QVERIFY(pages > 4000);
+        QCOMPARE(w.ppViewer1->currentPage(), lastPage ? pages : 1);
+        QCOMPARE(w.NumEdit1->Value(), (long double)w.ppViewer1->currentPage());
+        QCOMPARE(w.L_Status->text(), QStringLiteral("Página %1 de %2").arg(w.ppViewer1->currentPage()).arg(pages));
+        QCOMPARE(asked, printDialog ? 1 : 0);
+        if (printDialog)
+            QCOMPARE(offeredLast, pages);
+        QVERIFY(w.isVisible());
+    }
+    PrintDialog::setRunner({});
+    QVERIFY(recorder.messages().isEmpty());
 }
 
 QTEST_MAIN(TestPreview)

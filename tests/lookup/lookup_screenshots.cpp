@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTimer>
 
 using namespace karvo;
@@ -20,6 +21,12 @@ void grabTo(QDialog *dialog, const QString &file)
 {
     QTest::qWait(300);
     dialog->grab().save(file);
+}
+
+// The whole screen, to see where the dialog opens.
+void grabScreenTo(const QString &file)
+{
+    QGuiApplication::primaryScreen()->grabWindow(0).save(file);
 }
 
 } // namespace
@@ -33,7 +40,11 @@ int main(int argc, char **argv)
     TF_PesquisaGlobal7 single;
     single.findChild<QLineEdit *>(QStringLiteral("Word_Search"))->setText(QStringLiteral("2026"));
     test::whileOpen(
-        &single, [&] { grabTo(&single, folder + QStringLiteral("/F_PesquisaGlobal7.png")); },
+        &single,
+        [&] {
+            grabTo(&single, folder + QStringLiteral("/F_PesquisaGlobal7.png"));
+            grabScreenTo(folder + QStringLiteral("/F_PesquisaGlobal7-screen.png"));
+        },
         [&] { return single.Open(test::catalog(QStringLiteral("PesquisaRomaneio")), 1, 2, 3, pgWordSearch, QString()); });
 
     TF_PesquisaGlobal7Report multi;
@@ -56,6 +67,7 @@ int main(int argc, char **argv)
         [&] {
             multi.gridModel()->setMark(1, 1);
             multi.gridModel()->setMark(3, 1);
+            multi.gridModel()->setMark(4, 2); // neither 0 nor 1: greyed
             multi.setCurrentRow(2);
             grabTo(&multi, folder + QStringLiteral("/F_PesquisaGlobal7Report-multi.png"));
         },

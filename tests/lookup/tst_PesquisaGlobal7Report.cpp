@@ -51,8 +51,10 @@ private slots:
     void marking_data();
     void marking();
     void searchDropsTheMarks();
+    void otherMarkValuesAreGreyed();
     void gridColumns_data();
     void gridColumns();
+    void firstDataColumnKeepsItsMinimum();
     void moreColumnsThanTheGridHolds_data();
     void moreColumnsThanTheGridHolds();
     void failingStatementReturnsNothingQuietly();
@@ -302,6 +304,29 @@ void tst_PesquisaGlobal7Report::searchDropsTheMarks()
     QCOMPARE(*result, QStringList());
 }
 
+// SEL holds 1 (checked) and 0 (unchecked); any other value, null included,
+// shows greyed and does not count as chosen.
+void tst_PesquisaGlobal7Report::otherMarkValuesAreGreyed()
+{
+    m_dialog->parametrosPesquisa.Sql = QStringLiteral(
+        "SELECT v.sel, v.codigo \"Código\", v.descricao \"Descrição\" "
+        "FROM (VALUES (0, 'a', 'zero'), (1, 'b', 'um'), (2, 'c', 'dois'), (NULL::int, 'd', 'nulo'), (-1, 'e', 'menos um')) "
+        "v(sel, codigo, descricao) ORDER BY 2");
+    m_dialog->parametrosPesquisa.utilizaMultiplasSelecao = true;
+    QList<Qt::CheckState> states;
+    const auto result = open([&] {
+        auto *model = m_dialog->gridModel();
+        for (int row = 0; row < model->rowCount(); ++row)
+            states << Qt::CheckState(model->data(model->index(row, 0), Qt::CheckStateRole).toInt());
+        child<QToolButton>("B_OK")->click();
+    });
+    QCOMPARE(states, (QList<Qt::CheckState>{Qt::Unchecked, Qt::Checked, Qt::PartiallyChecked, Qt::PartiallyChecked,
+                                           Qt::PartiallyChecked}));
+    QVERIFY(result);
+    QCOMPARE(*result, QStringList{"b"});
+    QCOMPARE(m_messages->messages().size(), 0);
+}
+
 void tst_PesquisaGlobal7Report::gridColumns_data()
 {
     QTest::addColumn<QString>("sql");
@@ -355,6 +380,24 @@ void tst_PesquisaGlobal7Report::gridColumns()
     QCOMPARE(boxEntries, entries);
     QCOMPARE(selected, preselected);
     QCOMPARE(interactive, fitted);
+}
+
+// Columns sized to their content: column 1 is at least 50 px wide, also
+// after the user drags it narrower.
+void tst_PesquisaGlobal7Report::firstDataColumnKeepsItsMinimum()
+{
+    m_dialog->parametrosPesquisa.Sql = wideStatement(4, false);
+    QList<int> widths;
+    open([&] {
+        QHeaderView *header = m_dialog->grid()->horizontalHeader();
+        QCOMPARE(header->sectionResizeMode(1), QHeaderView::Interactive);
+        widths << header->sectionSize(1);
+        header->resizeSection(1, 12);
+        widths << header->sectionSize(1);
+        header->resizeSection(1, 80);
+        widths << header->sectionSize(1);
+    });
+    QCOMPARE(widths, (QList<int>{50, 50, 80}));
 }
 
 void tst_PesquisaGlobal7Report::moreColumnsThanTheGridHolds_data()

@@ -18,8 +18,10 @@
 #include "support/PdfText.h"
 #include "support/TestDatabase.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QStringList>
+#include <QTest>
 
 #include <memory>
 
@@ -160,6 +162,67 @@ inline std::unique_ptr<karvo::TF_RMapeamentoExpedicaoQuatosV6> janelaAjustada(co
         karvo::r14::aplicaAjuste(*janela, linha.left(igual), linha.mid(igual + 1));
     }
     return janela;
+}
+
+// The ordering radio group as one control of the window: Tab and Shift+Tab
+// stop on its checked item only, the arrows move the check and the focus.
+// Columns: the item checked first, the control focused first, the keys
+// pressed (Tab, Backtab, Left, Right) and where the focus is after each.
+inline void dadosOrdenacaoUmaParada()
+{
+    QTest::addColumn<int>("ordem");
+    QTest::addColumn<QString>("inicio");
+    QTest::addColumn<QStringList>("teclas");
+    QTest::addColumn<QStringList>("foco");
+    QTest::addColumn<int>("ordemFinal");
+    QTest::newRow("Tab stops on the first item once") << 0 << "EdtSIF" << QStringList{"Tab", "Tab"}
+                                                        << QStringList{"RdGOrdenacaoItem0", "CkB_ExibirLegenda"} << 0;
+    QTest::newRow("Tab stops on the checked second item") << 1 << "EdtSIF" << QStringList{"Tab", "Tab"}
+                                                            << QStringList{"RdGOrdenacaoItem1", "CkB_ExibirLegenda"} << 1;
+    QTest::newRow("Shift+Tab stops on the checked item once") << 0 << "CkB_ExibirLegenda" << QStringList{"Backtab", "Backtab"}
+                                                               << QStringList{"RdGOrdenacaoItem0", "EdtSIF"} << 0;
+    QTest::newRow("arrows move the check, Tab leaves the group")
+        << 0 << "EdtSIF" << QStringList{"Tab", "Right", "Tab", "Backtab", "Left", "Backtab"}
+        << QStringList{"RdGOrdenacaoItem0", "RdGOrdenacaoItem1", "CkB_ExibirLegenda", "RdGOrdenacaoItem1",
+                       "RdGOrdenacaoItem0", "EdtSIF"}
+        << 0;
+    QTest::newRow("an arrow checks the item it moves to") << 0 << "EdtSIF" << QStringList{"Tab", "Right"}
+                                                            << QStringList{"RdGOrdenacaoItem0", "RdGOrdenacaoItem1"} << 1;
+}
+
+// Presses `teclas` from `inicio` in the shown, active window; the names of
+// the focused controls after each key.
+inline QStringList focoAposTeclas(QWidget *janela, const QString &inicio, const QStringList &teclas)
+{
+    janela->findChild<QWidget *>(inicio)->setFocus(Qt::OtherFocusReason);
+    QStringList foco;
+    for (const QString &tecla : teclas) {
+        const Qt::Key key = tecla == QLatin1String("Tab")       ? Qt::Key_Tab
+                            : tecla == QLatin1String("Backtab") ? Qt::Key_Backtab
+                            : tecla == QLatin1String("Left")    ? Qt::Key_Left
+                                                                : Qt::Key_Right;
+        QTest::keyClick(QApplication::focusWidget(), key,
+                        key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        foco << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+    }
+    return foco;
+}
+
+// The test of dadosOrdenacaoUmaParada's rows on a window of type Janela.
+template <typename Janela> void verificaOrdenacaoUmaParada()
+{
+    QFETCH(int, ordem);
+    QFETCH(QString, inicio);
+    QFETCH(QStringList, teclas);
+    QFETCH(QStringList, foco);
+    QFETCH(int, ordemFinal);
+    Janela j;
+    j.setOrdenacao(ordem);
+    j.show();
+    QApplication::setActiveWindow(&j);
+    QVERIFY(QTest::qWaitForWindowActive(&j));
+    QCOMPARE(focoAposTeclas(&j, inicio, teclas), foco);
+    QCOMPARE(j.ordenacao(), ordemFinal);
 }
 
 } // namespace r14test

@@ -78,6 +78,8 @@ private slots:
     void controlsSitWhereTheFormPutsThem_data();
     void controlsSitWhereTheFormPutsThem();
     void tabOrderFollowsTheFilters();
+    void ordenacaoIsOneTabStop_data() { r14test::dadosOrdenacaoUmaParada(); }
+    void ordenacaoIsOneTabStop() { r14test::verificaOrdenacaoUmaParada<Janela>(); }
     void datePairsFollowTheirCheckBoxes();
     void exitChecks_data();
     void exitChecks();

@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QColor>
+#include <cmath>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -86,6 +88,10 @@ private slots:
     void pageAndBands();
     void storedPositions_data();
     void storedPositions();
+    void legendDividerColour_data();
+    void legendDividerColour();
+    void fourDigitPageNumberPrintsWhole_data();
+    void fourDigitPageNumberPrintsWhole();
     void columnGeometry_data();
     void columnGeometry();
     void footerWeightsFollowTheWeightColumn();
@@ -183,6 +189,8 @@ void TestR14Layout::storedPositions_data()
     QTest::newRow("v8 observation memo") << v8 << "ppMemoObservacao" << QList<double>{1.87, 22.67, 193.46, 9.96} << "";
     QTest::newRow("v8 observation caption") << v8 << "ppLabel7" << QList<double>{2.12, 16.46, 18.26, 3.97} << "Observação";
     QTest::newRow("v6 SIF line") << v6 << "ppDBText21" << QList<double>{84.41, 36.25, 100.00, 3.70} << "";
+    QTest::newRow("v6 page number") << v6 << "ppSystemVariable3" << QList<double>{176.48, 0.53, 11.11, 3.17} << "";
+    QTest::newRow("v8 page number") << v8 << "ppSystemVariable3" << QList<double>{176.48, 0.53, 11.11, 3.17} << "";
 }
 
 void TestR14Layout::storedPositions()
@@ -199,6 +207,63 @@ void TestR14Layout::storedPositions()
     compareMm(i.height(), geometry[3], 1e-9, item + " height");
     if (!text.isEmpty())
         QCOMPARE(i.text, text);
+}
+
+void TestR14Layout::legendDividerColour_data()
+{
+    QTest::addColumn<LayoutVersion>("version");
+    QTest::addColumn<QColor>("colour");
+    // Version 6 draws the divider in the window-frame grey, version 8 in black.
+    QTest::newRow("v6") << LayoutVersion::V6 << QColor(100, 100, 100);
+    QTest::newRow("v8") << LayoutVersion::V8 << QColor(Qt::black);
+}
+
+void TestR14Layout::legendDividerColour()
+{
+    QFETCH(LayoutVersion, version);
+    QFETCH(QColor, colour);
+    const auto report = loadLayout(version);
+    QCOMPARE(report->item("ppLine26").outline, colour);
+}
+
+void TestR14Layout::fourDigitPageNumberPrintsWhole_data()
+{
+    QTest::addColumn<LayoutVersion>("version");
+    QTest::newRow("v6") << LayoutVersion::V6;
+    QTest::newRow("v8") << LayoutVersion::V8;
+}
+
+// The page number keeps its narrow stored box and grows to the left with
+// its text: page 4 of a map whose caption reads "Página 123%1" prints
+// "Página 1234" whole, ending at the box's right edge.
+void TestR14Layout::fourDigitPageNumberPrintsWhole()
+{
+    QFETCH(LayoutVersion, version);
+    const auto report = loadLayout(version);
+    AjustaColunasRelatorio(*report, ColumnChoices());
+    if (version == LayoutVersion::V8) {
+        applyObservation(*report, QString());
+        applyOrderBreakdown(*report, true);
+    }
+    Item &pageNumber = report->item("ppSystemVariable3");
+    pageNumber.text = QStringLiteral("Página 123%1");
+    const std::vector<MapRow> rows = makeRows(threeDateMap());
+    MemoryTable table = *reportTable(rows);
+    report->setRowSource(&table);
+    const Rendered r = render(*report);
+    QVERIFY(r.pdf.pages >= 4);
+    // The footer's caption word, and the number on its line (the rows hold
+    // other numbers).
+    const QList<PdfWord> caption = wordsOn(r.pdf, 4, QStringLiteral("Página"));
+    QCOMPARE(caption.size(), 1);
+    QList<PdfWord> number;
+    for (const PdfWord &w : wordsOn(r.pdf, 4, QStringLiteral("1234")))
+        if (std::abs(w.top - caption.first().top) < 0.2)
+            number << w;
+    QCOMPARE(number.size(), 1);
+    QVERIFY(number.first().left > caption.first().right);
+    compareMm(number.first().right - kMarginMm, 176.48 + 11.11, 0.3, "right end of the page number");
+    QVERIFY(caption.first().left - kMarginMm < 176.48); // wider than the box: grew to the left
 }
 
 void TestR14Layout::columnGeometry_data()

@@ -70,6 +70,8 @@ private slots:
     void controlsSitWhereTheFormPutsThem_data();
     void controlsSitWhereTheFormPutsThem();
     void tabOrderEndsWithMemoAndSwitch();
+    void ordenacaoIsOneTabStop_data() { r14test::dadosOrdenacaoUmaParada(); }
+    void ordenacaoIsOneTabStop() { r14test::verificaOrdenacaoUmaParada<Janela>(); }
     void enterInTheMemoMovesOnAndPasteKeepsLineBreaks();
     void quebrarPorPedidoLocksTheOrderFilter();
 

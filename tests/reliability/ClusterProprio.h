@@ -6,6 +6,7 @@
 // text holds a chosen fragment), ends sessions and reads pg_stat_activity.
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,29 @@ public:
     }
 
     void para() { db({QStringLiteral("stop")}); }
+
+    // Stops the server without waiting for its sessions (an immediate
+    // shutdown, as a machine going down): every session is warned why,
+    // then its connection is cut.
+    void paraImediatamente() const
+    {
+        QString run = m_dir;
+        QFile runtime(m_dir + QStringLiteral("/runtime"));
+        if (runtime.open(QIODevice::ReadOnly))
+            run = QString::fromLocal8Bit(runtime.readAll()).trimmed();
+        QStringList args{QStringLiteral("/usr/lib/postgresql/15/bin/pg_ctl"), QStringLiteral("-D"),
+                         run + QStringLiteral("/data"), QStringLiteral("-m"), QStringLiteral("immediate"),
+                         QStringLiteral("-w"), QStringLiteral("stop")};
+        QProcess p;
+        if (::geteuid() == 0) {
+            p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"),
+                                                           QStringLiteral("--")} + args);
+        } else {
+            p.start(args.takeFirst(), args);
+        }
+        if (!p.waitForFinished(60000) || p.exitCode() != 0)
+            throw std::runtime_error(("pg_ctl stop failed: " + p.readAllStandardError()).toStdString());
+    }
 
     // Runs SQL as the cluster's superuser; the unaligned output, trimmed.
     QString sql(const QString &texto) const

@@ -122,6 +122,7 @@ private slots:
     void servidorParadoEntreExecucoes();
     void quedaDuranteAConsulta_data();
     void quedaDuranteAConsulta();
+    void servidorDesligadoDeImediatoMostraSuaMensagem();
     void legendaNaPreviaComServidorParado();
     void cancelaConsultaLonga_data();
     void cancelaConsultaLonga();
@@ -310,6 +311,37 @@ void TestFalhasBanco::quedaDuranteAConsulta()
     QCOMPARE(erros(mensagens), QString());
     QVERIFY(j->pdfGravado());
     QVERIFY(QFileInfo(pdf).size() > 100);
+}
+
+// The server shut down at once while the report query runs: the message
+// starts with the server's own warning, shown once, followed by the
+// driver's closed connection, without an empty error code.
+void TestFalhasBanco::servidorDesligadoDeImediatoMostraSuaMensagem()
+{
+    MessageRecorder mensagens;
+    auto j = novaJanela(semDatas);
+    QTemporaryDir dir;
+    j->setArquivoPdf(dir.filePath(QStringLiteral("mapa.pdf")));
+    m_cluster.pausa(trechoRelatorio);
+    quandoEsperando(m_cluster, [&] {
+        m_cluster.paraImediatamente();
+        m_parado = true;
+    });
+    j->B_Imprime->click();
+    const QString aviso = QStringLiteral("WARNING:  terminating connection due to immediate shutdown command");
+    const QString texto = erros(mensagens);
+    QVERIFY2(texto.startsWith(aviso + u'\n'), qPrintable(texto));
+    QCOMPARE(texto.count(aviso), 1);
+    QVERIFY2(texto.contains(QStringLiteral("server closed the connection unexpectedly")), qPrintable(texto));
+    QVERIFY2(!texto.contains(QStringLiteral("()")), qPrintable(texto));
+    QVERIFY(!j->pdfGravado());
+
+    religaSeParado();
+    m_cluster.liberaPausa();
+    mensagens.clear();
+    j->B_Imprime->click();
+    QCOMPARE(erros(mensagens), QString());
+    QVERIFY(j->pdfGravado());
 }
 
 // The preview window generates the report and the legend query fails when

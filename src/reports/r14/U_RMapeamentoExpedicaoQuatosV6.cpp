@@ -5,6 +5,7 @@
 #include "framework/MessageService.h"
 #include "framework/NumEdit.h"
 #include "framework/PrintDialog.h"
+#include "framework/RadioGroup.h"
 #include "reporting/Exporters.h"
 #include "reporting/ReportModel.h"
 #include "reports/r14/R14Consultas.h"
@@ -141,6 +142,7 @@ void TF_RMapeamentoExpedicaoQuatosV6::styleComponents()
     for (QToolButton *button : {btnFamília, btnHabiitacao, SpeedButton1, spbBuscaPedidos})
         button->setIcon(icone);
     DBLookupComboBoxLinha->setEditable(false);
+    form::makeRadioGroup(RdGOrdenacao);
 }
 
 void TF_RMapeamentoExpedicaoQuatosV6::connectHandlers()
