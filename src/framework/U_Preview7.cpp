@@ -48,6 +48,7 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent), ui(std::make_uniq
     styleComponents();
     buildMenu();
     connectHandlers();
+    addFindingTools();
 }
 
 TCF_Preview7::~TCF_Preview7() = default;
