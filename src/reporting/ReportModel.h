@@ -148,6 +148,7 @@ public:
     // each start of the group is an entry named by this text (fields in
     // braces, see OutlineTitle), pointing where the group starts.
     QString outline;
+    bool outlineEnabled = true; // code may drop the level for a run and keep its text
     Band header;
     Band footer;
 
