@@ -56,7 +56,7 @@ struct GroupedReport {
             QString t = QStringLiteral("linha %1").arg(i);
             if (i == 5 || i == 20 || i == 28)
                 t += QStringLiteral(" ponta de agulha");
-            if (i == 11)
+            if (i == 8)
                 t += QStringLiteral(" agulhas");
             rows.addRow({i <= 12 ? QStringLiteral("Dianteiro") : QStringLiteral("Traseiro"), t});
         }
@@ -78,7 +78,8 @@ struct OpenPreview {
 
     PageViewer *viewer() const { return window.ppViewer1; }
     int page() const { return viewer()->currentPage(); }
-    // Pages (1-based) whose printed texts hold `text`, read from the document.
+    // The page (1-based) of each printed text that holds `text`, in order,
+    // read from the document.
     QList<int> pagesWith(const QString &text) const
     {
         QList<int> out;
@@ -136,7 +137,7 @@ void TestPreviewFinding::searchMovesFromOccurrenceToOccurrence()
     OpenPreview p;
     const QList<int> pages = p.pagesWith(QStringLiteral("agulha")); // "agulhas" too
     QCOMPARE(pages.size(), 4);
-    QVERIFY(pages.first() > 1);
+    QCOMPARE(pages[0], pages[1]); // two on the first page
     QTest::keyClick(&p.window, Qt::Key_F, Qt::ControlModifier);
     QTest::keyClicks(p.window.PesquisaBar->edtPesquisa, QStringLiteral("Agulha"));
     QTest::keyClick(p.window.PesquisaBar->edtPesquisa, Qt::Key_Return);
@@ -145,12 +146,16 @@ void TestPreviewFinding::searchMovesFromOccurrenceToOccurrence()
     QCOMPARE(p.window.NumEdit1->Value(), (long double)pages[0]);
     QCOMPARE(p.window.PesquisaBar->lblResultado->text(), QStringLiteral("Página %1 – ocorrência 1 de 4").arg(pages[0]));
     int current = -1;
-    QCOMPARE(p.viewer()->highlightRects(&current).size(), std::size_t(1));
+    QCOMPARE(p.viewer()->highlightRects(&current).size(), std::size_t(2));
     QCOMPARE(current, 0);
 
     for (int i = 1; i < 4; ++i) {
         QTest::keyClick(&p.window, Qt::Key_F3);
         QCOMPARE(p.page(), pages[i]);
+        if (i == 1) { // the second one on the same page now stands out
+            p.viewer()->highlightRects(&current);
+            QCOMPARE(current, 1);
+        }
         QVERIFY(p.window.PesquisaBar->lblResultado->text().startsWith(QStringLiteral("Página %1 – ocorrência %2 de 4").arg(pages[i]).arg(i + 1)));
     }
     QTest::keyClick(&p.window, Qt::Key_F3); // round to the first
@@ -158,12 +163,16 @@ void TestPreviewFinding::searchMovesFromOccurrenceToOccurrence()
     QTest::keyClick(&p.window, Qt::Key_F3, Qt::ShiftModifier); // and back to the last
     QCOMPARE(p.page(), pages[3]);
 
-    // Paging away and back shows the page's marks again, none on other pages.
-    p.window.SpeedButton3->click();
+    // Paging shows each page's marks, none on a page without the text; the
+    // occurrence last shown stands out only on its own page.
+    int withoutText = 1;
+    while (pages.contains(withoutText))
+        ++withoutText;
+    p.viewer()->gotoPage(withoutText);
     QVERIFY(p.viewer()->highlightRects().empty());
-    p.window.SpeedButton6->click();
-    QCOMPARE(p.page(), p.viewer()->pageCount());
-    QCOMPARE(p.viewer()->highlightRects().empty(), !pages.contains(p.viewer()->pageCount()));
+    p.viewer()->gotoPage(pages[0]);
+    QCOMPARE(p.viewer()->highlightRects(&current).size(), std::size_t(2));
+    QCOMPARE(current, -1);
     QVERIFY(recorder.messages().isEmpty());
 }
 
@@ -219,6 +228,8 @@ void TestPreviewFinding::outlinePanelGoesToTheGroups()
     QCOMPARE(tree->topLevelItem(1)->text(0), QStringLiteral("Traseiro"));
     p.window.B_Indice->click();
     QVERIFY(p.window.PainelIndice->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(tree->window()));
+    QTest::qWait(20); // the splitter lays the panel out
     const QRect item = tree->visualItemRect(tree->topLevelItem(1));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, item.center());
     QCOMPARE(p.page(), p.pagesWith(QStringLiteral("Traseiro")).first());
