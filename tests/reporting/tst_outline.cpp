@@ -6,54 +6,22 @@
 // first printed word.
 
 #include "ReportTestKit.h"
+#include "support/PdfText.h"
 
 #include "reporting/Exporters.h"
 #include "reporting/Generator.h"
 #include "reporting/Units.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPrinter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace karvo::reporting;
 using namespace karvo::reporting::test;
+using karvo::test::PdfBookmark;
+using karvo::test::pdfBookmarks;
 
 namespace {
-
-// One bookmark as qpdf reads it: level, title, page (1-based) and the
-// height its destination shows, in points from the page's top.
-struct Bookmark {
-    int level = 0;
-    QString title;
-    int page = 0;
-    double top = 0;
-};
-
-void collect(const QJsonArray &items, int level, double pageHeight, QList<Bookmark> &out)
-{
-    for (const QJsonValue &v : items) {
-        const QJsonObject o = v.toObject();
-        const QJsonArray dest = o[QLatin1String("dest")].toArray();
-        out << Bookmark{level, o[QLatin1String("title")].toString(), o[QLatin1String("destpageposfrom1")].toInt(),
-                        pageHeight - dest.at(3).toDouble()};
-        collect(o[QLatin1String("kids")].toArray(), level + 1, pageHeight, out);
-    }
-}
-
-QList<Bookmark> bookmarks(const QString &pdf, double pageHeight)
-{
-    QProcess qpdf;
-    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"), pdf});
-    if (!qpdf.waitForFinished(60000) || qpdf.exitCode() != 0)
-        qFatal("qpdf: %s", qpdf.readAllStandardError().constData());
-    QList<Bookmark> out;
-    collect(QJsonDocument::fromJson(qpdf.readAllStandardOutput())[QLatin1String("outlines")].toArray(), 0, pageHeight, out);
-    return out;
-}
 
 // Quarter types (field G) and dates (field D) over rows printing N; the
 // group options go into each group's JSON.
@@ -134,7 +102,7 @@ void OutlineTest::bookmarksPointWhereGroupsStart()
     QVERIFY(exportPdf(*doc, pdf).ok());
     QVERIFY(text.pages >= 3);
 
-    const QList<Bookmark> marks = bookmarks(pdf, text.pageHeightPt);
+    const QList<PdfBookmark> marks = pdfBookmarks(pdf, text.pageHeightPt);
     const QStringList titles{"Alfa", "Dia d1 de Alfa", "Dia d2 de Alfa", "Beta", "Dia d3 de Beta", "Dia d4 de Beta"};
     QCOMPARE(marks.size(), titles.size());
     for (int i = 0; i < marks.size(); ++i) {
@@ -215,7 +183,7 @@ void OutlineTest::printedPageRangeKeepsItsEntries()
         expected << QStringLiteral("%1@%2").arg(groups[i].title).arg(std::max(starts[i], 2) - 1);
     }
     QStringList got;
-    for (const Bookmark &b : bookmarks(pdf, whole.pageHeightPt))
+    for (const PdfBookmark &b : pdfBookmarks(pdf, whole.pageHeightPt))
         got << QStringLiteral("%1@%2").arg(b.title).arg(b.page);
     QCOMPARE(got, expected);
     QVERIFY(expected.size() < groups.size()); // the range leaves some out
