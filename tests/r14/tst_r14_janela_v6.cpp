@@ -895,7 +895,8 @@ void TestR14JanelaV6::confereIndice(const QString &pdf)
     karvo::Query distintos;
     QFile lista(QString::fromLocal8Bit(qgetenv("KARVO_SOURCE_DIR")) + QStringLiteral("/tests/queries/expected/pecas_expedidas.sql"));
     QVERIFY(lista.open(QIODevice::ReadOnly));
-    distintos.setSql(QStringLiteral("SELECT count(DISTINCT (coalesce(grupo, 0), pedido)) FROM (\n%1\n) pecas")
+    // Pieces of no quarter type stay out of the map, as out of its legend.
+    distintos.setSql(QStringLiteral("SELECT count(DISTINCT (grupo, pedido)) FROM (\n%1\n) pecas WHERE grupo IN (1, 2, 3)")
                          .arg(QString::fromUtf8(lista.readAll())));
     distintos.setFloat(QStringLiteral("linha"), 10);
     QCOMPARE(pedidos, int(distintos.open().toInt64(0, 0)));
