@@ -13,6 +13,9 @@
 //   karvo_bench_r14 print FROM TO PRINTER the report printed from the preview
 //                                         window to a print queue: time until
 //                                         the job is in the queue, memory
+//   karvo_bench_r14 search FROM TO WORD   the preview's search row looking
+//                                         for WORD from the first page: time
+//                                         to the hit
 //
 // FROM and TO are slaughter dates (dd/mm/yyyy); the slaughter filter is on,
 // the loading filter off, everything else as the window opens. The database
@@ -21,6 +24,7 @@
 
 #include "framework/MessageService.h"
 #include "framework/PrintDialog.h"
+#include "framework/SearchBar.h"
 #include "framework/U_Preview7.h"
 #include "reporting/PageViewer.h"
 #include "reports/r14/R14Consultas.h"
@@ -36,14 +40,17 @@
 #include "session/SqlText.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPrinter>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QToolButton>
 
 #include <chrono>
@@ -416,12 +423,64 @@ int imprimeNaFila(const QString &de, const QString &ate, const QString &impresso
         return 1;
     }
     return 0;
+// ------------------------------------------------------------------ search
+
+// The preview's search row looking for `palavra` (whole word) from the first
+// page once the whole map is generated: time to the first hit shown, time
+// to the end of the search, the pages the event loop turned over meanwhile.
+int pesquisa(const QString &de, const QString &ate, const QString &palavra)
+{
+    const auto janela = janelaFiltrada(de, ate);
+    int falhas = 0;
+    r14::setExibePrevia([&](TCF_Preview7 &previa, reporting::Report &relatorio) {
+        previa.Open(relatorio);
+        reporting::PageViewer &viewer = *previa.ppViewer1;
+        if (!espera([&] { return viewer.currentPage() == 1 && !viewer.isBusy(); }, 3600000)) {
+            std::fprintf(stderr, "karvo_bench_r14: the map was not generated within an hour\n");
+            ++falhas;
+            return;
+        }
+        SearchBar &barra = *previa.PesquisaBar;
+        int paginaAchada = 0;
+        qint64 achou = 0;
+        QObject::connect(&barra, &SearchBar::hitShown, &barra, [&](int pagina, const QRectF &) {
+            if (!achou) {
+                achou = agoraNs();
+                paginaAchada = pagina;
+            }
+        });
+        int voltas = 0; // turns of the event loop while searching: it never stops for long
+        QTimer contador;
+        contador.setInterval(0);
+        QObject::connect(&contador, &QTimer::timeout, [&voltas] { ++voltas; });
+        previa.Pesquisar1->trigger();
+        barra.ckbPalavraInteira->setChecked(true);
+        barra.edtPesquisa->setText(palavra);
+        contador.start();
+        const qint64 inicio = agoraNs();
+        previa.ProximaOcorrencia1->trigger();
+        espera([&] { return achou != 0 && !barra.search().isRunning(); }, 600000);
+        const qint64 fim = agoraNs();
+        contador.stop();
+        if (!achou) {
+            std::fprintf(stderr, "karvo_bench_r14: \"%s\" not found\n", qPrintable(palavra));
+            ++falhas;
+        }
+        std::printf("\"%s\" first found on page %d of %d: %.3f s to the hit, whole search %.3f s, "
+                    "%d hits, %d turns of the event loop meanwhile\n",
+                    qPrintable(palavra), paginaAchada, viewer.pageCount(), segundos(achou - inicio),
+                    segundos(fim - inicio), barra.search().hitCount(), voltas);
+        previa.close();
+    });
+    janela->B_Visualiza->click();
+    r14::setExibePrevia({});
+    return falhas == 0 ? 0 : 1;
 }
 
 int uso()
 {
     std::fprintf(stderr, "usage: karvo_bench_r14 export FROM TO PDF | explain FROM TO [--full] | preview FROM TO"
-                         " | xlsx FROM TO FILE | print FROM TO PRINTER\n");
+                         " | xlsx FROM TO FILE | print FROM TO PRINTER | search FROM TO WORD\n");
     return 2;
 }
 
@@ -446,6 +505,8 @@ int main(int argc, char **argv)
             resultado = exportaXlsx(args.at(1), args.at(2), args.at(3));
         else if (args.at(0) == QStringLiteral("print") && args.size() == 4)
             resultado = imprimeNaFila(args.at(1), args.at(2), args.at(3));
+        else if (args.at(0) == QStringLiteral("search") && args.size() == 4)
+            resultado = pesquisa(args.at(1), args.at(2), args.at(3));
         else
             return uso();
         Global_Library = nullptr;

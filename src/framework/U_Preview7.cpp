@@ -55,6 +55,7 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent), ui(std::make_uniq
     buildMenu();
     connectHandlers();
     addSpreadsheetCommands();
+    addFindingTools();
 }
 
 TCF_Preview7::~TCF_Preview7() = default;

@@ -30,6 +30,8 @@ class TCF_Preview7;
 
 namespace karvo {
 
+class OutlinePanel;
+class SearchBar;
 class TNumEdit;
 
 namespace reporting {
@@ -111,6 +113,24 @@ public:
     QToolButton *B_Planilha = nullptr;
     QAction *Planilha1 = nullptr;
 
+    // Finding one's way in a long report (U_Preview7Localizar.cpp): the
+    // search row (Ctrl+F, F3, Shift+F3) and the outline panel, hidden until
+    // B_Indice or its menu item shows it.
+    void B_IndiceClick(QObject *Sender);
+    void Indice1Click(QObject *Sender);
+    void Pesquisar1Click(QObject *Sender);
+    void ProximaOcorrencia1Click(QObject *Sender);
+    void OcorrenciaAnterior1Click(QObject *Sender);
+
+    SearchBar *PesquisaBar = nullptr;
+    OutlinePanel *PainelIndice = nullptr;
+    QToolButton *B_Indice = nullptr;
+    QAction *N4 = nullptr;
+    QAction *Pesquisar1 = nullptr;
+    QAction *ProximaOcorrencia1 = nullptr;
+    QAction *OcorrenciaAnterior1 = nullptr;
+    QAction *Indice1 = nullptr;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -119,6 +139,7 @@ private:
     void styleComponents();
     void buildMenu();
     void connectHandlers();
+    void addFindingTools();
     QAction *menuItem(const char *name, const QString &caption, const QKeySequence &shortcut);
     void giveReport(reporting::Report &Report);
     int typedPageNumber() const;

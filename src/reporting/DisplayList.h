@@ -95,6 +95,17 @@ private:
     char *next_ = nullptr, *end_ = nullptr;
 };
 
+// One entry of a document's outline: a group of the report that starts on
+// `page` (0-based), `top` points below the page's top edge. `level` 0 is
+// the outermost; an entry belongs to the nearest entry before it with a
+// smaller level.
+struct OutlineEntry {
+    QString title;
+    int page = 0;
+    float top = 0;
+    int level = 0;
+};
+
 // The generated pages of one report and the tables their primitives index.
 class Document {
 public:
@@ -106,6 +117,7 @@ public:
     std::vector<FontSpec> fonts;
     std::vector<BoxStyle> boxStyles;
     std::vector<QImage> images;
+    std::vector<OutlineEntry> outline; // in page order
     bool complete = false;   // false while generation still adds pages
 
     int pageCount() const { return int(pages.size()); }

@@ -40,16 +40,6 @@ QString writeFailure(const QString &path, const QString &systemText, bool whileW
     return message;
 }
 
-// A PDF file is complete when its last bytes hold the end-of-file marker.
-bool pdfComplete(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() < 16)
-        return false;
-    file.seek(std::max<qint64>(0, file.size() - 64));
-    return file.read(64).contains("%%EOF");
-}
-
 // Replaces `path` by the finished temporary file in one step.
 bool replaceWith(QTemporaryFile &temp, const QString &path, QString *error)
 {
@@ -83,31 +73,15 @@ ExportResult paintPages(const Document &doc, QPrinter &printer, int first, int l
     return {ExportResult::Success, QStringLiteral("Impressas %1.").arg(describePages(last - first + 1))};
 }
 
-// "Print to file" of the print dialog: the pages go to a temporary file
-// beside the chosen one, which replaces it only when complete.
-ExportResult printToPdfFile(const Document &doc, QPrinter &printer, int first, int last)
+// Writes pages first..last of the document as a PDF file under a temporary
+// name beside `path`, which it replaces only when complete.
+ExportResult writePdfFile(const Document &doc, const QString &path, int first, int last)
 {
-    const QString path = printer.outputFileName();
-    QTemporaryFile temp(stagingPattern(path));
-    if (!temp.open())
-        return {ExportResult::FileError, writeFailure(path, temp.errorString(), false)};
-    temp.close();
-    printer.setOutputFileName(temp.fileName());
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    ExportResult result = paintPages(doc, printer, first, last);
-    printer.setOutputFileName(path);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    if (!result.ok()) {
-        if (result.message.contains(temp.fileName()))
-            result.message = writeFailure(path, QString(), false);
-        return result;
-    }
-    if (!pdfComplete(temp.fileName()))
-        return {ExportResult::FileError, writeFailure(path, QString(), true)};
-    QString error;
-    if (!replaceWith(temp, path, &error))
-        return {ExportResult::FileError, writeFailure(path, error, false)};
-    return result;
+    return writeReplacing(path, [&](QFile &file, QString *error) {
+        PdfWriter writer(doc);
+        writer.setPageRange(first, last);
+        return writer.write(file, error);
+    });
 }
 
 } // namespace
@@ -132,9 +106,7 @@ ExportResult exportPdf(const Document &doc, const QString &path)
 {
     if (doc.pageCount() == 0)
         return {ExportResult::NothingToPrint, QStringLiteral("O relatório não tem páginas.")};
-    ExportResult result = writeReplacing(path, [&doc](QFile &file, QString *error) {
-        return PdfWriter(doc).write(file, error);
-    });
+    ExportResult result = writePdfFile(doc, path, 1, doc.pageCount());
     if (result.ok())
         result.message = QStringLiteral("PDF gravado em %1 (%2).").arg(path, describePages(doc.pageCount()));
     return result;
@@ -151,8 +123,14 @@ ExportResult printDocument(const Document &doc, QPrinter &printer)
     printer.setFullPage(true);
     printer.setDocName(doc.name);
     printer.setPageSize(QPageSize(QSizeF(ptToMm(doc.pageWidthPt), ptToMm(doc.pageHeightPt)), QPageSize::Millimeter));
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        return printToPdfFile(doc, printer, first, last);
+    // "Print to file" of the print dialog: our own PDF of the chosen pages,
+    // with the report's outline, written as exportPdf writes it.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        ExportResult result = writePdfFile(doc, printer.outputFileName(), first, last);
+        if (result.ok())
+            result.message = QStringLiteral("Impressas %1.").arg(describePages(last - first + 1));
+        return result;
+    }
     return paintPages(doc, printer, first, last);
 }
 

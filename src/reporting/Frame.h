@@ -2,6 +2,7 @@
 
 #include "reporting/DisplayList.h"
 
+#include <QString>
 #include <QVariant>
 #include <memory>
 #include <vector>
@@ -23,6 +24,13 @@ struct GroupContext {
 };
 using ContextPtr = std::shared_ptr<const GroupContext>;
 
+// A group that starts with a frame and makes a level of the document's
+// outline: its entry points where the frame first prints.
+struct OutlineStart {
+    int level = 0;
+    QString title;
+};
+
 // One printing of a band: its primitives relative to the band's top-left
 // corner and its final height. The walker makes frames, the paginator
 // places them on pages.
@@ -36,6 +44,8 @@ struct Frame {
     ContextPtr context;
     RowPtr row;
     bool mainRow = true; // false when `row` belongs to a sub-report's row source
+    std::vector<OutlineStart> outlineStarts;
+    mutable bool outlineRecorded = false; // set by the page sink once their entries are made
 };
 
 } // namespace karvo::reporting

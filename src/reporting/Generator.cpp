@@ -78,9 +78,16 @@ PageBody GeneratorEngine::openPage(const RowPtr &firstRow)
     return body;
 }
 
-void GeneratorEngine::place(const Frame &frame, const DisplayList &ops, double y, double, Placement)
+void GeneratorEngine::place(const Frame &frame, const DisplayList &ops, double y, double, Placement kind)
 {
     page_.append(ops, left() + frame.dx, float(y));
+    // The groups starting with the frame: entries where it first prints,
+    // not where a header is repeated on a continuation page.
+    if (kind != Placement::RepeatedHeader && !frame.outlineRecorded) {
+        frame.outlineRecorded = true;
+        for (const OutlineStart &start : frame.outlineStarts)
+            doc->outline.push_back(OutlineEntry{start.title, doc->pageCount(), float(y), start.level});
+    }
 }
 
 void GeneratorEngine::closePage(const RowPtr &lastRow)

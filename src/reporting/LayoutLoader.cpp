@@ -1,12 +1,16 @@
 #include "reporting/LayoutLoader.h"
 
+#include "reporting/OutlineTitle.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSet>
+#include <algorithm>
 
 namespace karvo::reporting {
 
@@ -75,6 +79,7 @@ private:
 
     QString source_, baseDir_;
     QSet<QString> names_;
+    int depth_ = 0; // 1 while reading the main report, more inside sub-reports
 };
 
 void Reader::checkKeys(const QJsonObject &o, const QString &path, std::initializer_list<const char *> allowed) const
@@ -255,6 +260,8 @@ void Reader::checkPageGeometry(const PageSetup &p, const QString &path) const
 
 std::unique_ptr<Report> Reader::report(const QJsonObject &o, const QString &path)
 {
+    ++depth_;
+    const auto leave = qScopeGuard([this] { --depth_; });
     checkKeys(o, path, {"name", "page", "title", "pageHeader", "detail", "summary", "pageFooter", "groups"});
     const QString name = string(o[QLatin1String("name")], path + QLatin1String("/name"));
     claim(name, path);
@@ -271,7 +278,7 @@ std::unique_ptr<Report> Reader::report(const QJsonObject &o, const QString &path
         for (qsizetype i = 0; i < groups.size(); ++i) {
             const QString gp = QStringLiteral("%1/groups[%2]").arg(path).arg(i);
             const QJsonObject g = object(groups[i], gp);
-            checkKeys(g, gp, {"name", "field", "keepTogether", "newPage", "reprintHeader", "header", "footer"});
+            checkKeys(g, gp, {"name", "field", "keepTogether", "newPage", "reprintHeader", "outline", "header", "footer"});
             const QString gname = string(g[QLatin1String("name")], gp + QLatin1String("/name"));
             claim(gname, gp);
             const QJsonObject h = object(g[QLatin1String("header")], gp + QLatin1String("/header"));
@@ -282,6 +289,8 @@ std::unique_ptr<Report> Reader::report(const QJsonObject &o, const QString &path
             claim(fn, gp + QLatin1String("/footer"));
             auto group = std::make_unique<Group>(gname, string(g[QLatin1String("field")], gp + QLatin1String("/field")), hn, fn);
             groupProperties(*group, g, gp);
+            if (depth_ > 1 && !group->outline.isEmpty())
+                fail(source_, gp + QLatin1String("/outline"), QStringLiteral("only the main report's groups make outline levels"));
             bandProperties(group->header, h, QStringLiteral("%1/header (%2)").arg(gp, hn));
             bandProperties(group->footer, f, QStringLiteral("%1/footer (%2)").arg(gp, fn));
             r->groups.push_back(std::move(group));
@@ -300,6 +309,15 @@ void Reader::groupProperties(Group &g, const QJsonObject &o, const QString &path
         g.newPage = boolean(o[QLatin1String("newPage")], path + QLatin1String("/newPage"));
     if (o.contains(QLatin1String("reprintHeader")))
         g.reprintHeader = boolean(o[QLatin1String("reprintHeader")], path + QLatin1String("/reprintHeader"));
+    if (o.contains(QLatin1String("outline"))) {
+        const QJsonValue v = o[QLatin1String("outline")];
+        g.outline = v.isNull() ? QString() : string(v, path + QLatin1String("/outline"));
+        try {
+            OutlineTitle check(g.outline);
+        } catch (const LayoutError &e) {
+            fail(source_, path + QLatin1String("/outline"), QString::fromStdString(e.what()));
+        }
+    }
 }
 
 std::unique_ptr<Band> Reader::band(BandKind kind, const QJsonValue &v, const QString &path)
@@ -488,8 +506,12 @@ void Reader::applyOverrides(Report &r, const QJsonObject &root)
                     fail(source_, op, QStringLiteral("\"%1\" cannot be overridden").arg(QLatin1String(fixed)));
             itemProperties(*item, props, op);
         } else if (Group *g = r.findGroup(it.key())) {
-            checkKeys(props, op, {"field", "keepTogether", "newPage", "reprintHeader"});
+            checkKeys(props, op, {"field", "keepTogether", "newPage", "reprintHeader", "outline"});
             groupProperties(*g, props, op);
+            const bool mainGroup = std::any_of(r.groups.begin(), r.groups.end(),
+                                               [g](const std::unique_ptr<Group> &m) { return m.get() == g; });
+            if (!mainGroup && !g->outline.isEmpty())
+                fail(source_, op + QLatin1String("/outline"), QStringLiteral("only the main report's groups make outline levels"));
         } else if (Band *b = r.findBand(it.key())) {
             if (props.contains(QLatin1String("name")))
                 fail(source_, op, QStringLiteral("\"name\" cannot be overridden"));

@@ -29,8 +29,17 @@ protected:
         QPainter p(this);
         p.fillRect(rect(), palette().color(QPalette::Dark));
         const QImage image = viewer_->pageImage();
-        if (!image.isNull())
-            p.drawImage(QPoint((width() - image.width()) / 2, kDeadSpace), image);
+        if (image.isNull())
+            return;
+        p.drawImage(QPoint((width() - image.width()) / 2, kDeadSpace), image);
+        // Found text: marked in translucent colour, so the text stays readable.
+        int current = -1;
+        const std::vector<QRectF> marks = viewer_->highlightRects(&current);
+        p.setPen(Qt::NoPen);
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            p.setBrush(int(i) == current ? QColor(255, 140, 0, 110) : QColor(255, 230, 0, 90));
+            p.drawRect(marks[i]);
+        }
     }
 
 private:
@@ -233,6 +242,42 @@ QImage PageViewer::pageImage() const
     cacheScale_ = s;
     cachePageCount_ = doc_->pageCount();
     return cache_;
+}
+
+void PageViewer::setHighlights(int pageNumber, std::vector<QRectF> boxes, int current)
+{
+    highlightPage_ = pageNumber;
+    highlights_ = std::move(boxes);
+    currentHighlight_ = current;
+    canvas_->update();
+}
+
+void PageViewer::clearHighlights() { setHighlights(0, {}, -1); }
+
+std::vector<QRectF> PageViewer::highlightRects(int *current) const
+{
+    if (current)
+        *current = currentHighlight_;
+    std::vector<QRectF> out;
+    if (highlightPage_ != page_ || !doc_)
+        return out;
+    const double s = scale();
+    const int left = (canvas_->width() - int(std::lround(doc_->pageWidthPt * s))) / 2; // as the page is painted
+    for (const QRectF &b : highlights_)
+        out.emplace_back(left + b.x() * s - 1, kDeadSpace + b.y() * s - 1, b.width() * s + 2, b.height() * s + 2);
+    return out;
+}
+
+void PageViewer::showArea(const QRectF &area)
+{
+    if (!doc_)
+        return;
+    const double s = scale();
+    const int left = (canvas_->width() - int(std::lround(doc_->pageWidthPt * s))) / 2; // as the page is painted
+    const QRectF r(left + area.x() * s, kDeadSpace + area.y() * s, area.width() * s, area.height() * s);
+    // Margins of about a third of the view keep the area away from its edges.
+    ui_->pageArea->ensureVisible(int(r.center().x()), int(r.center().y()), int(r.width() / 2) + visibleWidth() / 3,
+                                 int(r.height() / 2) + visibleHeight() / 3);
 }
 
 void PageViewer::resizeEvent(QResizeEvent *event)

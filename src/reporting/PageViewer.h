@@ -4,10 +4,12 @@
 #include "reporting/Exporters.h"
 
 #include <QImage>
+#include <QRectF>
 #include <QWidget>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QPrinter;
 namespace Ui { class PageViewer; }
@@ -76,6 +78,16 @@ public:
     // The current page as drawn on screen (rendered on demand, cached).
     QImage pageImage() const;
 
+    // Marks drawn over page `pageNumber` while it is shown (found text):
+    // boxes in points from the page's top-left corner; `current` (an index
+    // into them, or -1) stands out from the others.
+    void setHighlights(int pageNumber, std::vector<QRectF> boxes, int current);
+    void clearHighlights();
+    // Scrolls the page shown so that the area (points) is in view.
+    void showArea(const QRectF &area);
+    // The marks on the page shown, in canvas pixels (for painting and tests).
+    std::vector<QRectF> highlightRects(int *current = nullptr) const;
+
 signals:
     void pageChanged(int pageNumber);
     void statusChanged(const QString &text);
@@ -107,6 +119,9 @@ private:
     mutable int cachePage_ = -1;
     mutable double cacheScale_ = 0;
     mutable int cachePageCount_ = -1;
+    int highlightPage_ = 0;
+    std::vector<QRectF> highlights_;
+    int currentHighlight_ = -1;
 };
 
 } // namespace karvo::reporting

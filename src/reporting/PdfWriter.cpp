@@ -10,6 +10,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 namespace karvo::reporting {
@@ -270,13 +271,23 @@ std::string pdfName(const QString &s)
     return out.empty() ? std::string("Font") : out;
 }
 
+// A PDF text string (titles, bookmarks): UTF-16 with its byte-order mark, in hex.
+void textString(Buffer &b, const QString &text)
+{
+    b << "<FEFF";
+    for (QChar ch : text)
+        b.hex4(ch.unicode());
+    b << '>';
+}
+
 } // namespace
 
 namespace {
 
 class Writer {
 public:
-    Writer(const Document &doc, QIODevice &out) : doc_(doc), out_(out) {}
+    Writer(const Document &doc, QIODevice &out, int first, int last)
+        : doc_(doc), out_(out), first_(first), last_(last) {}
     bool run(QString *error);
 
 private:
@@ -297,9 +308,11 @@ private:
     }
     void fonts();
     void images();
+    int bookmarks();
 
     const Document &doc_;
     QIODevice &out_;
+    int first_, last_;                                  // 0-based, inclusive
     bool failed_ = false;
     qint64 written_ = 0;
     std::vector<qint64> offsets_;
@@ -602,6 +615,104 @@ void Writer::fonts()
     }
 }
 
+// The outline entries that concern the pages written: an entry starting
+// before the first page is kept while its group reaches into the range
+// (until the next entry of its level or an outer one), and then points at
+// the range's first page.
+std::vector<OutlineEntry> entriesInRange(const std::vector<OutlineEntry> &all, int first, int last)
+{
+    std::vector<OutlineEntry> kept;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const OutlineEntry &e = all[i];
+        if (e.page > last)
+            break;
+        if (e.page < first) {
+            int end = std::numeric_limits<int>::max();
+            for (std::size_t j = i + 1; j < all.size(); ++j)
+                if (all[j].level <= e.level) {
+                    end = all[j].page;
+                    break;
+                }
+            if (end < first)
+                continue;
+            kept.push_back(OutlineEntry{e.title, first, 0, e.level});
+            continue;
+        }
+        kept.push_back(e);
+    }
+    return kept;
+}
+
+// Writes the outline as the PDF's bookmark tree; returns the tree's root
+// object, 0 when there is none. The outermost entries show their children
+// when the file opens; deeper ones are closed.
+int Writer::bookmarks()
+{
+    const std::vector<OutlineEntry> entries = entriesInRange(doc_.outline, first_, last_);
+    if (entries.empty())
+        return 0;
+    const std::size_t n = entries.size();
+    // Tree links, found from the levels: an entry's parent is the nearest
+    // entry before it with a smaller level.
+    std::vector<int> parent(n, -1), prev(n, -1), next(n, -1), firstChild(n, -1), lastChild(n, -1), children(n, 0);
+    std::vector<int> open; // the chain of entries an entry may belong to
+    int lastTop = -1, firstTop = -1, tops = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        while (!open.empty() && entries[std::size_t(open.back())].level >= entries[i].level)
+            open.pop_back();
+        const int p = open.empty() ? -1 : open.back();
+        parent[i] = p;
+        int &last = p < 0 ? lastTop : lastChild[std::size_t(p)];
+        if (last >= 0) {
+            next[std::size_t(last)] = int(i);
+            prev[i] = last;
+        } else if (p < 0) {
+            firstTop = int(i);
+        } else {
+            firstChild[std::size_t(p)] = int(i);
+        }
+        last = int(i);
+        if (p < 0)
+            ++tops;
+        else
+            ++children[std::size_t(p)];
+        open.push_back(int(i));
+    }
+    const int root = newObject();
+    std::vector<int> ids(n);
+    for (int &id : ids)
+        id = newObject();
+    int visible = tops;
+    for (std::size_t i = 0; i < n; ++i)
+        if (parent[i] < 0)
+            visible += children[i];
+
+    Buffer b;
+    beginObject(root, b);
+    b << "<< /Type /Outlines /First " << ids[std::size_t(firstTop)] << " 0 R /Last " << ids[std::size_t(lastTop)]
+      << " 0 R /Count " << visible << " >>\nendobj\n";
+    for (std::size_t i = 0; i < n; ++i) {
+        const OutlineEntry &e = entries[i];
+        beginObject(ids[i], b);
+        b << "<< /Title ";
+        textString(b, e.title);
+        b << " /Parent " << (parent[i] < 0 ? root : ids[std::size_t(parent[i])]) << " 0 R";
+        if (prev[i] >= 0)
+            b << " /Prev " << ids[std::size_t(prev[i])] << " 0 R";
+        if (next[i] >= 0)
+            b << " /Next " << ids[std::size_t(next[i])] << " 0 R";
+        if (firstChild[i] >= 0)
+            b << " /First " << ids[std::size_t(firstChild[i])] << " 0 R /Last " << ids[std::size_t(lastChild[i])]
+              << " 0 R /Count " << (parent[i] < 0 ? children[i] : -children[i]);
+        b << " /Dest [" << pageObjects_[std::size_t(e.page - first_)] << " 0 R /XYZ 0 ";
+        b.real(doc_.pageHeightPt - e.top, 2) << " null] >>\nendobj\n";
+        if (b.data.size() > 65536)
+            flush(b);
+    }
+    flush(b);
+    return root;
+}
+
 bool Writer::run(QString *error)
 {
     const int catalog = newObject(), pages = newObject();
@@ -614,9 +725,10 @@ bool Writer::run(QString *error)
     b << "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     flush(b);
     images();
-    for (int i = 0; i < doc_.pageCount() && !failed_; ++i)
+    for (int i = first_; i <= last_ && !failed_; ++i)
         page(i);
     fonts();
+    const int outlines = bookmarks();
 
     beginObject(resources_, b);
     b << "<< /ProcSet [/PDF /Text /ImageC] /Font <<";
@@ -632,12 +744,14 @@ bool Writer::run(QString *error)
         b << p << " 0 R ";
     b << "] >>\nendobj\n";
     beginObject(catalog, b);
-    b << "<< /Type /Catalog /Pages " << pages << " 0 R >>\nendobj\n";
+    b << "<< /Type /Catalog /Pages " << pages << " 0 R";
+    if (outlines > 0)
+        b << " /Outlines " << outlines << " 0 R /PageMode /UseOutlines";
+    b << " >>\nendobj\n";
     beginObject(info, b);
-    b << "<< /Producer (KARVO) /Creator (KARVO) /Title <FEFF";
-    for (QChar ch : doc_.name)
-        b.hex4(ch.unicode());
-    b << "> >>\nendobj\n";
+    b << "<< /Producer (KARVO) /Creator (KARVO) /Title ";
+    textString(b, doc_.name);
+    b << " >>\nendobj\n";
     flush(b);
 
     const qint64 xref = written_;
@@ -659,7 +773,10 @@ bool Writer::run(QString *error)
 
 bool PdfWriter::write(QIODevice &out, QString *error)
 {
-    return Writer(doc_, out).run(error);
+    const int count = doc_.pageCount();
+    const int first = std::clamp(first_, 1, std::max(1, count));
+    const int last = last_ < 0 ? count : std::clamp(last_, first, count);
+    return Writer(doc_, out, first - 1, last - 1).run(error);
 }
 
 } // namespace karvo::reporting

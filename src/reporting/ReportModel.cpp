@@ -70,7 +70,7 @@ Group::Group(QString name, QString fieldName, QString headerName, QString footer
 
 Group::Group(const Group &o)
     : field(o.field), keepTogether(o.keepTogether), newPage(o.newPage), reprintHeader(o.reprintHeader),
-      header(o.header), footer(o.footer), name_(o.name_)
+      outline(o.outline), outlineEnabled(o.outlineEnabled), header(o.header), footer(o.footer), name_(o.name_)
 {
 }
 

@@ -144,6 +144,11 @@ public:
     bool keepTogether = false;
     bool newPage = false;
     bool reprintHeader = false;
+    // Empty: the group makes no level of the document's outline. Otherwise
+    // each start of the group is an entry named by this text (fields in
+    // braces, see OutlineTitle), pointing where the group starts.
+    QString outline;
+    bool outlineEnabled = true; // code may drop the level for a run and keep its text
     Band header;
     Band footer;
 

@@ -52,6 +52,7 @@ void ReportWalker::start()
         groupColumns_.push_back(col);
     }
     openHeaders_.assign(report_.groups.size(), nullptr);
+    prepareOutline();
     for (Band *b : report_.allBands())
         collectCalcs(b->items);
     hasRow_ = rows_->first();
@@ -60,6 +61,29 @@ void ReportWalker::start()
         readRow();
         emitBand(report_.title.get(), cur_);
         cur_.reset();
+    }
+}
+
+// The groups of the main report that make outline levels, each nested in
+// the nearest outer one that makes a level too.
+void ReportWalker::prepareOutline()
+{
+    outlineTitles_.assign(report_.groups.size(), OutlineTitle());
+    outlineLevels_.assign(report_.groups.size(), 0);
+    if (&report_ != &layout_.root())
+        return;
+    int level = 0;
+    for (std::size_t g = 0; g < report_.groups.size(); ++g) {
+        const Group &group = *report_.groups[g];
+        if (group.outline.isEmpty() || !group.outlineEnabled)
+            continue;
+        OutlineTitle title(group.outline);
+        for (const QString &field : title.fields())
+            if (!fields_.contains(field.toUpper()))
+                throw LayoutError("group " + group.name().toStdString() + ": outline: no field named " +
+                                  field.toStdString());
+        outlineTitles_[g] = std::move(title);
+        outlineLevels_[g] = level++;
     }
 }
 
@@ -156,15 +180,17 @@ void ReportWalker::startGroup(int g)
     Group &group = *report_.groups[std::size_t(g)];
     if (group.keepTogether)
         frames_.keepStart();
+    const OutlineTitle &title = outlineTitles_[std::size_t(g)];
+    if (!title.isEmpty())
+        pendingOutline_.push_back(OutlineStart{outlineLevels_[std::size_t(g)], title.text(*cur_, fields_, report_.locale)});
     std::shared_ptr<Frame> header = layout_.print(group.header, values(cur_));
     if (header) {
         header->role = Frame::Header;
         header->group = g;
         header->context = contextUpTo(g - 1);
-        header->dx = dx_;
     }
     openHeaders_[std::size_t(g)] = header;
-    frames_.add(header);
+    sendFrame(header);
 }
 
 void ReportWalker::accumulate()
@@ -199,8 +225,12 @@ void ReportWalker::emitBand(Band *band, const RowPtr &row, Frame::Role role, int
 
 void ReportWalker::sendFrame(const std::shared_ptr<Frame> &frame)
 {
-    if (frame)
+    if (frame) {
         frame->dx = dx_;
+        // Groups started since the last frame begin where this one prints.
+        frame->outlineStarts = std::move(pendingOutline_);
+        pendingOutline_.clear();
+    }
     frames_.add(frame);
 }
 

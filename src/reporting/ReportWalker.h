@@ -2,6 +2,7 @@
 
 #include "reporting/BandLayout.h"
 #include "reporting/Frame.h"
+#include "reporting/OutlineTitle.h"
 #include "reporting/Paginator.h"
 #include "reporting/ReportModel.h"
 
@@ -38,6 +39,7 @@ private:
     enum class State { NotStarted, Rows, Done };
 
     void start();
+    void prepareOutline();
     void collectCalcs(const std::vector<std::unique_ptr<Item>> &items);
     void readRow();
     int breakLevel() const;
@@ -71,6 +73,11 @@ private:
     struct CalcSlot { const Item *item; int column; int resetLevel; };
     std::vector<CalcSlot> calcSlots_;
     QHash<const Item *, double> calcs_;
+    // Per group: its outline title (empty: no level) and level.
+    std::vector<OutlineTitle> outlineTitles_;
+    std::vector<int> outlineLevels_;
+    // Entries of groups whose header does not print: they go with the next frame.
+    std::vector<OutlineStart> pendingOutline_;
 };
 
 } // namespace karvo::reporting

@@ -1,9 +1,12 @@
 // Saves pictures of the version 6 and version 8 shipping-map windows over the
-// fixture database, for a person to look at. Not a test: run it under
+// fixture database, and of the version 6 map in the preview window with its
+// search row and outline panel open, for a person to look at. Not a test: run it under
 // xvfb-run with KARVO_TEST_ENV naming a running fixture cluster's connection
 // file and the folder for the pictures as its argument.
 #include "R14Fixture.h"
 
+#include "framework/OutlinePanel.h"
+#include "framework/SearchBar.h"
 #include "framework/U_Preview7.h"
 #include "reporting/PageViewer.h"
 #include "reports/r14/R14ExportacaoPdf.h"
@@ -12,9 +15,10 @@
 #include "reports/r14/U_RMapeamentoExpedicaoQuatosV6.h"
 
 #include <QApplication>
-#include <QSignalSpy>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 namespace {
 
@@ -28,23 +32,34 @@ void saveWindow(const QString &file)
     janela.grab().save(file);
 }
 
-// The preview window over the whole fixture map, its tool bar with the
-// spreadsheet button.
-void savePreview(const QString &file)
+// The whole fixture map previewed: one picture with the outline panel and
+// the search row after a search, one of the outline panel opened further.
+void savePreview(const QString &folder, const QString &word)
 {
-    karvo::r14::setExibePrevia([&file](karvo::TCF_Preview7 &previa, karvo::reporting::Report &relatorio) {
-        QSignalSpy generated(previa.ppViewer1, &karvo::reporting::PageViewer::generationFinished);
+    karvo::TF_RMapeamentoExpedicaoQuatosV6 janela;
+    janela.show();
+    janela.FormShow(&janela);
+    for (const char *ajuste : {"cbFiltrarDataAbate=0", "cbFiltrarDataCarregamento=0"}) {
+        const QString a = QString::fromLatin1(ajuste);
+        karvo::r14::aplicaAjuste(janela, a.section(u'=', 0, 0), a.section(u'=', 1));
+    }
+    karvo::r14::setExibePrevia([&](karvo::TCF_Preview7 &previa, karvo::reporting::Report &relatorio) {
         previa.Open(relatorio);
-        if (generated.isEmpty())
-            generated.wait(60000);
+        previa.resize(1280, 800);
+        QTRY_VERIFY_WITH_TIMEOUT(!previa.ppViewer1->isBusy() && previa.ppViewer1->pageCount() > 0, 60000);
+        previa.B_Indice->click();
+        QTreeWidget *tree = previa.PainelIndice->tvIndice;
+        if (tree->topLevelItemCount() > 0 && tree->topLevelItem(0)->childCount() > 0)
+            tree->topLevelItem(0)->child(0)->setExpanded(true);
+        previa.Pesquisar1->trigger();
+        previa.PesquisaBar->edtPesquisa->setText(word);
+        previa.ProximaOcorrencia1->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!previa.PesquisaBar->search().isRunning(), 60000);
+        previa.ProximaOcorrencia1->trigger();
         QTest::qWait(300);
-        previa.grab().save(file);
+        previa.grab().save(folder + QStringLiteral("/CF_Preview7-pesquisa-indice.png"));
         previa.close();
     });
-    karvo::TF_RMapeamentoExpedicaoQuatosV6 janela;
-    janela.FormShow(&janela);
-    karvo::r14::aplicaAjuste(janela, QStringLiteral("cbFiltrarDataAbate"), QStringLiteral("0"));
-    karvo::r14::aplicaAjuste(janela, QStringLiteral("cbFiltrarDataCarregamento"), QStringLiteral("0"));
     janela.B_Visualiza->click();
     karvo::r14::setExibePrevia({});
 }
@@ -58,6 +73,6 @@ int main(int argc, char **argv)
     r14test::conectaFixture();
     saveWindow<karvo::TF_RMapeamentoExpedicaoQuatosV6>(folder + QStringLiteral("/F_RMapeamentoExpedicaoQuatosV6.png"));
     saveWindow<karvo::TF_RMapeamentoExpedicaoQuartosV8>(folder + QStringLiteral("/F_RMapeamentoExpedicaoQuartosV8.png"));
-    savePreview(folder + QStringLiteral("/CF_Preview7.png"));
+    savePreview(folder, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("CHINA"));
     return 0;
 }

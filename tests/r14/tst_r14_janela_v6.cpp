@@ -109,6 +109,8 @@ private slots:
     void batchExportKeepsAnOldFileWhenItFails();
 
 private:
+    void confereIndice(const QString &pdf);
+
     TGlobal_Library *m_session = nullptr;
     std::unique_ptr<r14test::FalsosGlobais> m_falsos;
     std::shared_ptr<PesquisaFalsa> m_pesquisa;
@@ -843,6 +845,37 @@ void TestR14JanelaV6::batchExport()
         QVERIFY2(texto.contains(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(todos.pesoExpedido, 'f', 3)),
                  qPrintable(texto.right(1500)));
     }
+    confereIndice(pdf);
+}
+
+// The exported map's bookmarks: quarter type, shipping date, order; each
+// type on a page that prints it, and one order entry for each order of
+// each quarter type in the fixture's loaded pieces.
+void TestR14JanelaV6::confereIndice(const QString &pdf)
+{
+    const QStringList paginas = pdfTexto(pdf).split(u'\f');
+    const QList<karvo::test::PdfBookmark> indice = karvo::test::pdfBookmarks(pdf, 841.89);
+    QVERIFY(!indice.isEmpty());
+    int pedidos = 0, nivelAnterior = -1;
+    for (const karvo::test::PdfBookmark &b : indice) {
+        QVERIFY2(b.level <= nivelAnterior + 1, qPrintable(b.title)); // nested one level at a time
+        nivelAnterior = b.level;
+        QVERIFY(b.page >= 1 && b.page <= paginas.size());
+        if (b.level == 0)
+            QVERIFY2(paginas[b.page - 1].contains(b.title), qPrintable(b.title));
+        if (b.level == 2) {
+            QVERIFY2(b.title.startsWith(QLatin1String("Pedido ")), qPrintable(b.title));
+            ++pedidos;
+        }
+    }
+    karvo::Query distintos;
+    QFile lista(QString::fromLocal8Bit(qgetenv("KARVO_SOURCE_DIR")) + QStringLiteral("/tests/queries/expected/pecas_expedidas.sql"));
+    QVERIFY(lista.open(QIODevice::ReadOnly));
+    // Pieces of no quarter type stay out of the map, as out of its legend.
+    distintos.setSql(QStringLiteral("SELECT count(DISTINCT (grupo, pedido)) FROM (\n%1\n) pecas WHERE grupo IN (1, 2, 3)")
+                         .arg(QString::fromUtf8(lista.readAll())));
+    distintos.setFloat(QStringLiteral("linha"), 10);
+    QCOMPARE(pedidos, int(distintos.open().toInt64(0, 0)));
 }
 
 void TestR14JanelaV6::batchExportKeepsAnOldFileWhenItFails()

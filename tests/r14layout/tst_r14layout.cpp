@@ -107,6 +107,8 @@ private slots:
     void observationBoxGrowsWithItsText();
     void observationOfBlanksPrintsNoBox();
     void withoutOrderBreakdownTheInvoiceHeaderIsTheCaptionRow();
+    void outlineFollowsTheGroups_data();
+    void outlineFollowsTheGroups();
 };
 
 void TestR14Layout::pageAndBands_data()
@@ -764,4 +766,76 @@ void TestR14Layout::withoutOrderBreakdownTheInvoiceHeaderIsTheCaptionRow()
 }
 
 QTEST_MAIN(TestR14Layout)
+// The map's outline: quarter type, shipping date under it and, when the map
+// breaks by order, the order with its invoices and customer under the date;
+// each entry on a page that prints what it names.
+void TestR14Layout::outlineFollowsTheGroups_data()
+{
+    QTest::addColumn<bool>("v8");
+    QTest::addColumn<bool>("breakdown");
+    QTest::newRow("version 6") << false << true;
+    QTest::newRow("version 8 by order") << true << true;
+    QTest::newRow("version 8 without orders") << true << false;
+}
+
+void TestR14Layout::outlineFollowsTheGroups()
+{
+    QFETCH(bool, v8);
+    QFETCH(bool, breakdown);
+    const auto report = loadLayout(v8 ? LayoutVersion::V8 : LayoutVersion::V6);
+    AjustaColunasRelatorio(*report, ColumnChoices{});
+    if (v8) {
+        applyObservation(*report, QString());
+        applyOrderBreakdown(*report, breakdown);
+    }
+    std::vector<Block> blocks{{"Traseiro", QDate(2026, 3, 5), 5001, "1001 / 1002", 210, 70},
+                              {"Traseiro", QDate(2026, 3, 5), 5002, "1003", 210, 3},
+                              {"Traseiro", QDate(2026, 3, 6), 5003, "1004", 211, 4},
+                              {"Dianteiro", QDate(2026, 3, 5), 5004, "1005", 212, 5}};
+    if (!breakdown)
+        for (Block &b : blocks)
+            b.pedido = 0, b.notaSaida = QStringLiteral("0");
+    MemoryTable rows = *reportTable(makeRows(blocks));
+    report->setRowSource(&rows);
+    const Rendered r = render(*report);
+
+    // What the entries must be, from the blocks: level, title and a word
+    // the entry's page prints.
+    struct Expected {
+        int level;
+        QString title, word;
+    };
+    QList<Expected> expected;
+    QString type;
+    QDate date;
+    for (const Block &b : blocks) {
+        if (b.grupo != type)
+            expected << Expected{0, b.grupo, b.grupo}, date = QDate();
+        if (b.dataSaida != date)
+            expected << Expected{1, b.dataSaida.toString(QStringLiteral("dd/MM/yyyy")), b.dataSaida.toString(QStringLiteral("dd/MM/yyyy"))};
+        if (breakdown)
+            expected << Expected{2, QStringLiteral("Pedido %1 – NF %2 – 101 - FRIGORIFICO CLIENTE LTDA").arg(b.pedido).arg(b.notaSaida),
+                                 QString::number(b.pedido)};
+        type = b.grupo;
+        date = b.dataSaida;
+    }
+    const std::vector<karvo::reporting::OutlineEntry> &outline = r.doc->outline;
+    QCOMPARE(int(outline.size()), expected.size());
+    int lastPage = 0;
+    for (int i = 0; i < expected.size(); ++i) {
+        const auto &e = outline[std::size_t(i)];
+        QCOMPARE(e.level, expected[i].level);
+        QCOMPARE(e.title, expected[i].title);
+        QVERIFY(e.page >= lastPage);
+        lastPage = e.page;
+        // pdftotext may join a caption and its value ("Expedição:05/03/2026").
+        const bool printed = std::any_of(r.pdf.words.begin(), r.pdf.words.end(), [&](const PdfWord &w) {
+            return w.page == e.page + 1 && w.text.contains(expected[i].word);
+        });
+        QVERIFY2(printed,
+                 qPrintable(QStringLiteral("%1 not on page %2").arg(expected[i].word).arg(e.page + 1)));
+    }
+    QVERIFY(outline.back().page > 0); // the long order took the map past its first page
+}
+
 #include "tst_r14layout.moc"

@@ -1,6 +1,7 @@
 #pragma once
 // Reading printed reports back: the text of a PDF through poppler's
 // pdftotext, and the Brazilian numbers it holds.
+#include <QList>
 #include <QString>
 
 namespace karvo::test {
@@ -10,6 +11,20 @@ enum class PdfTextMode { Layout, Raw };
 // The whole text of the PDF (pdftotext -layout or -raw); empty when
 // pdftotext fails or takes more than two minutes.
 QString pdfText(const QString &file, PdfTextMode mode = PdfTextMode::Layout);
+
+// One bookmark of a PDF's outline as qpdf reads it: its depth (0 outermost),
+// title, the page it goes to (1-based) and the height its destination
+// shows, in points from the page's top.
+struct PdfBookmark {
+    int level = 0;
+    QString title;
+    int page = 0;
+    double top = 0;
+};
+
+// The bookmarks of the PDF in outline order (qpdf --json); fails the
+// process when qpdf cannot read the file.
+QList<PdfBookmark> pdfBookmarks(const QString &file, double pageHeightPt);
 
 // A printed number with thousands full stops and a decimal comma:
 // "1.150,500" → 1150.5.

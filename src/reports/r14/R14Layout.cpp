@@ -304,6 +304,8 @@ void applyOrderBreakdown(Report &report, bool quebrarPorPedido)
 {
     constexpr double kCaptionRowTopIn = 0.2673;
     report.band(QStringLiteral("ppGroupFooterBand3")).visible = quebrarPorPedido;
+    // Without orders the document's outline has no order level either.
+    report.group(QStringLiteral("ppGroup1")).outlineEnabled = quebrarPorPedido;
     report.item(QStringLiteral("ppRegion1")).visible = quebrarPorPedido;
     Item &captionRow = report.item(QStringLiteral("ppRegion2"));
     const double top = quebrarPorPedido ? inchToMm(kCaptionRowTopIn) : 0.0;

@@ -78,7 +78,8 @@ void applyObservation(reporting::Report &report, const QString &observacao);
 
 // Version 8: with "Quebrar por Pedido" cleared the order strip and the
 // "Total NF" line disappear and the caption row moves to the top of the
-// invoice header, which shrinks by as much.
+// invoice header, which shrinks by as much; the document's outline loses
+// its order level.
 void applyOrderBreakdown(reporting::Report &report, bool quebrarPorPedido);
 
 } // namespace karvo::r14
