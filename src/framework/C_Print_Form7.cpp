@@ -170,7 +170,23 @@ QWidget *TCF_Print_Form7::janelaDaConsulta()
 {
     if (QWidget *modal = QApplication::activeModalWidget())
         return modal;
-    return QApplication::activeWindow();
+    if (QWidget *ativa = QApplication::activeWindow())
+        return ativa;
+    // No window has the focus: the user is in another program, or the main
+    // query's own wait window has just closed and the preview is not yet
+    // activated. The query must still be cancellable, so its wait window
+    // goes over the preview shown, else over a report window shown. A batch
+    // run shows no window and gets none.
+    QWidget *mostrada = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)
+            continue;
+        if (qobject_cast<TCF_Preview7 *>(w))
+            return w;
+        if (!mostrada && qobject_cast<TCF_Print_Form7 *>(w))
+            mostrada = w;
+    }
+    return mostrada;
 }
 
 RowSet TCF_Print_Form7::AbreConsulta(const Query &query, QWidget *janela)

@@ -95,7 +95,8 @@ public:
     // database error is thrown with the server's message.
     static RowSet AbreConsulta(const Query &query, QWidget *janela);
     // The window a query's cancel window goes over: the active modal
-    // window (a preview), else the active window; none in a batch run.
+    // window (a preview), else the active window, else the preview or the
+    // report window shown; none in a batch run.
     static QWidget *janelaDaConsulta();
     // How long a query runs before its cancel window shows (ms).
     static constexpr int kEsperaAntesDoProgresso = 300;

@@ -5,10 +5,12 @@
 
 #include "framework/C_Print_Form7.h"
 #include "framework/NumEdit.h"
+#include "framework/U_Preview7.h"
 #include "session/Errors.h"
 #include "support/MessageRecorder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -67,6 +69,8 @@ private slots:
     void silentAbortShowsNothing();
     void sairCloses_data();
     void sairCloses();
+    void cancelWindowOwnerWithoutActiveWindow_data();
+    void cancelWindowOwnerWithoutActiveWindow();
 };
 
 void TestPrintForm::commandsReachTheDerivedHandler_data()
@@ -193,6 +197,43 @@ void TestPrintForm::sairCloses()
         QTest::keySequence(&window, QKeySequence(command));
     QVERIFY(!window.isVisible());
     QVERIFY(window.senders.isEmpty());
+}
+
+void TestPrintForm::cancelWindowOwnerWithoutActiveWindow_data()
+{
+    QTest::addColumn<bool>("reportShown");
+    QTest::addColumn<bool>("previewShown");
+    QTest::addColumn<QString>("owner");
+    QTest::newRow("batch run: no window, no cancel window") << false << false << "";
+    QTest::newRow("report window shown") << true << false << "report";
+    QTest::newRow("preview shown over the report window") << true << true << "preview";
+}
+
+// A query started while no window of the module has the focus (the user in
+// another program, or the main query's wait window just closed) still gets
+// a cancel window over a window the user sees; a hidden batch run none.
+void TestPrintForm::cancelWindowOwnerWithoutActiveWindow()
+{
+    QFETCH(bool, reportShown);
+    QFETCH(bool, previewShown);
+    QFETCH(QString, owner);
+    ReportWindow report;
+    if (!reportShown)
+        report.hide();
+    TCF_Preview7 preview;
+    if (previewShown) {
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    }
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(nullptr);
+    QCOMPARE(QApplication::activeWindow(), nullptr);
+
+    QWidget *found = TCF_Print_Form7::janelaDaConsulta();
+    QWidget *expected = owner == QLatin1String("report")    ? static_cast<QWidget *>(&report)
+                        : owner == QLatin1String("preview") ? static_cast<QWidget *>(&preview)
+                                                            : nullptr;
+    QCOMPARE(found, expected);
 }
 
 QTEST_MAIN(TestPrintForm)
