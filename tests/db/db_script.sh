@@ -52,6 +52,18 @@ UNION ALL SELECT 'il' || t::text FROM karvo_ven.item_pedido_lote t
 UNION ALL SELECT 'le' || t::text FROM karvo_pcp.lote_entrada t
 UNION ALL SELECT 'qu' || t::text FROM karvo_pcp.quarteio t) s"
 
+# SQL as the cluster's superuser (the server account) over the socket of
+# the last loaded connection values.
+superuser_sql() {
+    local socket
+    socket=$(sed -E 's/^host=([^ ]+) .*/\1/' <<<"$KARVO_SERVER")
+    if [[ $(id -u) -eq 0 ]]; then
+        runuser -u postgres -- psql -X -q -At -h "$socket" -d karvo -c "$1"
+    else
+        psql -X -q -At -h "$socket" -d karvo -c "$1"
+    fi
+}
+
 checksum_of() {  # NAME
     load_connection "$work/$1.env"
     role_sql "$checksum_sql"
@@ -101,6 +113,24 @@ cp "$work/a.env" "$work/a.first.env"
 start a "${generated[@]}" --seed 7
 expect_eq "a second start prints the same values" "" "$(diff "$work/a.first.env" "$work/a.env")"
 expect_match "a second start reuses the running cluster" "reusing" "$(cat "$work/a.log")"
+expect_eq "a second start with the same indexes leaves them alone" "no rebuild" \
+    "$(grep -q 'rebuilding them' "$work/a.log" && echo rebuilt || echo 'no rebuild')"
+
+# Indexes changed since the load (an index dropped and the recorded index
+# fingerprint no longer that of the index file): the next start builds them
+# again on the kept rows.
+index_count_sql="SELECT count(*) FROM pg_indexes WHERE schemaname LIKE 'karvo%'"
+indexes_a=$(role_sql "$index_count_sql")
+superuser_sql "DROP INDEX karvo_pcp.ix_quarteio_registro"
+expect_eq "an index is dropped" "$((indexes_a - 1))" "$(role_sql "$index_count_sql")"
+echo "an older index file" > "$work/a/index-fingerprint"
+start a "${generated[@]}" --seed 7
+expect_match "changed indexes are rebuilt, not the data" "rebuilding them" "$(cat "$work/a.log")"
+expect_eq "rebuilt indexes: same indexes, same rows, same password" "$indexes_a $sum_a $password_a" \
+    "$(role_sql "$index_count_sql") $(checksum_of a) $(cat "$work/a/karvo.password")"
+start a "${generated[@]}" --seed 7
+expect_eq "the rebuilt indexes' fingerprint is recorded" "no rebuild" \
+    "$(grep -q 'rebuilding them' "$work/a.log" && echo rebuilt || echo 'no rebuild')"
 
 "$db" stop --dir "$work/a" 2>/dev/null
 expect_eq "stop exits 0" "0" "$?"

@@ -1,5 +1,6 @@
 #include "reports/r14/R14ExportacaoPdf.h"
 
+#include "framework/C_Print_Form7.h"
 #include "framework/MessageService.h"
 #include "framework/NumEdit.h"
 #include "reports/r14/R14Impressao.h"
@@ -198,6 +199,7 @@ ResultadoExportacao exportaPdf(const QString &ajustes, const QString &arquivoPdf
     if (!resultado.mensagens.isEmpty())
         return resultado;
     janela->setArquivoPdf(arquivoPdf);
+    const TCF_Print_Form7::ConsultasNaSessao naSessao;
     medeFase(Fase::Impressao, [&] { janela->B_Imprime->click(); });
     resultado.gravado = janela->pdfGravado();
     return resultado;
