@@ -296,6 +296,26 @@ bool espera(const std::function<bool()> &pronto, int limiteMs)
     return true;
 }
 
+// The messages the user would have seen, collected while it lives.
+class Mensagens {
+public:
+    Mensagens() : m_anterior(MessageService::handler())
+    {
+        MessageService::setHandler([this](const Message &m) {
+            if (m.kind != MessageKind::Beep)
+                textos << m.text;
+        });
+    }
+    ~Mensagens() { MessageService::setHandler(m_anterior); }
+    Mensagens(const Mensagens &) = delete;
+    Mensagens &operator=(const Mensagens &) = delete;
+
+    QStringList textos;
+
+private:
+    MessageService::Handler m_anterior;
+};
+
 // Shows a page the way the user sees it: the viewer painted with it.
 void mostra(reporting::PageViewer &viewer)
 {
@@ -342,18 +362,12 @@ int previsualiza(const QString &de, const QString &ate)
                     rssUltima);
         previa.close();
     });
-    QStringList mensagens;
-    const MessageService::Handler anterior = MessageService::handler();
-    MessageService::setHandler([&mensagens](const Message &m) {
-        if (m.kind != MessageKind::Beep)
-            mensagens << m.text;
-    });
+    Mensagens mensagens;
     janela->B_Visualiza->click();
-    MessageService::setHandler(anterior);
     r14::setExibePrevia({});
     r14::setMedidorFases({});
-    if (!mensagens.isEmpty()) {
-        std::fprintf(stderr, "karvo_bench_r14: %s\n", qPrintable(mensagens.join(QLatin1Char('\n'))));
+    if (!mensagens.textos.isEmpty()) {
+        std::fprintf(stderr, "karvo_bench_r14: %s\n", qPrintable(mensagens.textos.join(QLatin1Char('\n'))));
         return 1;
     }
     return falhas == 0 ? 0 : 1;
@@ -376,16 +390,11 @@ int repete(const QString &de, const QString &ate, int vezes)
         mostra(viewer);
         previa.close();
     });
-    QStringList mensagens;
-    const MessageService::Handler anterior = MessageService::handler();
-    MessageService::setHandler([&mensagens](const Message &m) {
-        if (m.kind != MessageKind::Beep)
-            mensagens << m.text;
-    });
+    Mensagens mensagens;
     QStringList memoria;
     qint64 primeira = 0;
     const qint64 inicio = agoraNs();
-    for (int vez = 1; vez <= vezes && mensagens.isEmpty() && falhas == 0; ++vez) {
+    for (int vez = 1; vez <= vezes && mensagens.textos.isEmpty() && falhas == 0; ++vez) {
         const qint64 antes = agoraNs();
         janela->B_Visualiza->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -395,10 +404,9 @@ int repete(const QString &de, const QString &ate, int vezes)
         if (vez == 1 || vez % 100 == 0 || vez == vezes)
             memoria << QStringLiteral("after %1 %2 MB").arg(vez).arg(memoriaMb("VmRSS"));
     }
-    MessageService::setHandler(anterior);
     r14::setExibePrevia({});
-    if (!mensagens.isEmpty() || falhas != 0) {
-        std::fprintf(stderr, "karvo_bench_r14: run stopped: %s\n", qPrintable(mensagens.join(QLatin1Char('\n'))));
+    if (!mensagens.textos.isEmpty() || falhas != 0) {
+        std::fprintf(stderr, "karvo_bench_r14: run stopped: %s\n", qPrintable(mensagens.textos.join(QLatin1Char('\n'))));
         return 1;
     }
     const double media = vezes > 1 ? segundos(agoraNs() - inicio - primeira) / (vezes - 1) : 0.0;
