@@ -46,11 +46,14 @@ CREATE INDEX ix_romaneio_emp_data        ON karvo_ven.romaneio (codigo_empresa, 
 -- The host's data lives in memory (shared buffers and the system's file
 -- cache): a page read out of order costs about what the next page does, so
 -- the planner reaches a period's rows through their indexes instead of
--- reading whole tables of history; and a day's map sorts in memory.
+-- reading whole tables of history; and a day's map sorts in memory. The
+-- map's statement has some thousand expressions: compiling them to machine
+-- code (JIT) took seconds at each month's run and won back less.
 DO $$
 BEGIN
     EXECUTE format('ALTER DATABASE %I SET random_page_cost = 1.1', current_database());
     EXECUTE format('ALTER DATABASE %I SET work_mem = %L', current_database(), '32MB');
+    EXECUTE format('ALTER DATABASE %I SET jit = off', current_database());
 END;
 $$;
 
