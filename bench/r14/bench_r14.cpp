@@ -2,8 +2,10 @@
 //
 //   karvo_bench_r14 export  FROM TO PDF   the batch export (exportaPdfV6) with
 //                                         each step timed
-//   karvo_bench_r14 explain FROM TO       EXPLAIN (ANALYZE, BUFFERS) of
-//                                         Q_Relatorio as the run builds it
+//   karvo_bench_r14 explain FROM TO [--full] [--legend]
+//                                         EXPLAIN (ANALYZE, BUFFERS) of
+//                                         Q_Relatorio (Q_Legenda) as the run
+//                                         builds it
 //   karvo_bench_r14 preview FROM TO       the report in the preview window:
 //                                         time to the first page, memory
 //                                         while paging to the last
@@ -16,6 +18,11 @@
 //   karvo_bench_r14 search FROM TO WORD   the preview's search row looking
 //                                         for WORD from the first page: time
 //                                         to the hit
+//   karvo_bench_r14 runs FROM TO N        N runs of the report in one window
+//                                         and process, each in the preview
+//                                         (every page made, then closed):
+//                                         resident memory after the first,
+//                                         the 100th and the last run
 //
 // FROM and TO are slaughter dates (dd/mm/yyyy); the slaughter filter is on,
 // the loading filter off, everything else as the window opens. The database
@@ -132,6 +139,7 @@ std::unique_ptr<TF_RMapeamentoExpedicaoQuatosV6> janelaFiltrada(const QString &d
 
 // Step durations of one run, from the report's phase meter.
 struct Fases {
+    qint64 inicioConsulta = 0;
     qint64 consulta = 0;
     qint64 legenda = 0;
     qint64 geracao = 0;
@@ -145,6 +153,8 @@ void mede(Fases &fases)
     r14::setMedidorFases([&fases](r14::Fase fase, qint64 inicio, qint64 fim) {
         switch (fase) {
         case r14::Fase::Consulta:
+            if (fases.inicioConsulta == 0)
+                fases.inicioConsulta = inicio;
             fases.consulta += fim - inicio;
             fases.fimConsulta = fim;
             break;
@@ -174,10 +184,12 @@ int exporta(const QString &de, const QString &ate, const QString &pdf)
     }
     // The legend query runs inside the generation, when the summary prints;
     // the PDF is written after the generation, within the print command.
-    std::printf("query %.2f s, legend query %.2f s, generation %.2f s, PDF writing %.2f s, "
-                "export %.2f s, peak %ld MB\n",
-                segundos(fases.consulta), segundos(fases.legenda), segundos(fases.geracao - fases.legenda),
-                segundos(fases.fimImpressao - fases.fimGeracao), segundos(fim - inicio), memoriaMb("VmHWM"));
+    // Before the query: the window made and shown, its filters set.
+    std::printf("window and filters %.2f s, query %.2f s, legend query %.2f s, generation %.2f s, "
+                "PDF writing %.2f s, export %.2f s, peak %ld MB\n",
+                segundos(fases.inicioConsulta - inicio), segundos(fases.consulta), segundos(fases.legenda),
+                segundos(fases.geracao - fases.legenda), segundos(fases.fimImpressao - fases.fimGeracao),
+                segundos(fim - inicio), memoriaMb("VmHWM"));
     return 0;
 }
 
@@ -234,13 +246,16 @@ bool linhaRelevante(const QString &linha, bool primeira)
     return false;
 }
 
-int explica(const QString &de, const QString &ate, bool completo)
+int explica(const QString &de, const QString &ate, bool completo, bool legenda)
 {
     const auto janela = janelaFiltrada(de, ate);
     const r14::R14Filtros f = janela->filtros();
-    Query consulta = Query::fromCatalog(QStringLiteral("Q_Relatorio"));
-    r14::montaRelatorio(consulta, janela->SQL_QRelatorio, f, r14::grupoDaFamilia(f.familia, 0),
-                        r14::pesoFinalExpedicao());
+    Query consulta = Query::fromCatalog(legenda ? QStringLiteral("Q_Legenda") : QStringLiteral("Q_Relatorio"));
+    if (legenda)
+        r14::montaLegenda(consulta, janela->SQL_QLegenda, f, r14::grupoDaFamilia(f.familia, 0));
+    else
+        r14::montaRelatorio(consulta, janela->SQL_QRelatorio, f, r14::grupoDaFamilia(f.familia, 0),
+                            r14::pesoFinalExpedicao());
 
     // Numbered parameters, one per distinct name, as the session prepares it.
     QString texto = consulta.text();
@@ -297,6 +312,26 @@ bool espera(const std::function<bool()> &pronto, int limiteMs)
     return true;
 }
 
+// The messages the user would have seen, collected while it lives.
+class Mensagens {
+public:
+    Mensagens() : m_anterior(MessageService::handler())
+    {
+        MessageService::setHandler([this](const Message &m) {
+            if (m.kind != MessageKind::Beep)
+                textos << m.text;
+        });
+    }
+    ~Mensagens() { MessageService::setHandler(m_anterior); }
+    Mensagens(const Mensagens &) = delete;
+    Mensagens &operator=(const Mensagens &) = delete;
+
+    QStringList textos;
+
+private:
+    MessageService::Handler m_anterior;
+};
+
 // Shows a page the way the user sees it: the viewer painted with it.
 void mostra(reporting::PageViewer &viewer)
 {
@@ -343,18 +378,12 @@ int previsualiza(const QString &de, const QString &ate)
                     rssUltima);
         previa.close();
     });
-    QStringList mensagens;
-    const MessageService::Handler anterior = MessageService::handler();
-    MessageService::setHandler([&mensagens](const Message &m) {
-        if (m.kind != MessageKind::Beep)
-            mensagens << m.text;
-    });
+    Mensagens mensagens;
     janela->B_Visualiza->click();
-    MessageService::setHandler(anterior);
     r14::setExibePrevia({});
     r14::setMedidorFases({});
-    if (!mensagens.isEmpty()) {
-        std::fprintf(stderr, "karvo_bench_r14: %s\n", qPrintable(mensagens.join(QLatin1Char('\n'))));
+    if (!mensagens.textos.isEmpty()) {
+        std::fprintf(stderr, "karvo_bench_r14: %s\n", qPrintable(mensagens.textos.join(QLatin1Char('\n'))));
         return 1;
     }
     return falhas == 0 ? 0 : 1;
@@ -396,12 +425,7 @@ int imprimeNaFila(const QString &de, const QString &ate, const QString &impresso
         printer.setPrinterName(impressora);
         return printer.isValid();
     });
-    QStringList mensagens;
-    const MessageService::Handler anterior = MessageService::handler();
-    MessageService::setHandler([&mensagens](const Message &m) {
-        if (m.kind != MessageKind::Beep)
-            mensagens << m.text;
-    });
+    Mensagens mensagens;
     r14::setExibePrevia([&](TCF_Preview7 &previa, reporting::Report &relatorio) {
         previa.Open(relatorio);
         reporting::PageViewer &viewer = *previa.ppViewer1;
@@ -415,14 +439,15 @@ int imprimeNaFila(const QString &de, const QString &ate, const QString &impresso
         previa.close();
     });
     janela->B_Visualiza->click();
-    MessageService::setHandler(anterior);
     r14::setExibePrevia({});
     PrintDialog::setRunner({});
-    if (!mensagens.isEmpty()) {
-        std::fprintf(stderr, "karvo_bench_r14: %s\n", qPrintable(mensagens.join(QLatin1Char('\n'))));
+    if (!mensagens.textos.isEmpty()) {
+        std::fprintf(stderr, "karvo_bench_r14: %s\n", qPrintable(mensagens.textos.join(QLatin1Char('\n'))));
         return 1;
     }
     return 0;
+}
+
 // ------------------------------------------------------------------ search
 
 // The preview's search row looking for `palavra` (whole word) from the first
@@ -477,10 +502,52 @@ int pesquisa(const QString &de, const QString &ate, const QString &palavra)
     return falhas == 0 ? 0 : 1;
 }
 
+// ------------------------------------------------------------------- runs
+
+// The window's runs as a user repeats them: Visualizar, the preview shows
+// its pages, the preview is closed (and freed by the event loop).
+int repete(const QString &de, const QString &ate, int vezes)
+{
+    const auto janela = janelaFiltrada(de, ate);
+    int falhas = 0;
+    r14::setExibePrevia([&](TCF_Preview7 &previa, reporting::Report &relatorio) {
+        previa.Open(relatorio);
+        reporting::PageViewer &viewer = *previa.ppViewer1;
+        if (!espera([&] { return viewer.currentPage() == 1; }, 600000)
+            || !espera([&] { return !viewer.isBusy(); }, 600000))
+            ++falhas;
+        mostra(viewer);
+        previa.close();
+    });
+    Mensagens mensagens;
+    QStringList memoria;
+    qint64 primeira = 0;
+    const qint64 inicio = agoraNs();
+    for (int vez = 1; vez <= vezes && mensagens.textos.isEmpty() && falhas == 0; ++vez) {
+        const qint64 antes = agoraNs();
+        janela->B_Visualiza->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        if (vez == 1)
+            primeira = agoraNs() - antes;
+        if (vez == 1 || vez % 100 == 0 || vez == vezes)
+            memoria << QStringLiteral("after %1 %2 MB").arg(vez).arg(memoriaMb("VmRSS"));
+    }
+    r14::setExibePrevia({});
+    if (!mensagens.textos.isEmpty() || falhas != 0) {
+        std::fprintf(stderr, "karvo_bench_r14: run stopped: %s\n", qPrintable(mensagens.textos.join(QLatin1Char('\n'))));
+        return 1;
+    }
+    const double media = vezes > 1 ? segundos(agoraNs() - inicio - primeira) / (vezes - 1) : 0.0;
+    std::printf("%d runs: resident memory %s; first run %.3f s, later runs %.3f s each\n", vezes,
+                qPrintable(memoria.join(QStringLiteral(", "))), segundos(primeira), media);
+    return 0;
+}
+
 int uso()
 {
-    std::fprintf(stderr, "usage: karvo_bench_r14 export FROM TO PDF | explain FROM TO [--full] | preview FROM TO"
-                         " | xlsx FROM TO FILE | print FROM TO PRINTER | search FROM TO WORD\n");
+    std::fprintf(stderr, "usage: karvo_bench_r14 export FROM TO PDF | explain FROM TO [--full] [--legend] | preview FROM TO"
+                         " | xlsx FROM TO FILE | print FROM TO PRINTER | search FROM TO WORD | runs FROM TO N\n");
     return 2;
 }
 
@@ -498,9 +565,12 @@ int main(int argc, char **argv)
         if (args.at(0) == QStringLiteral("export") && args.size() == 4)
             resultado = exporta(args.at(1), args.at(2), args.at(3));
         else if (args.at(0) == QStringLiteral("explain"))
-            resultado = explica(args.at(1), args.at(2), args.value(3) == QStringLiteral("--full"));
+            resultado = explica(args.at(1), args.at(2), args.contains(QStringLiteral("--full")),
+                                args.contains(QStringLiteral("--legend")));
         else if (args.at(0) == QStringLiteral("preview") && args.size() == 3)
             resultado = previsualiza(args.at(1), args.at(2));
+        else if (args.at(0) == QStringLiteral("runs") && args.size() == 4 && args.at(3).toInt() > 0)
+            resultado = repete(args.at(1), args.at(2), args.at(3).toInt());
         else if (args.at(0) == QStringLiteral("xlsx") && args.size() == 4)
             resultado = exportaXlsx(args.at(1), args.at(2), args.at(3));
         else if (args.at(0) == QStringLiteral("print") && args.size() == 4)

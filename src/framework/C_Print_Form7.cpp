@@ -189,8 +189,21 @@ QWidget *TCF_Print_Form7::janelaDaConsulta()
     return mostrada;
 }
 
+namespace {
+bool g_consultasNaSessao = false;
+} // namespace
+
+TCF_Print_Form7::ConsultasNaSessao::ConsultasNaSessao() : m_anterior(g_consultasNaSessao)
+{
+    g_consultasNaSessao = true;
+}
+
+TCF_Print_Form7::ConsultasNaSessao::~ConsultasNaSessao() { g_consultasNaSessao = m_anterior; }
+
 RowSet TCF_Print_Form7::AbreConsulta(const Query &query, QWidget *janela)
 {
+    if (g_consultasNaSessao)
+        return Query(query).open();
     BackgroundQuery consulta(query);
     QEventLoop espera;
     QObject::connect(&consulta, &BackgroundQuery::finished, &espera, &QEventLoop::quit);

@@ -94,6 +94,21 @@ public:
     // cancelada pelo usuário." and ends the action with a silent abort; a
     // database error is thrown with the server's message.
     static RowSet AbreConsulta(const Query &query, QWidget *janela);
+    // While one lives, AbreConsulta runs its statements on the session's
+    // own connection instead. For the batch export: it shows no window, so
+    // there is nothing to repaint and no one to cancel, and a worker
+    // connection would only add its opening and set-up (login, role,
+    // national language, company) to each of its queries.
+    class ConsultasNaSessao {
+    public:
+        ConsultasNaSessao();
+        ~ConsultasNaSessao();
+        ConsultasNaSessao(const ConsultasNaSessao &) = delete;
+        ConsultasNaSessao &operator=(const ConsultasNaSessao &) = delete;
+
+    private:
+        bool m_anterior;
+    };
     // The window a query's cancel window goes over: the active modal
     // window (a preview), else the active window, else the preview or the
     // report window shown; none in a batch run.

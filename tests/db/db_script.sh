@@ -72,6 +72,18 @@ UNION ALL SELECT 'il' || t::text FROM karvo_ven.item_pedido_lote t
 UNION ALL SELECT 'le' || t::text FROM karvo_pcp.lote_entrada t
 UNION ALL SELECT 'qu' || t::text FROM karvo_pcp.quarteio t) s"
 
+# SQL as the cluster's superuser (the server account) over the socket of
+# the last loaded connection values.
+superuser_sql() {
+    local socket
+    socket=$(sed -E 's/^host=([^ ]+) .*/\1/' <<<"$KARVO_SERVER")
+    if [[ $(id -u) -eq 0 ]]; then
+        runuser -u postgres -- psql -X -q -At -h "$socket" -d karvo -c "$1"
+    else
+        psql -X -q -At -h "$socket" -d karvo -c "$1"
+    fi
+}
+
 checksum_of() {  # DIR
     load_connection "$1.env"
     role_sql "$checksum_sql"
@@ -185,6 +197,28 @@ for check in "${checks[@]}"; do
     IFS='|' read -r name sql expected <<< "$check"
     expect_eq "generated: $name" "$expected" "$(role_sql "$sql")"
 done
+
+# ------------------------------------------------------- indexes changed
+# Indexes changed since the load (an index dropped and the recorded index
+# fingerprint no longer that of the index file): the next start builds them
+# again on the kept rows; a start with the same indexes leaves them alone.
+password_a=$(cat "$open/a/karvo.password")
+start "$open/a" "${generated[@]}" --seed 7
+expect_eq "a start with the same indexes leaves them alone" "no rebuild" \
+    "$(grep -q 'rebuilding them' "$open/a.log" && echo rebuilt || echo 'no rebuild')"
+load_connection "$open/a.env"
+index_count_sql="SELECT count(*) FROM pg_indexes WHERE schemaname LIKE 'karvo%'"
+indexes_a=$(role_sql "$index_count_sql")
+superuser_sql "DROP INDEX karvo_pcp.ix_quarteio_registro"
+expect_eq "an index is dropped" "$((indexes_a - 1))" "$(role_sql "$index_count_sql")"
+echo "an older index file" > "$open/a/index-fingerprint"
+start "$open/a" "${generated[@]}" --seed 7
+expect_match "changed indexes are rebuilt, not the data" "rebuilding them" "$(cat "$open/a.log")"
+expect_eq "rebuilt indexes: same indexes, same rows, same password" "$indexes_a $sum_a $password_a" \
+    "$(role_sql "$index_count_sql") $(checksum_of "$open/a") $(cat "$open/a/karvo.password")"
+start "$open/a" "${generated[@]}" --seed 7
+expect_eq "the rebuilt indexes' fingerprint is recorded" "no rebuild" \
+    "$(grep -q 'rebuilding them' "$open/a.log" && echo rebuilt || echo 'no rebuild')"
 
 # ------------------------------------------------------- determinism
 start "$open/b" "${generated[@]}" --seed 7

@@ -1,5 +1,6 @@
 #include "reports/r14/R14ExportacaoPdf.h"
 
+#include "framework/C_Print_Form7.h"
 #include "framework/ScopedMessageHandler.h"
 #include "framework/NumEdit.h"
 #include "reports/r14/R14Impressao.h"
@@ -204,6 +205,7 @@ ResultadoExportacao exporta(const QString &ajustes, const QString &arquivo, Dest
         janela->setArquivoPlanilha(arquivo, *destino);
     else
         janela->setArquivoPdf(arquivo);
+    const TCF_Print_Form7::ConsultasNaSessao naSessao;
     medeFase(Fase::Impressao, [&] { janela->B_Imprime->click(); });
     resultado.gravado = destino ? janela->planilhaGravada() : janela->pdfGravado();
     return resultado;
