@@ -121,8 +121,8 @@ void TestPreviewFinding::hiddenUntilAskedFor()
     QStringList names;
     for (QAction *a : p.window.PopupMenu1->actions())
         names << a->objectName();
-    QCOMPARE(names, (QStringList{"Imprime1", "N1", "Irparapgina1", "Zoom1", "N4", "Pesquisar1", "ProximaOcorrencia1",
-                                 "OcorrenciaAnterior1", "Indice1", "N3", "Sair1"}));
+    QCOMPARE(names, (QStringList{"Imprime1", "Planilha1", "N1", "Irparapgina1", "Zoom1", "N4", "Pesquisar1",
+                                 "ProximaOcorrencia1", "OcorrenciaAnterior1", "Indice1", "N3", "Sair1"}));
     QTest::keyClick(&p.window, Qt::Key_F, Qt::ControlModifier);
     QVERIFY(p.window.PesquisaBar->isVisible());
     QVERIFY(p.window.PesquisaBar->edtPesquisa->hasFocus());
