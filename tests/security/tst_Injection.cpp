@@ -567,7 +567,7 @@ QString tst_Injection::conexao(Entrada e, const Carga &c)
         return {};
     }
     if (e == Entrada::EmpresaConexao) {
-        const double esperado = TGlobal_Library::companyNumber(valor);
+        const double esperado = TGlobal_Library::numeroEmpresa(valor);
         if (r.text(0, 1).toDouble() != esperado) {
             QTest::qFail("the company is not the number of the text", __FILE__, __LINE__);
             return {};
