@@ -31,7 +31,7 @@ struct R14Filtros {
     int ordem = 0;                // RdGOrdenacao: 0 slaughter sequence, 1 shipping time
     bool exibirLegenda = true;    // CkB_ExibirLegenda
     bool exibirCamara = true;     // ckbExibirCamara
-    bool comformePara = true;     // ckbComformePara
+    bool conformePara = true;     // ckbComformePara
     bool horarioExpedicao = true; // ckbHorarioExpedicao
     bool pesoExpedicao = true;    // ckbPesoExpedicao
 

@@ -84,7 +84,7 @@ QList<LinhaDeFiltro> filtrosDaPlanilha(const R14Filtros &f, const HeaderFilters 
     const QString semFiltro = QStringLiteral("<Todas>");
     const QString shortDate = QStringLiteral("dd/MM/yyyy");
     QStringList colunas;
-    for (const SheetColumn &c : colunasDaPlanilha({f.exibirCamara, f.comformePara, f.horarioExpedicao, f.pesoExpedicao}))
+    for (const SheetColumn &c : colunasDaPlanilha({f.exibirCamara, f.conformePara, f.horarioExpedicao, f.pesoExpedicao}))
         colunas << c.caption;
     return {
         {QStringLiteral("Linha Produção:"), linhaProducao},
@@ -112,7 +112,7 @@ reporting::ExportResult gravaPlanilha(const RowSet &linhas, const R14Filtros &f,
 {
     RowSetSource fonte(&linhas);
     const reporting::Sheet mapa{QStringLiteral("Mapa"),
-                                colunasDaPlanilha({f.exibirCamara, f.comformePara, f.horarioExpedicao, f.pesoExpedicao}),
+                                colunasDaPlanilha({f.exibirCamara, f.conformePara, f.horarioExpedicao, f.pesoExpedicao}),
                                 &fonte};
     if (formato == FormatoPlanilha::Csv)
         return reporting::exportCsv(mapa, arquivo);

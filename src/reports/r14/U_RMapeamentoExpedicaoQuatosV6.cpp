@@ -451,7 +451,7 @@ r14::R14Filtros TF_RMapeamentoExpedicaoQuatosV6::filtros() const
     f.ordem = ordenacao();
     f.exibirLegenda = CkB_ExibirLegenda->isChecked();
     f.exibirCamara = ckbExibirCamara->isChecked();
-    f.comformePara = ckbComformePara->isChecked();
+    f.conformePara = ckbComformePara->isChecked();
     f.horarioExpedicao = ckbHorarioExpedicao->isChecked();
     f.pesoExpedicao = ckbPesoExpedicao->isChecked();
     f.textoFamilia = edtFamilia->paintText();
@@ -477,7 +477,7 @@ void TF_RMapeamentoExpedicaoQuatosV6::B_VisualizaClick(QObject *Sender)
     r14::R14Impressao &imp = *m_impressao;
     imp.fecha();
     r14::AjustaColunasRelatorio(imp.ppRelatorio(),
-                                {f.exibirCamara, f.comformePara, f.horarioExpedicao, f.pesoExpedicao});
+                                {f.exibirCamara, f.conformePara, f.horarioExpedicao, f.pesoExpedicao});
     if (f.exibirLegenda)
         r14::AjustaColunasLegenda(imp.ppRelatorio(), f.pesoExpedicao);
     r14::montaRelatorio(imp.Q_Relatorio, SQL_QRelatorio, f, referencia_rastreabilidade, r14::pesoFinalExpedicao());
