@@ -384,12 +384,12 @@ void TF_RMapeamentoExpedicaoQuatosV6::edtPedidoKeyDown(QObject *, QKeyEvent *Key
         spbBuscaPedidos->click();
 }
 
-void TF_RMapeamentoExpedicaoQuatosV6::pesquisaMultipla(QWidget *edit, const QString &sql,
-                                                       void (TF_RMapeamentoExpedicaoQuatosV6::*exit)(QObject *),
-                                                       QObject *Sender)
+void TF_RMapeamentoExpedicaoQuatosV6::pesquisaCodigo(QWidget *edit, const QString &sql,
+                                                     void (TF_RMapeamentoExpedicaoQuatosV6::*exit)(QObject *),
+                                                     QObject *Sender)
 {
     edit->setFocus();
-    const std::optional<QStringList> codigos = m_pesquisa->pesquisaMultipla(sql);
+    const std::optional<QStringList> codigos = m_pesquisa->pesquisaUnicaReport(sql);
     if (!codigos)
         return;
     const double codigo = r14::primeiroCodigo(*codigos);
@@ -399,20 +399,20 @@ void TF_RMapeamentoExpedicaoQuatosV6::pesquisaMultipla(QWidget *edit, const QStr
 
 void TF_RMapeamentoExpedicaoQuatosV6::btnFamíliaClick(QObject *Sender)
 {
-    pesquisaMultipla(edtFamilia, r14::sqlPesquisaFamilia(), &TF_RMapeamentoExpedicaoQuatosV6::edtFamiliaExit, Sender);
+    pesquisaCodigo(edtFamilia, r14::sqlPesquisaFamilia(), &TF_RMapeamentoExpedicaoQuatosV6::edtFamiliaExit, Sender);
 }
 
 void TF_RMapeamentoExpedicaoQuatosV6::btnHabiitacaoClick(QObject *Sender)
 {
-    pesquisaMultipla(edtHabilitacao, r14::sqlPesquisaHabilitacao(),
-                     &TF_RMapeamentoExpedicaoQuatosV6::edtHabilitacaoExit, Sender);
+    pesquisaCodigo(edtHabilitacao, r14::sqlPesquisaHabilitacao(),
+                   &TF_RMapeamentoExpedicaoQuatosV6::edtHabilitacaoExit, Sender);
 }
 
 void TF_RMapeamentoExpedicaoQuatosV6::spbBuscaPedidosClick(QObject *Sender)
 {
     const qint64 romaneio = qint64(valor(edRomaneio));
-    pesquisaMultipla(edtPedido, r14::sqlPesquisaPedido(romaneio), &TF_RMapeamentoExpedicaoQuatosV6::edtPedidoExit,
-                     Sender);
+    pesquisaCodigo(edtPedido, r14::sqlPesquisaPedido(romaneio), &TF_RMapeamentoExpedicaoQuatosV6::edtPedidoExit,
+                   Sender);
 }
 
 void TF_RMapeamentoExpedicaoQuatosV6::SpeedButton1Click(QObject *Sender)

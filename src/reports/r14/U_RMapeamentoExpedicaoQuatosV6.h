@@ -159,8 +159,8 @@ private:
     void habilitaPar(QWidget *primeiro, QWidget *segundo, bool ligado);
     void abreLinhasProducao();
     void abreFamilias();
-    void pesquisaMultipla(QWidget *edit, const QString &sql, void (TF_RMapeamentoExpedicaoQuatosV6::*exit)(QObject *),
-                          QObject *Sender);
+    void pesquisaCodigo(QWidget *edit, const QString &sql, void (TF_RMapeamentoExpedicaoQuatosV6::*exit)(QObject *),
+                        QObject *Sender);
     void visualiza();
     void imprime();
 
