@@ -48,9 +48,9 @@ struct R14Filtros {
 
 // What the page header prints of the filters: the emission-date setting
 // comes from the run, the rest from the filter edits and labels.
-HeaderFilters filtrosCabecalho(const R14Filtros &f, bool imprimirDataEmissao);
+FiltrosCabecalho filtrosCabecalho(const R14Filtros &f, bool imprimirDataEmissao);
 
 // The header's date lines: a range for each date filter that is on.
-DateLines linhasDeData(const R14Filtros &f);
+LinhasDatas linhasDeData(const R14Filtros &f);
 
 } // namespace karvo::r14

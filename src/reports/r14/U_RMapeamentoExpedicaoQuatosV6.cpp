@@ -68,16 +68,16 @@ QString textoDoValor(double v)
 } // namespace
 
 TF_RMapeamentoExpedicaoQuatosV6::TF_RMapeamentoExpedicaoQuatosV6(QWidget *parent)
-    : TF_RMapeamentoExpedicaoQuatosV6(parent, r14::LayoutVersion::V6, QStringLiteral("Q_Relatorio"),
+    : TF_RMapeamentoExpedicaoQuatosV6(parent, r14::VersaoLayout::V6, QStringLiteral("Q_Relatorio"),
                                       QStringLiteral("F_RMapeamentoExpedicaoQuatosV6"))
 {
 }
 
-TF_RMapeamentoExpedicaoQuatosV6::TF_RMapeamentoExpedicaoQuatosV6(QWidget *parent, r14::LayoutVersion versao,
+TF_RMapeamentoExpedicaoQuatosV6::TF_RMapeamentoExpedicaoQuatosV6(QWidget *parent, r14::VersaoLayout versao,
                                                                  const QString &consultaRelatorio,
                                                                  const QString &nomeInstancia)
     : TCF_Print_Form7(parent), ui(std::make_unique<Ui::TF_RMapeamentoExpedicaoQuatosV6>()),
-      m_impressao(std::make_unique<r14::R14Impressao>(r14::loadLayout(versao), consultaRelatorio)),
+      m_impressao(std::make_unique<r14::R14Impressao>(r14::carregaLayout(versao), consultaRelatorio)),
       m_pesquisa(r14::pesquisaPadrao())
 {
     setObjectName(nomeInstancia);

@@ -141,7 +141,7 @@ public:
 protected:
     // For a window that prints another version of the shipping map with
     // this filter form: its own layout, Q_Relatorio statement and object name.
-    TF_RMapeamentoExpedicaoQuatosV6(QWidget *parent, r14::LayoutVersion versao, const QString &consultaRelatorio,
+    TF_RMapeamentoExpedicaoQuatosV6(QWidget *parent, r14::VersaoLayout versao, const QString &consultaRelatorio,
                                     const QString &nomeInstancia);
     // Run step after Q_Relatorio has its markers and parameters, before it
     // opens: a later version sets its own parameters here.
