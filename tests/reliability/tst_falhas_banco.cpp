@@ -319,7 +319,7 @@ void TestFalhasBanco::quedaDuranteAConsulta()
 void TestFalhasBanco::servidorDesligadoDeImediatoMostraSuaMensagem()
 {
     MessageRecorder mensagens;
-    auto j = novaJanela(semDatas);
+    auto j = novaJanela<Janela>(semDatas);
     QTemporaryDir dir;
     j->setArquivoPdf(dir.filePath(QStringLiteral("mapa.pdf")));
     m_cluster.pausa(trechoRelatorio);
