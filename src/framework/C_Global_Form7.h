@@ -20,10 +20,12 @@
 //        ui->setupUi(ClientArea);
 //    and fixes the window's client size with setClientSize(w, h).
 //    Tool-bar buttons of its own go to the strip with addToolBarWidget().
-//  * Handlers are virtual functions named control + event, taking the
-//    sender (B_VisualizaClick(QObject *sender)); a derived window replaces
-//    one by overriding it, and calls the base version where the base's
-//    work must still happen.
+//  * Handlers are member functions named control + event, taking the
+//    sender (B_VisualizaClick(QObject *sender)). Only the hooks a base
+//    declares virtual can be replaced: here FormKeyPress, in
+//    TCF_Print_Form7 its tool-bar handlers. A derived window overrides
+//    one of them and calls the base version where the base's work must
+//    still happen; its own handlers are plain members it wires itself.
 //  * Every handler runs under karvo::runGuarded at the event boundary: a
 //    SilentAbort ends it quietly, any other exception shows the standard
 //    error box.

@@ -155,7 +155,7 @@ void TGlobal_Library::applyParams(QSqlDatabase db, const QMap<QString, QString> 
 
 void TGlobal_Library::openDBXConnection()
 {
-    openMain(companyNumber(m_params.value(pDefaultCompany)));
+    openMain(numeroEmpresa(m_params.value(pDefaultCompany)));
 }
 
 // A connection found lost is opened again for the company the host set
@@ -189,7 +189,7 @@ void TGlobal_Library::DBXConnectionAfterConnect(const QSqlDatabase &connection, 
 {
     if (m_ePDVOFFLine)
         return;
-    const double company = companyNumber(defaultCompany);
+    const double company = numeroEmpresa(defaultCompany);
     prepareSession(connection, m_settings.rolePassword, company);
     if (ehConexaoPrincipal(connection))
         m_empresaAtual = company;
@@ -268,7 +268,7 @@ QSqlDatabase TGlobal_Library::abreConexao(const SessionSetup &setup, const QStri
     return db;
 }
 
-double TGlobal_Library::companyNumber(const QString &text)
+double TGlobal_Library::numeroEmpresa(const QString &text)
 {
     QLocale locale;
     locale.setNumberOptions(QLocale::RejectGroupSeparator);

@@ -115,7 +115,7 @@ public:
 
     // The company text of the host as a number: the locale's decimal
     // separator, no group separators; empty or not a number gives 0.
-    static double companyNumber(const QString &text);
+    static double numeroEmpresa(const QString &text);
 
     // The folder the daily log goes to (with a trailing '/').
     static QString logFolder();

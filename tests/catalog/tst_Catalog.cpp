@@ -9,7 +9,7 @@
 using namespace karvo;
 using namespace karvo::test;
 
-class tst_Catalog : public QObject {
+class TestCatalog : public QObject {
     Q_OBJECT
 private slots:
     void columnReader_data();
@@ -45,7 +45,7 @@ bool bindsDifferOnPurpose(const QString &name)
 
 } // namespace
 
-void tst_Catalog::columnReader_data()
+void TestCatalog::columnReader_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QStringList>("columns");
@@ -64,7 +64,7 @@ void tst_Catalog::columnReader_data()
                                                   << QStringList{"X"} << true;
 }
 
-void tst_Catalog::columnReader()
+void TestCatalog::columnReader()
 {
     QFETCH(QString, sql);
     QFETCH(QStringList, columns);
@@ -75,7 +75,7 @@ void tst_Catalog::columnReader()
         QCOMPARE(*read, columns);
 }
 
-void tst_Catalog::bothDialectsHoldTheSameStatements()
+void TestCatalog::bothDialectsHoldTheSameStatements()
 {
     const QStringList oracle = SqlCatalog::names(Dialect::Oracle);
     const QStringList postgres = SqlCatalog::names(Dialect::Postgres);
@@ -83,7 +83,7 @@ void tst_Catalog::bothDialectsHoldTheSameStatements()
     QCOMPARE(oracle, postgres);
 }
 
-void tst_Catalog::statements_data()
+void TestCatalog::statements_data()
 {
     QTest::addColumn<QString>("name");
     for (const QString &name : SqlCatalog::names(Dialect::Oracle)) {
@@ -92,7 +92,7 @@ void tst_Catalog::statements_data()
     }
 }
 
-void tst_Catalog::sameMarkers()
+void TestCatalog::sameMarkers()
 {
     QFETCH(QString, name);
     if (name == QLatin1String("SESSAO_HABILITA_PAPEL")) {
@@ -104,7 +104,7 @@ void tst_Catalog::sameMarkers()
              sqltext::markers(SqlCatalog::text(name, Dialect::Oracle)));
 }
 
-void tst_Catalog::sameBindNames()
+void TestCatalog::sameBindNames()
 {
     QFETCH(QString, name);
     const QStringList oracle = upper(sqltext::bindNames(SqlCatalog::text(name, Dialect::Oracle)));
@@ -117,7 +117,7 @@ void tst_Catalog::sameBindNames()
     QCOMPARE(postgres, oracle);
 }
 
-void tst_Catalog::sameOutputColumns()
+void TestCatalog::sameOutputColumns()
 {
     QFETCH(QString, name);
     const auto oracle = selectColumns(SqlCatalog::text(name, Dialect::Oracle));
@@ -131,7 +131,7 @@ void tst_Catalog::sameOutputColumns()
     QCOMPARE(upper(*postgres), upper(*oracle));
 }
 
-void tst_Catalog::missingStatementIsAClearError()
+void TestCatalog::missingStatementIsAClearError()
 {
     try {
         SqlCatalog::text(QStringLiteral("NAO_EXISTE"), Dialect::Postgres);
@@ -141,5 +141,5 @@ void tst_Catalog::missingStatementIsAClearError()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_Catalog)
+QTEST_GUILESS_MAIN(TestCatalog)
 #include "tst_Catalog.moc"

@@ -15,7 +15,7 @@
 using namespace karvo;
 using karvo::test::TestDatabase;
 
-class tst_CatalogPostgres : public QObject {
+class TestCatalogPostgres : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -61,7 +61,7 @@ QStringList upper(QStringList list)
 
 } // namespace
 
-void tst_CatalogPostgres::initTestCase()
+void TestCatalogPostgres::initTestCase()
 {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     TestDatabase::useClusterSettings();
@@ -71,13 +71,13 @@ void tst_CatalogPostgres::initTestCase()
     Global_Library->openDBXConnection();
 }
 
-void tst_CatalogPostgres::cleanupTestCase()
+void TestCatalogPostgres::cleanupTestCase()
 {
     delete Global_Library;
     Global_Library = nullptr;
 }
 
-void tst_CatalogPostgres::runs_data()
+void TestCatalogPostgres::runs_data()
 {
     QTest::addColumn<QString>("name");
     for (const QString &name : SqlCatalog::names(Dialect::Postgres)) {
@@ -87,7 +87,7 @@ void tst_CatalogPostgres::runs_data()
     }
 }
 
-void tst_CatalogPostgres::runs()
+void TestCatalogPostgres::runs()
 {
     QFETCH(QString, name);
     Query query;
@@ -115,5 +115,5 @@ void tst_CatalogPostgres::runs()
         qInfo("%s: the Oracle text does not name its columns; not compared", qPrintable(name));
 }
 
-QTEST_GUILESS_MAIN(tst_CatalogPostgres)
+QTEST_GUILESS_MAIN(TestCatalogPostgres)
 #include "tst_CatalogPostgres.moc"

@@ -14,7 +14,7 @@
 
 using namespace karvo;
 
-class tst_OracleLint : public QObject {
+class TestOracleLint : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -29,7 +29,7 @@ private:
     QMap<QString, QString> lint(const QStringList &files); // file -> first error
 };
 
-void tst_OracleLint::initTestCase()
+void TestOracleLint::initTestCase()
 {
     m_sourceDir = qEnvironmentVariable("KARVO_SOURCE_DIR");
     QVERIFY2(!m_sourceDir.isEmpty(), "KARVO_SOURCE_DIR is not set: run through ctest");
@@ -48,7 +48,7 @@ void tst_OracleLint::initTestCase()
 }
 
 // The texts the session and the routines build from the catalog.
-QStringList tst_OracleLint::writeSessionVariants()
+QStringList TestOracleLint::writeSessionVariants()
 {
     const QMap<QString, QString> variants{
         {QStringLiteral("SESSAO_HABILITA_PAPEL.senha"),
@@ -73,7 +73,7 @@ QStringList tst_OracleLint::writeSessionVariants()
     return files;
 }
 
-QMap<QString, QString> tst_OracleLint::lint(const QStringList &files)
+QMap<QString, QString> TestOracleLint::lint(const QStringList &files)
 {
     QProcess node;
     node.setProcessChannelMode(QProcess::MergedChannels);
@@ -98,7 +98,7 @@ QMap<QString, QString> tst_OracleLint::lint(const QStringList &files)
     return errors;
 }
 
-void tst_OracleLint::grammarAcceptsEveryStatement()
+void TestOracleLint::grammarAcceptsEveryStatement()
 {
     const QDir stored(m_sourceDir + QStringLiteral("/sql/oracle"));
     QStringList files;
@@ -135,7 +135,7 @@ void tst_OracleLint::grammarAcceptsEveryStatement()
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
 }
 
-void tst_OracleLint::grammarRefusesABrokenStatement()
+void TestOracleLint::grammarRefusesABrokenStatement()
 {
     // The check must be able to fail: a statement with a typo is refused.
     QFile file(m_variants.filePath(QStringLiteral("broken.sql")));
@@ -145,5 +145,5 @@ void tst_OracleLint::grammarRefusesABrokenStatement()
     QCOMPARE(lint({file.fileName()}).size(), 1);
 }
 
-QTEST_GUILESS_MAIN(tst_OracleLint)
+QTEST_GUILESS_MAIN(TestOracleLint)
 #include "tst_OracleLint.moc"

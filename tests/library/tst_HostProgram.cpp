@@ -10,7 +10,7 @@
 
 using karvo::test::TestDatabase;
 
-class tst_HostProgram : public QObject {
+class TestHostProgram : public QObject {
     Q_OBJECT
 private slots:
     void connectOnly_data();
@@ -26,14 +26,14 @@ private:
     QProcessEnvironment clusterEnvironment() const;
 };
 
-QProcessEnvironment tst_HostProgram::clusterEnvironment() const
+QProcessEnvironment TestHostProgram::clusterEnvironment() const
 {
     QProcessEnvironment env = TestDatabase::hostEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
     return env;
 }
 
-tst_HostProgram::Result tst_HostProgram::run(const QStringList &arguments, const QProcessEnvironment &environment)
+TestHostProgram::Result TestHostProgram::run(const QStringList &arguments, const QProcessEnvironment &environment)
 {
     QProcess host;
     host.setProcessEnvironment(environment);
@@ -46,7 +46,7 @@ tst_HostProgram::Result tst_HostProgram::run(const QStringList &arguments, const
     return {host.exitCode(), QString::fromLocal8Bit(host.readAll())};
 }
 
-void tst_HostProgram::connectOnly_data()
+void TestHostProgram::connectOnly_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("environment"); // KEY=VALUE to set, KEY= to remove
@@ -79,7 +79,7 @@ void tst_HostProgram::connectOnly_data()
                                     << QStringList{} << 1 << "libx.so";
 }
 
-void tst_HostProgram::connectOnly()
+void TestHostProgram::connectOnly()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, environment);
@@ -102,7 +102,7 @@ void tst_HostProgram::connectOnly()
     QVERIFY(!result.output.contains(TestDatabase::password()));
 }
 
-void tst_HostProgram::passwordOptionIsRefused()
+void TestHostProgram::passwordOptionIsRefused()
 {
     const Result result = run({QStringLiteral("--connect-only"), QStringLiteral("--password"), QStringLiteral("x")},
                               clusterEnvironment());
@@ -110,5 +110,5 @@ void tst_HostProgram::passwordOptionIsRefused()
     QVERIFY2(result.output.contains(QStringLiteral("password")), qPrintable(result.output));
 }
 
-QTEST_GUILESS_MAIN(tst_HostProgram)
+QTEST_GUILESS_MAIN(TestHostProgram)
 #include "tst_HostProgram.moc"

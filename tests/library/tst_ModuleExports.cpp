@@ -8,7 +8,7 @@
 
 using karvo::test::TestDatabase;
 
-class tst_ModuleExports : public QObject {
+class TestModuleExports : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -29,7 +29,7 @@ private:
     QString lastError() const { return QString::fromUtf8(m_lastError()); }
 };
 
-void tst_ModuleExports::initTestCase()
+void TestModuleExports::initTestCase()
 {
     TestDatabase::useClusterSettings();
     m_module.setFileName(qEnvironmentVariable("KARVO_MODULE"));
@@ -42,12 +42,12 @@ void tst_ModuleExports::initTestCase()
     QVERIFY(!m_module.resolve("_ZN5karvo14TGlobal_Library8SetEmpresaEd")); // internals stay hidden
 }
 
-void tst_ModuleExports::cleanupTestCase()
+void TestModuleExports::cleanupTestCase()
 {
     m_libExit();
 }
 
-void tst_ModuleExports::callsBeforeConnectReportAnError()
+void TestModuleExports::callsBeforeConnectReportAnError()
 {
     m_setEmpresa(1);
     QVERIFY2(!lastError().isEmpty(), "SetEmpresa without a connection reported success");
@@ -55,7 +55,7 @@ void tst_ModuleExports::callsBeforeConnectReportAnError()
     QVERIFY(lastError().contains(QStringLiteral("SERVER NAME")));
 }
 
-void tst_ModuleExports::connectionTextVariants_data()
+void TestModuleExports::connectionTextVariants_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("error"); // empty: connects
@@ -73,7 +73,7 @@ void tst_ModuleExports::connectionTextVariants_data()
     QTest::newRow("no user") << QStringLiteral("SERVER NAME=%1\r\n").arg(server).toLocal8Bit() << "FATAL";
 }
 
-void tst_ModuleExports::connectionTextVariants()
+void TestModuleExports::connectionTextVariants()
 {
     QFETCH(QByteArray, text);
     QFETCH(QString, error);
@@ -85,7 +85,7 @@ void tst_ModuleExports::connectionTextVariants()
     QVERIFY(!lastError().contains(TestDatabase::password()));
 }
 
-void tst_ModuleExports::errorIsClearedBySuccess()
+void TestModuleExports::errorIsClearedBySuccess()
 {
     m_dbSync(0, 0, "SERVER NAME=dbname=nao_existe\r\n");
     QVERIFY(!lastError().isEmpty());
@@ -93,14 +93,14 @@ void tst_ModuleExports::errorIsClearedBySuccess()
     QCOMPARE(lastError(), QString());
 }
 
-void tst_ModuleExports::setEmpresa()
+void TestModuleExports::setEmpresa()
 {
     m_dbSync(0, 0, TestDatabase::connectionText().constData());
     m_setEmpresa(2);
     QCOMPARE(lastError(), QString());
 }
 
-void tst_ModuleExports::libExitLeavesTheHostApplication()
+void TestModuleExports::libExitLeavesTheHostApplication()
 {
     QApplication *app = qApp;
     m_libExit();
@@ -111,5 +111,5 @@ void tst_ModuleExports::libExitLeavesTheHostApplication()
     QCOMPARE(lastError(), QString());
 }
 
-QTEST_MAIN(tst_ModuleExports)
+QTEST_MAIN(TestModuleExports)
 #include "tst_ModuleExports.moc"

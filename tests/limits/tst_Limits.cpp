@@ -104,7 +104,7 @@ QString listaTexto(const QList<Total> &lista)
 
 } // namespace
 
-class tst_Limits : public QObject {
+class TestLimits : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -127,7 +127,7 @@ private:
     QString imprime(const QString &nome, const QStringList &ajustes);
 };
 
-QString tst_Limits::imprime(const QString &nome, const QStringList &ajustes)
+QString TestLimits::imprime(const QString &nome, const QStringList &ajustes)
 {
     const QString pdf = m_dir.filePath(nome + QStringLiteral(".pdf"));
     const r14::ResultadoExportacao r = r14::exportaPdfV6(
@@ -137,7 +137,7 @@ QString tst_Limits::imprime(const QString &nome, const QStringList &ajustes)
     return pdf;
 }
 
-void tst_Limits::initTestCase()
+void TestLimits::initTestCase()
 {
     // The limits cluster, not the shared fixture's.
     const QByteArray limites = qgetenv("KARVO_LIMITS_ENV");
@@ -161,7 +161,7 @@ void tst_Limits::initTestCase()
     QVERIFY(m_palavras.pages > 10);
 }
 
-void tst_Limits::cleanupTestCase()
+void TestLimits::cleanupTestCase()
 {
     Global_Library = nullptr;
     delete m_session;
@@ -170,7 +170,7 @@ void tst_Limits::cleanupTestCase()
 // Negative, zero and the largest weights the columns hold, 900 pieces in one
 // group and 2000 orders on one day: each total prints whole and equals the
 // database's own sum digit for digit.
-void tst_Limits::totalsAreExactAndWhole()
+void TestLimits::totalsAreExactAndWhole()
 {
     const QString grupo = QStringLiteral("f.referencia_rastreabilidade,");
     const QString ordem = QStringLiteral("ORDER BY CASE f.referencia_rastreabilidade WHEN 3 THEN 1 WHEN 2 THEN 2 "
@@ -196,7 +196,7 @@ void tst_Limits::totalsAreExactAndWhole()
 
 // One order of 900 pieces on one day: more than ten pages, and each page it
 // runs over starts with its header again.
-void tst_Limits::longGroupRepeatsItsHeader()
+void TestLimits::longGroupRepeatsItsHeader()
 {
     QList<int> paginas;
     for (const PdfWord &w : m_palavras.find(QStringLiteral("9999999999"))) {
@@ -222,7 +222,7 @@ void tst_Limits::longGroupRepeatsItsHeader()
 // columns' maximum, 30 invoices on one order, a conformity list longer than
 // the report keeps: every text stays on the page and in its column (cut or
 // wrapped), no two texts of a line overlap.
-void tst_Limits::textsAtTheirMaximumStayInTheirPlace()
+void TestLimits::textsAtTheirMaximumStayInTheirPlace()
 {
     const double largura = m_palavras.pageWidthPt * 25.4 / 72.0;
     const double altura = m_palavras.pageHeightPt * 25.4 / 72.0;
@@ -277,7 +277,7 @@ void tst_Limits::textsAtTheirMaximumStayInTheirPlace()
 // An order without invoicing date, packing list or invoice, a carcass
 // without day number, ear tag, result, chamber, sigla or class: its line
 // prints with those cells empty, under a date header without a date.
-void tst_Limits::nullsPrint()
+void TestLimits::nullsPrint()
 {
     const qsizetype at = m_texto.indexOf(QStringLiteral("Pedido: 40003"));
     QVERIFY(at > 0);
@@ -289,7 +289,7 @@ void tst_Limits::nullsPrint()
 
 // Date filters across the turn of the year select what an independent
 // query over the same dates selects.
-void tst_Limits::yearTurnRanges_data()
+void TestLimits::yearTurnRanges_data()
 {
     QTest::addColumn<QStringList>("ajustes");
     QTest::addColumn<QString>("condicao");
@@ -312,7 +312,7 @@ void tst_Limits::yearTurnRanges_data()
         << "ipl.data_movimentacao BETWEEN TIMESTAMP '2026-01-01 00:00:00' AND TIMESTAMP '2026-01-01 23:59:59'";
 }
 
-void tst_Limits::yearTurnRanges()
+void TestLimits::yearTurnRanges()
 {
     QFETCH(QStringList, ajustes);
     QFETCH(QString, condicao);
@@ -321,5 +321,5 @@ void tst_Limits::yearTurnRanges()
     QCOMPARE(listaTexto(impressos(pdfTexto(pdf), QStringLiteral("Total Geral"))), listaTexto(esperado));
 }
 
-QTEST_MAIN(tst_Limits)
+QTEST_MAIN(TestLimits)
 #include "tst_Limits.moc"

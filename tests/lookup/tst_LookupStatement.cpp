@@ -13,7 +13,7 @@ Q_DECLARE_METATYPE(karvo::lookup::LetterCase)
 Q_DECLARE_METATYPE(karvo::FieldType)
 Q_DECLARE_METATYPE(karvo::Dialect)
 
-class tst_LookupStatement : public QObject {
+class TestLookupStatement : public QObject {
     Q_OBJECT
 private slots:
     void wrappers_data();
@@ -30,7 +30,7 @@ private slots:
     void markersFoundByTextWhereverTheyAre();
 };
 
-void tst_LookupStatement::wrappers_data()
+void TestLookupStatement::wrappers_data()
 {
     QTest::addColumn<QString>("wrapper");
     QTest::addColumn<Dialect>("dialect");
@@ -50,7 +50,7 @@ void tst_LookupStatement::wrappers_data()
 }
 
 // The caller's statement stays one entry, line breaks and all.
-void tst_LookupStatement::wrappers()
+void TestLookupStatement::wrappers()
 {
     QFETCH(QString, wrapper);
     QFETCH(Dialect, dialect);
@@ -58,7 +58,7 @@ void tst_LookupStatement::wrappers()
     QCOMPARE(wrappedStatement(wrapper, expected.at(1), dialect), expected);
 }
 
-void tst_LookupStatement::letterCase_data()
+void TestLookupStatement::letterCase_data()
 {
     QTest::addColumn<QString>("word");
     QTest::addColumn<LetterCase>("letterCase");
@@ -73,7 +73,7 @@ void tst_LookupStatement::letterCase_data()
                                                 << QStringLiteral("STRAßE");
 }
 
-void tst_LookupStatement::letterCase()
+void TestLookupStatement::letterCase()
 {
     QFETCH(QString, word);
     QFETCH(LetterCase, letterCase);
@@ -81,7 +81,7 @@ void tst_LookupStatement::letterCase()
     QCOMPARE(applyLetterCase(word, letterCase), expected);
 }
 
-void tst_LookupStatement::predicado_data()
+void TestLookupStatement::predicado_data()
 {
     QTest::addColumn<QString>("operador");
     QTest::addColumn<QString>("valor");
@@ -112,7 +112,7 @@ void tst_LookupStatement::predicado_data()
         << QStringLiteral("= 1 OR 1") << QStringLiteral("1") << QStringLiteral(":PALAVRA") << QStringLiteral("1");
 }
 
-void tst_LookupStatement::predicado()
+void TestLookupStatement::predicado()
 {
     QFETCH(QString, operador);
     QFETCH(QString, valor);
@@ -123,7 +123,7 @@ void tst_LookupStatement::predicado()
     QCOMPARE(p.value, value);
 }
 
-void tst_LookupStatement::columnExpression_data()
+void TestLookupStatement::columnExpression_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<FieldType>("type");
@@ -155,7 +155,7 @@ void tst_LookupStatement::columnExpression_data()
         << Dialect::Postgres << QStringLiteral("LOWER(to_char(\"Data\", 'DD/MM/YYYY'))");
 }
 
-void tst_LookupStatement::columnExpression()
+void TestLookupStatement::columnExpression()
 {
     QFETCH(QString, field);
     QFETCH(FieldType, type);
@@ -166,13 +166,13 @@ void tst_LookupStatement::columnExpression()
     QCOMPARE(karvo::lookup::columnExpression(field, type, letterCase, operador, dialect), expected);
 }
 
-void tst_LookupStatement::quotedIdentifierDoublesQuotes()
+void TestLookupStatement::quotedIdentifierDoublesQuotes()
 {
     QCOMPARE(quotedIdentifier(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
     QCOMPARE(orderByLine(QStringLiteral("Nome \"curto\"")), QStringLiteral("ORDER BY \"Nome \"\"curto\"\"\""));
 }
 
-void tst_LookupStatement::searchThenOrderThenSearchKeepsEachRegion()
+void TestLookupStatement::searchThenOrderThenSearchKeepsEachRegion()
 {
     QStringList lines = wrappedStatement(singleChoiceWrapper, QStringLiteral("select 1 from dual"), Dialect::Oracle);
     lines.append(orderByLine(QStringLiteral("A")));
@@ -188,7 +188,7 @@ void tst_LookupStatement::searchThenOrderThenSearchKeepsEachRegion()
     QCOMPARE(lines.size(), 7);
 }
 
-void tst_LookupStatement::orderingAfterSearchKeepsTheCondition()
+void TestLookupStatement::orderingAfterSearchKeepsTheCondition()
 {
     QStringList lines = wrappedStatement(multiChoiceWrapper, QStringLiteral("select 1 from dual"), Dialect::Oracle);
     setSearchLine(lines, QStringLiteral("WHERE X"));
@@ -200,7 +200,7 @@ void tst_LookupStatement::orderingAfterSearchKeepsTheCondition()
 
 // A caller whose own statement carries a marker text: the last line holding
 // it is the dialog's, so the caller's line is left alone.
-void tst_LookupStatement::markersFoundByTextWhereverTheyAre()
+void TestLookupStatement::markersFoundByTextWhereverTheyAre()
 {
     const QString sql = QStringLiteral("select 1 /* Clausula WHERE */ from dual");
     QStringList lines = wrappedStatement(singleChoiceWrapper, sql, Dialect::Oracle);
@@ -210,5 +210,5 @@ void tst_LookupStatement::markersFoundByTextWhereverTheyAre()
     QCOMPARE(lastLineWith(QStringList{QStringLiteral("a")}, whereMarker), 0);
 }
 
-QTEST_GUILESS_MAIN(tst_LookupStatement)
+QTEST_GUILESS_MAIN(TestLookupStatement)
 #include "tst_LookupStatement.moc"

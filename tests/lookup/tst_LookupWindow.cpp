@@ -37,7 +37,7 @@ QPoint blankAreaBelowTheRows(QTableView *grid)
 
 } // namespace
 
-class tst_LookupWindow : public QObject {
+class TestLookupWindow : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -69,7 +69,7 @@ private:
     QString open(const QString &which, const std::function<void()> &action);
 };
 
-void tst_LookupWindow::initTestCase()
+void TestLookupWindow::initTestCase()
 {
     connectModuleSession();
     m_single = new TF_PesquisaGlobal7();
@@ -77,7 +77,7 @@ void tst_LookupWindow::initTestCase()
     m_messages = new MessageRecorder();
 }
 
-void tst_LookupWindow::cleanupTestCase()
+void TestLookupWindow::cleanupTestCase()
 {
     delete m_messages;
     delete m_multi;
@@ -85,14 +85,14 @@ void tst_LookupWindow::cleanupTestCase()
     closeModuleSession();
 }
 
-void tst_LookupWindow::init()
+void TestLookupWindow::init()
 {
     m_messages->clear();
     for (QDialog *d : {static_cast<QDialog *>(m_single), static_cast<QDialog *>(m_multi)})
         d->findChild<QLineEdit *>(QStringLiteral("Word_Search"))->clear();
 }
 
-QString tst_LookupWindow::open(const QString &which, const std::function<void()> &action)
+QString TestLookupWindow::open(const QString &which, const std::function<void()> &action)
 {
     if (which == QLatin1String("single")) {
         return shown(whileOpen(m_single, action, [this] {
@@ -105,7 +105,7 @@ QString tst_LookupWindow::open(const QString &which, const std::function<void()>
     return shown(whileOpen(m_multi, action, [this] { return m_multi->Open(); }));
 }
 
-void tst_LookupWindow::opensAtItsDesignedPosition_data()
+void TestLookupWindow::opensAtItsDesignedPosition_data()
 {
     QTest::addColumn<QString>("which");
     QTest::newRow("single-choice") << "single";
@@ -113,7 +113,7 @@ void tst_LookupWindow::opensAtItsDesignedPosition_data()
 }
 
 // Not centred on the screen: the designed place, on every opening.
-void tst_LookupWindow::opensAtItsDesignedPosition()
+void TestLookupWindow::opensAtItsDesignedPosition()
 {
     QFETCH(QString, which);
     for (int opening = 0; opening < 2; ++opening) {
@@ -123,14 +123,14 @@ void tst_LookupWindow::opensAtItsDesignedPosition()
     }
 }
 
-void tst_LookupWindow::tabLeavesTheToolBarOut_data()
+void TestLookupWindow::tabLeavesTheToolBarOut_data()
 {
     opensAtItsDesignedPosition_data();
 }
 
 // Shift+Tab from the field box goes round the dialog without ever resting on
 // OK, Cancela or Localizar (Localizar enabled by a word in the box).
-void tst_LookupWindow::tabLeavesTheToolBarOut()
+void TestLookupWindow::tabLeavesTheToolBarOut()
 {
     QFETCH(QString, which);
     QStringList visited;
@@ -151,7 +151,7 @@ void tst_LookupWindow::tabLeavesTheToolBarOut()
         QVERIFY2(!visited.contains(QLatin1String(button)), qPrintable(visited.join(u' ')));
 }
 
-void tst_LookupWindow::doubleClickAnywhereInTheGrid_data()
+void TestLookupWindow::doubleClickAnywhereInTheGrid_data()
 {
     QTest::addColumn<QString>("which");
     QTest::addColumn<QString>("word"); // searched first; "xyz" leaves the list empty
@@ -166,7 +166,7 @@ void tst_LookupWindow::doubleClickAnywhereInTheGrid_data()
     QTest::newRow("multi-choice, empty list: nothing happens") << "multi" << "xyz" << -1 << true << "null";
 }
 
-void tst_LookupWindow::doubleClickAnywhereInTheGrid()
+void TestLookupWindow::doubleClickAnywhereInTheGrid()
 {
     QFETCH(QString, which);
     QFETCH(QString, word);
@@ -197,5 +197,5 @@ void tst_LookupWindow::doubleClickAnywhereInTheGrid()
     QVERIFY(m_messages->messages().isEmpty());
 }
 
-QTEST_MAIN(tst_LookupWindow)
+QTEST_MAIN(TestLookupWindow)
 #include "tst_LookupWindow.moc"

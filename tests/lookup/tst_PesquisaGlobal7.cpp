@@ -32,7 +32,7 @@ enum Case { Maiusculas, Minusculas, Identico };
 
 Q_DECLARE_METATYPE(Case)
 
-class tst_PesquisaGlobal7 : public QObject {
+class TestPesquisaGlobal7 : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -71,28 +71,28 @@ private:
     void clickTitle(const QString &title) const;
 };
 
-void tst_PesquisaGlobal7::initTestCase()
+void TestPesquisaGlobal7::initTestCase()
 {
     connectModuleSession();
     m_dialog = new TF_PesquisaGlobal7();
     m_messages = new MessageRecorder();
 }
 
-void tst_PesquisaGlobal7::cleanupTestCase()
+void TestPesquisaGlobal7::cleanupTestCase()
 {
     delete m_messages;
     delete m_dialog;
     closeModuleSession();
 }
 
-void tst_PesquisaGlobal7::init()
+void TestPesquisaGlobal7::init()
 {
     m_messages->clear();
     child<QLineEdit>("Word_Search")->clear();
     setLetterCase(Maiusculas);
 }
 
-QStringList tst_PesquisaGlobal7::column(int field) const
+QStringList TestPesquisaGlobal7::column(int field) const
 {
     QStringList values;
     const RowSet *rows = m_dialog->rows();
@@ -101,13 +101,13 @@ QStringList tst_PesquisaGlobal7::column(int field) const
     return values;
 }
 
-void tst_PesquisaGlobal7::setLetterCase(Case c) const
+void TestPesquisaGlobal7::setLetterCase(Case c) const
 {
     const char *names[] = {"RadioMaiuscula", "RadioMinuscula", "RadioIdentico"};
     child<QRadioButton>(names[c])->setChecked(true);
 }
 
-void tst_PesquisaGlobal7::clickTitle(const QString &title) const
+void TestPesquisaGlobal7::clickTitle(const QString &title) const
 {
     QHeaderView *header = m_dialog->grid()->horizontalHeader();
     for (int section = 0; section < header->count(); ++section) {
@@ -120,7 +120,7 @@ void tst_PesquisaGlobal7::clickTitle(const QString &title) const
     QFAIL(qPrintable(QStringLiteral("no column titled ") + title));
 }
 
-void tst_PesquisaGlobal7::search_data()
+void TestPesquisaGlobal7::search_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<int>("defaultField");
@@ -165,7 +165,7 @@ void tst_PesquisaGlobal7::search_data()
                                                         << QStringList() << QVariant(1);
 }
 
-void tst_PesquisaGlobal7::search()
+void TestPesquisaGlobal7::search()
 {
     QFETCH(QString, sql);
     QFETCH(int, defaultField);
@@ -203,7 +203,7 @@ void tst_PesquisaGlobal7::search()
     QVERIFY2(!m_dialog->rows(), "the rows stay open after Open returned");
 }
 
-void tst_PesquisaGlobal7::searchWordNeverChangesTheDatabase()
+void TestPesquisaGlobal7::searchWordNeverChangesTheDatabase()
 {
     const QString attack = QStringLiteral("'; DELETE FROM karvo_pcp.familia; --\"%_");
     const qint64 before = scalar(QStringLiteral("SELECT count(*) FROM karvo_pcp.familia")).toLongLong();
@@ -234,7 +234,7 @@ void tst_PesquisaGlobal7::searchWordNeverChangesTheDatabase()
     QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM karvo_pcp.familia")).toLongLong(), before);
 }
 
-void tst_PesquisaGlobal7::rowIdHiddenButCounted()
+void TestPesquisaGlobal7::rowIdHiddenButCounted()
 {
     const QString sql = QStringLiteral("SELECT codigo_familia * 10 \"ROWID\", codigo_familia \"Código\", descricao "
                                        "\"Descrição\" FROM karvo_pcp.familia");
@@ -265,7 +265,7 @@ void tst_PesquisaGlobal7::rowIdHiddenButCounted()
     QCOMPARE(index, -1);
 }
 
-void tst_PesquisaGlobal7::preselectionOutsideTheListsFailsInTheDatabase_data()
+void TestPesquisaGlobal7::preselectionOutsideTheListsFailsInTheDatabase_data()
 {
     QTest::addColumn<int>("defaultField");
     QTest::addColumn<int>("defaultOperator");
@@ -274,7 +274,7 @@ void tst_PesquisaGlobal7::preselectionOutsideTheListsFailsInTheDatabase_data()
     QTest::newRow("operator past the end") << 2 << 10;
 }
 
-void tst_PesquisaGlobal7::preselectionOutsideTheListsFailsInTheDatabase()
+void TestPesquisaGlobal7::preselectionOutsideTheListsFailsInTheDatabase()
 {
     QFETCH(int, defaultField);
     QFETCH(int, defaultOperator);
@@ -299,7 +299,7 @@ void tst_PesquisaGlobal7::preselectionOutsideTheListsFailsInTheDatabase()
     QVERIFY(result.isNull());
 }
 
-void tst_PesquisaGlobal7::titleClickOrderKeptBySearch()
+void TestPesquisaGlobal7::titleClickOrderKeptBySearch()
 {
     QStringList ordered;
     QStringList searched;
@@ -321,7 +321,7 @@ void tst_PesquisaGlobal7::titleClickOrderKeptBySearch()
                                        "/* Clausula ORDER BY */", "ORDER BY \"Descrição\""}));
 }
 
-void tst_PesquisaGlobal7::searchConditionKeptByTitleClick()
+void TestPesquisaGlobal7::searchConditionKeptByTitleClick()
 {
     QStringList ordered;
     whileOpen(
@@ -336,7 +336,7 @@ void tst_PesquisaGlobal7::searchConditionKeptByTitleClick()
     QCOMPARE(ordered, (QStringList{"103", "200", "104", "101"}));
 }
 
-void tst_PesquisaGlobal7::reopeningStartsCleanButKeepsTheWord()
+void TestPesquisaGlobal7::reopeningStartsCleanButKeepsTheWord()
 {
     whileOpen(
         m_dialog,
@@ -369,14 +369,14 @@ void tst_PesquisaGlobal7::reopeningStartsCleanButKeepsTheWord()
     QVERIFY(child<QRadioButton>("RadioMinuscula")->isChecked());
 }
 
-void tst_PesquisaGlobal7::closingWithoutAChoice_data()
+void TestPesquisaGlobal7::closingWithoutAChoice_data()
 {
     QTest::addColumn<QString>("how");
     for (const char *how : {"B_Cancela", "Esc", "close", "confirm an empty list"})
         QTest::newRow(how) << QString::fromLatin1(how);
 }
 
-void tst_PesquisaGlobal7::closingWithoutAChoice()
+void TestPesquisaGlobal7::closingWithoutAChoice()
 {
     QFETCH(QString, how);
     bool closed = false;
@@ -404,7 +404,7 @@ void tst_PesquisaGlobal7::closingWithoutAChoice()
 
 // Enter in the word box searches and moves to the grid; Enter in the grid
 // confirms; F3 searches even with an empty word box (Localizar disabled).
-void tst_PesquisaGlobal7::keys()
+void TestPesquisaGlobal7::keys()
 {
     bool searchedAndOpen = false;
     bool gridFocused = false;
@@ -434,7 +434,7 @@ void tst_PesquisaGlobal7::keys()
     QCOMPARE(result.toInt(), 104);
 }
 
-void tst_PesquisaGlobal7::listOnlyStyle()
+void TestPesquisaGlobal7::listOnlyStyle()
 {
     bool searchRowHidden = false;
     bool f3Disabled = false;
@@ -458,7 +458,7 @@ void tst_PesquisaGlobal7::listOnlyStyle()
     QCOMPARE(result.toString(), QStringLiteral("DIANTEIRO"));
 }
 
-void tst_PesquisaGlobal7::failingStatementLeavesOpenUnshown()
+void TestPesquisaGlobal7::failingStatementLeavesOpenUnshown()
 {
     bool shown = true;
     QVERIFY_THROWS_EXCEPTION(DatabaseError, whileOpen(
@@ -474,7 +474,7 @@ void tst_PesquisaGlobal7::failingStatementLeavesOpenUnshown()
 
 // As the packing-list filter calls it: result column 1, the column "Data"
 // and "Contendo" preselected; the dates are searched as the user reads them.
-void tst_PesquisaGlobal7::packingListSearch()
+void TestPesquisaGlobal7::packingListSearch()
 {
     const QString sql = catalog(QStringLiteral("PesquisaRomaneio"));
     QString preselected;
@@ -493,5 +493,5 @@ void tst_PesquisaGlobal7::packingListSearch()
     QCOMPARE(result.toInt(), 16);
 }
 
-QTEST_MAIN(tst_PesquisaGlobal7)
+QTEST_MAIN(TestPesquisaGlobal7)
 #include "tst_PesquisaGlobal7.moc"

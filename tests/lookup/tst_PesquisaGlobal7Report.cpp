@@ -36,7 +36,7 @@ QString wideStatement(int columns, bool withSel)
 
 } // namespace
 
-class tst_PesquisaGlobal7Report : public QObject {
+class TestPesquisaGlobal7Report : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -82,28 +82,28 @@ private:
     }
 };
 
-void tst_PesquisaGlobal7Report::initTestCase()
+void TestPesquisaGlobal7Report::initTestCase()
 {
     connectModuleSession();
     m_dialog = new TF_PesquisaGlobal7Report();
     m_messages = new MessageRecorder();
 }
 
-void tst_PesquisaGlobal7Report::cleanupTestCase()
+void TestPesquisaGlobal7Report::cleanupTestCase()
 {
     delete m_messages;
     delete m_dialog;
     closeModuleSession();
 }
 
-void tst_PesquisaGlobal7Report::init()
+void TestPesquisaGlobal7Report::init()
 {
     m_messages->clear();
     child<QLineEdit>("Word_Search")->clear();
     child<QRadioButton>("RadioMaiuscula")->setChecked(true);
 }
 
-QStringList tst_PesquisaGlobal7Report::codes() const
+QStringList TestPesquisaGlobal7Report::codes() const
 {
     QStringList values;
     const RowSet *rows = m_dialog->rows();
@@ -113,7 +113,7 @@ QStringList tst_PesquisaGlobal7Report::codes() const
     return values;
 }
 
-QStringList tst_PesquisaGlobal7Report::redCodes() const
+QStringList TestPesquisaGlobal7Report::redCodes() const
 {
     QStringList values;
     const QStringList all = codes();
@@ -128,7 +128,7 @@ QStringList tst_PesquisaGlobal7Report::redCodes() const
 // The family statement ends with an ATIVO column: the dialog opens on the
 // active rows; "Inativos" adds the others in red; neither box checked is
 // refused with the message and leaves the list as it was.
-void tst_PesquisaGlobal7Report::activeFilter()
+void TestPesquisaGlobal7Report::activeFilter()
 {
     m_dialog->parametrosPesquisa.Sql = catalog(QStringLiteral("Q_Familia"));
     QStringList first, both, onlyInactive, afterMessage, redBoth;
@@ -161,7 +161,7 @@ void tst_PesquisaGlobal7Report::activeFilter()
 
 // Five letters inside another name are enough; without such a column every
 // search fails in the database, with the error box, and the dialog stays.
-void tst_PesquisaGlobal7Report::activeWordAnywhereTurnsTheFilterOn()
+void TestPesquisaGlobal7Report::activeWordAnywhereTurnsTheFilterOn()
 {
     m_dialog->parametrosPesquisa.Sql =
         QStringLiteral("SELECT codigo_familia \"Código\", descricao \"Descrição\" FROM karvo_pcp.familia "
@@ -177,7 +177,7 @@ void tst_PesquisaGlobal7Report::activeWordAnywhereTurnsTheFilterOn()
     QVERIFY(m_messages->count(MessageKind::Error) >= 1);
 }
 
-void tst_PesquisaGlobal7Report::firstSearchNeverCloses()
+void TestPesquisaGlobal7Report::firstSearchNeverCloses()
 {
     m_dialog->parametrosPesquisa.Sql = catalog(QStringLiteral("Q_Familia"));
     child<QLineEdit>("Word_Search")->setText(QStringLiteral("dianteiro"));
@@ -195,7 +195,7 @@ void tst_PesquisaGlobal7Report::firstSearchNeverCloses()
     QVERIFY(m_dialog->parametrosPesquisa.Sql.isEmpty());
 }
 
-void tst_PesquisaGlobal7Report::closingWithoutAChoice_data()
+void TestPesquisaGlobal7Report::closingWithoutAChoice_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("returnsList");
@@ -204,7 +204,7 @@ void tst_PesquisaGlobal7Report::closingWithoutAChoice_data()
     QTest::newRow("confirm an empty list") << "confirm" << true;
 }
 
-void tst_PesquisaGlobal7Report::closingWithoutAChoice()
+void TestPesquisaGlobal7Report::closingWithoutAChoice()
 {
     QFETCH(QString, how);
     QFETCH(bool, returnsList);
@@ -232,7 +232,7 @@ void tst_PesquisaGlobal7Report::closingWithoutAChoice()
     QCOMPARE(m_messages->messages().size(), 0);
 }
 
-void tst_PesquisaGlobal7Report::marking_data()
+void TestPesquisaGlobal7Report::marking_data()
 {
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("steps");
@@ -247,7 +247,7 @@ void tst_PesquisaGlobal7Report::marking_data()
     QTest::newRow("one row unmarked") << "quartos" << "ok" << QStringList{"200"};
 }
 
-void tst_PesquisaGlobal7Report::marking()
+void TestPesquisaGlobal7Report::marking()
 {
     QFETCH(QString, word);
     QFETCH(QString, steps);
@@ -290,7 +290,7 @@ void tst_PesquisaGlobal7Report::marking()
     QVERIFY(!m_dialog->parametrosPesquisa.utilizaMultiplasSelecao);
 }
 
-void tst_PesquisaGlobal7Report::searchDropsTheMarks()
+void TestPesquisaGlobal7Report::searchDropsTheMarks()
 {
     m_dialog->parametrosPesquisa.Sql = marcaveis;
     m_dialog->parametrosPesquisa.utilizaMultiplasSelecao = true;
@@ -306,7 +306,7 @@ void tst_PesquisaGlobal7Report::searchDropsTheMarks()
 
 // SEL holds 1 (checked) and 0 (unchecked); any other value, null included,
 // shows greyed and does not count as chosen.
-void tst_PesquisaGlobal7Report::otherMarkValuesAreGreyed()
+void TestPesquisaGlobal7Report::otherMarkValuesAreGreyed()
 {
     m_dialog->parametrosPesquisa.Sql = QStringLiteral(
         "SELECT v.sel, v.codigo \"Código\", v.descricao \"Descrição\" "
@@ -327,7 +327,7 @@ void tst_PesquisaGlobal7Report::otherMarkValuesAreGreyed()
     QCOMPARE(m_messages->messages().size(), 0);
 }
 
-void tst_PesquisaGlobal7Report::gridColumns_data()
+void TestPesquisaGlobal7Report::gridColumns_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<bool>("multi");
@@ -352,7 +352,7 @@ void tst_PesquisaGlobal7Report::gridColumns_data()
         << QStringList{"Pedido", "Data Emissão", "Código Empresa", "Romaneio"} << "Data Emissão" << true;
 }
 
-void tst_PesquisaGlobal7Report::gridColumns()
+void TestPesquisaGlobal7Report::gridColumns()
 {
     QFETCH(QString, sql);
     QFETCH(bool, multi);
@@ -384,7 +384,7 @@ void tst_PesquisaGlobal7Report::gridColumns()
 
 // Columns sized to their content: column 1 is at least 50 px wide, also
 // after the user drags it narrower.
-void tst_PesquisaGlobal7Report::firstDataColumnKeepsItsMinimum()
+void TestPesquisaGlobal7Report::firstDataColumnKeepsItsMinimum()
 {
     m_dialog->parametrosPesquisa.Sql = wideStatement(4, false);
     QList<int> widths;
@@ -400,7 +400,7 @@ void tst_PesquisaGlobal7Report::firstDataColumnKeepsItsMinimum()
     QCOMPARE(widths, (QList<int>{50, 50, 80}));
 }
 
-void tst_PesquisaGlobal7Report::moreColumnsThanTheGridHolds_data()
+void TestPesquisaGlobal7Report::moreColumnsThanTheGridHolds_data()
 {
     QTest::addColumn<bool>("multi");
     QTest::addColumn<int>("columns");
@@ -411,7 +411,7 @@ void tst_PesquisaGlobal7Report::moreColumnsThanTheGridHolds_data()
     QTest::newRow("multi, twelve") << true << 12 << false;
 }
 
-void tst_PesquisaGlobal7Report::moreColumnsThanTheGridHolds()
+void TestPesquisaGlobal7Report::moreColumnsThanTheGridHolds()
 {
     QFETCH(bool, multi);
     QFETCH(int, columns);
@@ -426,7 +426,7 @@ void tst_PesquisaGlobal7Report::moreColumnsThanTheGridHolds()
     QCOMPARE(m_messages->messages().size(), 0);
 }
 
-void tst_PesquisaGlobal7Report::failingStatementReturnsNothingQuietly()
+void TestPesquisaGlobal7Report::failingStatementReturnsNothingQuietly()
 {
     m_dialog->parametrosPesquisa.Sql = QStringLiteral("SELECT nada FROM karvo_pcp.familia");
     m_dialog->parametrosPesquisa.utilizaMultiplasSelecao = true;
@@ -439,7 +439,7 @@ void tst_PesquisaGlobal7Report::failingStatementReturnsNothingQuietly()
     QCOMPARE(m_messages->messages().size(), 0);
 }
 
-void tst_PesquisaGlobal7Report::orderSearchByPackingList_data()
+void TestPesquisaGlobal7Report::orderSearchByPackingList_data()
 {
     QTest::addColumn<int>("romaneio");
     QTest::addColumn<QStringList>("orders");
@@ -447,7 +447,7 @@ void tst_PesquisaGlobal7Report::orderSearchByPackingList_data()
     QTest::newRow("packing list 15") << 15 << QStringList{"1", "2"};
 }
 
-void tst_PesquisaGlobal7Report::orderSearchByPackingList()
+void TestPesquisaGlobal7Report::orderSearchByPackingList()
 {
     QFETCH(int, romaneio);
     QFETCH(QStringList, orders);
@@ -465,7 +465,7 @@ void tst_PesquisaGlobal7Report::orderSearchByPackingList()
     QVERIFY(!activePanel);
 }
 
-void tst_PesquisaGlobal7Report::wordFullOfQuotesIsData()
+void TestPesquisaGlobal7Report::wordFullOfQuotesIsData()
 {
     const qint64 before = scalar(QStringLiteral("SELECT count(*) FROM karvo_pec.destino_abate")).toLongLong();
     m_dialog->parametrosPesquisa.Sql = catalog(QStringLiteral("PesquisaHabilitacao"));
@@ -477,7 +477,7 @@ void tst_PesquisaGlobal7Report::wordFullOfQuotesIsData()
     QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM karvo_pec.destino_abate")).toLongLong(), before);
 }
 
-void tst_PesquisaGlobal7Report::selectedRowColours()
+void TestPesquisaGlobal7Report::selectedRowColours()
 {
     const QPalette palette = m_dialog->grid()->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
@@ -487,5 +487,5 @@ void tst_PesquisaGlobal7Report::selectedRowColours()
     QCOMPARE(m_dialog->grid()->selectionBehavior(), QAbstractItemView::SelectRows);
 }
 
-QTEST_MAIN(tst_PesquisaGlobal7Report)
+QTEST_MAIN(TestPesquisaGlobal7Report)
 #include "tst_PesquisaGlobal7Report.moc"

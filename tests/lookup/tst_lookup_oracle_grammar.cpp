@@ -111,7 +111,7 @@ QList<Variant> variants()
 
 } // namespace
 
-class tst_lookup_oracle_grammar : public QObject {
+class TestLookupOracleGrammar : public QObject {
     Q_OBJECT
 private slots:
     void markersSurviveEveryEdit_data();
@@ -119,7 +119,7 @@ private slots:
     void writeAssembledForms();
 };
 
-void tst_lookup_oracle_grammar::markersSurviveEveryEdit_data()
+void TestLookupOracleGrammar::markersSurviveEveryEdit_data()
 {
     QTest::addColumn<QString>("text");
     for (const Variant &variant : variants())
@@ -127,7 +127,7 @@ void tst_lookup_oracle_grammar::markersSurviveEveryEdit_data()
 }
 
 // Each marker once, on a line of its own, WHERE before ORDER BY.
-void tst_lookup_oracle_grammar::markersSurviveEveryEdit()
+void TestLookupOracleGrammar::markersSurviveEveryEdit()
 {
     QFETCH(QString, text);
     const QStringList lines = text.split(u'\n');
@@ -138,7 +138,7 @@ void tst_lookup_oracle_grammar::markersSurviveEveryEdit()
 
 // The texts go to the catalog's Oracle grammar check (tests/catalog), named
 // after the wrapper they come from.
-void tst_lookup_oracle_grammar::writeAssembledForms()
+void TestLookupOracleGrammar::writeAssembledForms()
 {
     for (const Variant &variant : variants()) {
         const QString wrapper = variant.name.contains(QStringLiteral("-single")) ? singleChoiceWrapper : multiChoiceWrapper;
@@ -149,5 +149,5 @@ void tst_lookup_oracle_grammar::writeAssembledForms()
     QVERIFY(folder.entryList({multiChoiceWrapper + QStringLiteral(".*.sql")}, QDir::Files).size() > 20);
 }
 
-QTEST_GUILESS_MAIN(tst_lookup_oracle_grammar)
+QTEST_GUILESS_MAIN(TestLookupOracleGrammar)
 #include "tst_lookup_oracle_grammar.moc"

@@ -95,14 +95,14 @@ Exported exportMap(const QString &envFile, const QString &version, const QString
 
 } // namespace
 
-class tst_OdbcMaps : public QObject {
+class TestOdbcMaps : public QObject {
     Q_OBJECT
 private slots:
     void sameMapThroughBothDrivers_data();
     void sameMapThroughBothDrivers();
 };
 
-void tst_OdbcMaps::sameMapThroughBothDrivers_data()
+void TestOdbcMaps::sameMapThroughBothDrivers_data()
 {
     QTest::addColumn<QString>("postgresEnv");
     QTest::addColumn<QString>("odbcEnv");
@@ -163,7 +163,7 @@ void tst_OdbcMaps::sameMapThroughBothDrivers_data()
     }
 }
 
-void tst_OdbcMaps::sameMapThroughBothDrivers()
+void TestOdbcMaps::sameMapThroughBothDrivers()
 {
     QFETCH(QString, postgresEnv);
     QFETCH(QString, odbcEnv);
@@ -203,5 +203,5 @@ void tst_OdbcMaps::sameMapThroughBothDrivers()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_OdbcMaps)
+QTEST_GUILESS_MAIN(TestOdbcMaps)
 #include "tst_OdbcMaps.moc"

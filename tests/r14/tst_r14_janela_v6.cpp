@@ -57,7 +57,7 @@ public:
         sqls << sql;
         return unica;
     }
-    std::optional<QStringList> pesquisaMultipla(const QString &sql) override
+    std::optional<QStringList> pesquisaUnicaReport(const QString &sql) override
     {
         sqls << sql;
         return multipla;

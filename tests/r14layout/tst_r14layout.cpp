@@ -26,9 +26,9 @@ using karvo::reporting::ptToMm;
 using karvo::reporting::test::PdfText;
 using karvo::reporting::test::PdfWord;
 
-Q_DECLARE_METATYPE(karvo::r14::LayoutVersion)
-Q_DECLARE_METATYPE(karvo::r14::ColumnChoices)
-Q_DECLARE_METATYPE(karvo::r14::HeaderFilters)
+Q_DECLARE_METATYPE(karvo::r14::VersaoLayout)
+Q_DECLARE_METATYPE(karvo::r14::ColunasEscolhidas)
+Q_DECLARE_METATYPE(karvo::r14::FiltrosCabecalho)
 
 namespace {
 
@@ -113,21 +113,21 @@ private slots:
 
 void TestR14Layout::pageAndBands_data()
 {
-    QTest::addColumn<LayoutVersion>("version");
+    QTest::addColumn<VersaoLayout>("version");
     QTest::addColumn<double>("summaryHeight");
     QTest::addColumn<double>("legendTotalHeight");
     QTest::addColumn<double>("invoiceHeaderHeight");
-    QTest::newRow("v6") << LayoutVersion::V6 << 10.85 << 25.40 << 16.14;
-    QTest::newRow("v8") << LayoutVersion::V8 << 35.45 << 6.35 << 16.40;
+    QTest::newRow("v6") << VersaoLayout::V6 << 10.85 << 25.40 << 16.14;
+    QTest::newRow("v8") << VersaoLayout::V8 << 35.45 << 6.35 << 16.40;
 }
 
 void TestR14Layout::pageAndBands()
 {
-    QFETCH(LayoutVersion, version);
+    QFETCH(VersaoLayout, version);
     QFETCH(double, summaryHeight);
     QFETCH(double, legendTotalHeight);
     QFETCH(double, invoiceHeaderHeight);
-    const auto report = loadLayout(version);
+    const auto report = carregaLayout(version);
     QCOMPARE(report->name(), QStringLiteral("ppRelatorio"));
     QCOMPARE(report->page.paperWidth, 210.0);
     QCOMPARE(report->page.paperHeight, 297.0);
@@ -163,12 +163,12 @@ void TestR14Layout::pageAndBands()
 
 void TestR14Layout::storedPositions_data()
 {
-    QTest::addColumn<LayoutVersion>("version");
+    QTest::addColumn<VersaoLayout>("version");
     QTest::addColumn<QString>("item");
     QTest::addColumn<QList<double>>("geometry"); // L, T, W, H
     QTest::addColumn<QString>("text");
-    const auto v6 = LayoutVersion::V6;
-    const auto v8 = LayoutVersion::V8;
+    const auto v6 = VersaoLayout::V6;
+    const auto v8 = VersaoLayout::V8;
     QTest::newRow("v6 logo") << v6 << "ppImage1" << QList<double>{0, 1.06, 48.95, 16.40} << "";
     QTest::newRow("v8 logo") << v8 << "ppImage1" << QList<double>{0, 0.13, 48.95, 16.40} << "";
     QTest::newRow("v6 order caption") << v6 << "ppLabel13" << QList<double>{1.59, 1.85, 11.64, 3.70} << "Pedido:";
@@ -197,11 +197,11 @@ void TestR14Layout::storedPositions_data()
 
 void TestR14Layout::storedPositions()
 {
-    QFETCH(LayoutVersion, version);
+    QFETCH(VersaoLayout, version);
     QFETCH(QString, item);
     QFETCH(QList<double>, geometry);
     QFETCH(QString, text);
-    const auto report = loadLayout(version);
+    const auto report = carregaLayout(version);
     const Item &i = report->item(item);
     compareMm(i.left(), geometry[0], 1e-9, item + " left");
     compareMm(i.top(), geometry[1], 1e-9, item + " top");
@@ -213,26 +213,26 @@ void TestR14Layout::storedPositions()
 
 void TestR14Layout::legendDividerColour_data()
 {
-    QTest::addColumn<LayoutVersion>("version");
+    QTest::addColumn<VersaoLayout>("version");
     QTest::addColumn<QColor>("colour");
     // Version 6 draws the divider in the window-frame grey, version 8 in black.
-    QTest::newRow("v6") << LayoutVersion::V6 << QColor(100, 100, 100);
-    QTest::newRow("v8") << LayoutVersion::V8 << QColor(Qt::black);
+    QTest::newRow("v6") << VersaoLayout::V6 << QColor(100, 100, 100);
+    QTest::newRow("v8") << VersaoLayout::V8 << QColor(Qt::black);
 }
 
 void TestR14Layout::legendDividerColour()
 {
-    QFETCH(LayoutVersion, version);
+    QFETCH(VersaoLayout, version);
     QFETCH(QColor, colour);
-    const auto report = loadLayout(version);
+    const auto report = carregaLayout(version);
     QCOMPARE(report->item("ppLine26").outline, colour);
 }
 
 void TestR14Layout::fourDigitPageNumberPrintsWhole_data()
 {
-    QTest::addColumn<LayoutVersion>("version");
-    QTest::newRow("v6") << LayoutVersion::V6;
-    QTest::newRow("v8") << LayoutVersion::V8;
+    QTest::addColumn<VersaoLayout>("version");
+    QTest::newRow("v6") << VersaoLayout::V6;
+    QTest::newRow("v8") << VersaoLayout::V8;
 }
 
 // The page number keeps its narrow stored box and grows to the left with
@@ -240,12 +240,12 @@ void TestR14Layout::fourDigitPageNumberPrintsWhole_data()
 // "Página 1234" whole, ending at the box's right edge.
 void TestR14Layout::fourDigitPageNumberPrintsWhole()
 {
-    QFETCH(LayoutVersion, version);
-    const auto report = loadLayout(version);
-    AjustaColunasRelatorio(*report, ColumnChoices());
-    if (version == LayoutVersion::V8) {
-        applyObservation(*report, QString());
-        applyOrderBreakdown(*report, true);
+    QFETCH(VersaoLayout, version);
+    const auto report = carregaLayout(version);
+    AjustaColunasRelatorio(*report, ColunasEscolhidas());
+    if (version == VersaoLayout::V8) {
+        aplicaObservacao(*report, QString());
+        aplicaQuebraPorPedido(*report, true);
     }
     Item &pageNumber = report->item("ppSystemVariable3");
     pageNumber.text = QStringLiteral("Página 123%1");
@@ -270,37 +270,37 @@ void TestR14Layout::fourDigitPageNumberPrintsWhole()
 
 void TestR14Layout::columnGeometry_data()
 {
-    QTest::addColumn<ColumnChoices>("choices");
+    QTest::addColumn<ColunasEscolhidas>("choices");
     QTest::addColumn<Geometry>("boxes");
     // All four columns on: the widths of the map as plant staff know it.
-    QTest::newRow("all on") << ColumnChoices{}
+    QTest::newRow("all on") << ColunasEscolhidas{}
         << Geometry{{0.00, 13.33}, {13.06, 8.36}, {21.16, 18.42}, {39.32, 11.24}, {50.30, 33.19},
                     {83.22, 18.99}, {101.95, 8.10}, {109.79, 21.69}, {131.21, 18.82}, {149.76, 47.27}};
     // Chamber off: its 13.33 mm go in ninths to the others; "Lote" starts one border left of the band.
-    QTest::newRow("chamber off") << ColumnChoices{false, true, true, true}
+    QTest::newRow("chamber off") << ColunasEscolhidas{false, true, true, true}
         << Geometry{{0.00, 0.00}, {-0.26, 9.84}, {9.31, 19.91}, {28.96, 12.72}, {41.41, 34.67},
                     {75.82, 20.48}, {96.03, 9.58}, {105.34, 23.17}, {128.25, 20.30}, {148.28, 48.75}};
     // "Conforme Para" off: "Habilitação" runs to the right edge.
-    QTest::newRow("conforme off") << ColumnChoices{true, false, true, true}
+    QTest::newRow("conforme off") << ColunasEscolhidas{true, false, true, true}
         << Geometry{{0.00, 18.27}, {18.01, 13.30}, {31.04, 23.37}, {54.14, 16.18}, {70.06, 38.13},
                     {107.92, 23.94}, {131.60, 13.04}, {144.37, 26.63}, {170.74, 26.30}, {194.23, 0.00}};
-    QTest::newRow("weight off") << ColumnChoices{true, true, true, false}
+    QTest::newRow("weight off") << ColunasEscolhidas{true, true, true, false}
         << Geometry{{0.00, 15.44}, {15.17, 10.47}, {25.38, 20.53}, {45.65, 13.35}, {58.74, 35.30},
                     {93.77, 0.00}, {93.51, 10.21}, {103.45, 23.80}, {126.99, 20.93}, {147.65, 49.38}};
-    QTest::newRow("loading time off") << ColumnChoices{true, true, false, true}
+    QTest::newRow("loading time off") << ColunasEscolhidas{true, true, false, true}
         << Geometry{{0.00, 15.74}, {15.47, 10.77}, {25.98, 20.83}, {46.55, 13.65}, {59.94, 35.60},
                     {95.27, 21.40}, {116.41, 10.51}, {126.66, 0.00}, {126.39, 21.23}, {147.35, 49.68}};
-    QTest::newRow("all four off") << ColumnChoices{false, false, false, false}
+    QTest::newRow("all four off") << ColunasEscolhidas{false, false, false, false}
         << Geometry{{0.00, 0.00}, {-0.26, 24.78}, {24.25, 34.84}, {58.82, 27.65}, {86.21, 49.60},
                     {135.55, 0.00}, {135.28, 24.51}, {159.53, 0.00}, {159.27, 37.77}, {194.23, 0.00}};
 }
 
 void TestR14Layout::columnGeometry()
 {
-    QFETCH(ColumnChoices, choices);
+    QFETCH(ColunasEscolhidas, choices);
     QFETCH(Geometry, boxes);
-    for (LayoutVersion version : {LayoutVersion::V6, LayoutVersion::V8}) {
-        const auto report = loadLayout(version);
+    for (VersaoLayout version : {VersaoLayout::V6, VersaoLayout::V8}) {
+        const auto report = carregaLayout(version);
         AjustaColunasRelatorio(*report, choices);
         AjustaColunasLegenda(*report, choices.pesoExpedicao);
 
@@ -360,8 +360,8 @@ void TestR14Layout::columnGeometry()
 
 void TestR14Layout::footerWeightsFollowTheWeightColumn()
 {
-    const auto report = loadLayout(LayoutVersion::V6);
-    AjustaColunasRelatorio(*report, ColumnChoices{false, true, true, true});
+    const auto report = carregaLayout(VersaoLayout::V6);
+    AjustaColunasRelatorio(*report, ColunasEscolhidas{false, true, true, true});
     const Item &caption = report->item("pplblcamaPeso");
     const Item &sifBox = report->item("ppreclblcamaSif");
     for (const char *sum : {"ppcalccamaProdutoPeso", "ppcalccamaNfPeso", "ppcalccamaDataPeso", "ppcalccamaFamiliaPeso"}) {
@@ -375,7 +375,7 @@ void TestR14Layout::footerWeightsFollowTheWeightColumn()
     // The grand total keeps its fixed place.
     QCOMPARE(report->item("ppcalccamaTotalPeso").left(), 154.78);
 
-    AjustaColunasRelatorio(*report, ColumnChoices{true, true, true, false});
+    AjustaColunasRelatorio(*report, ColunasEscolhidas{true, true, true, false});
     for (const char *name : {"pplblcamaProdutoPeso", "pplblcamaNfPeso", "pplblcamaDataPeso", "pplblcamaFamiliaPeso",
                              "pplblcamaTotalPeso", "ppcalccamaTotalPeso"})
         QVERIFY2(!report->item(name).visible, name);
@@ -383,7 +383,7 @@ void TestR14Layout::footerWeightsFollowTheWeightColumn()
         QCOMPARE(report->item(sum).width(), 0.0);
 
     // Switching the column back on restores everything: nothing carries over from the last run.
-    AjustaColunasRelatorio(*report, ColumnChoices{});
+    AjustaColunasRelatorio(*report, ColunasEscolhidas{});
     QVERIFY(report->item("ppcalccamaTotalPeso").visible);
     compareMm(report->item("ppcalccamaNfPeso").left(), 84.01, 0.01, "weight sum left");
     compareMm(report->item("pplblcamaNfPeso").left(), 101.95, 0.01, "kg left");
@@ -391,20 +391,20 @@ void TestR14Layout::footerWeightsFollowTheWeightColumn()
 
 void TestR14Layout::legendWidths_data()
 {
-    QTest::addColumn<LayoutVersion>("version");
+    QTest::addColumn<VersaoLayout>("version");
     QTest::addColumn<bool>("weights");
-    QTest::newRow("v6 weights shown") << LayoutVersion::V6 << true;
-    QTest::newRow("v6 weights hidden") << LayoutVersion::V6 << false;
-    QTest::newRow("v8 weights shown") << LayoutVersion::V8 << true;
-    QTest::newRow("v8 weights hidden") << LayoutVersion::V8 << false;
+    QTest::newRow("v6 weights shown") << VersaoLayout::V6 << true;
+    QTest::newRow("v6 weights hidden") << VersaoLayout::V6 << false;
+    QTest::newRow("v8 weights shown") << VersaoLayout::V8 << true;
+    QTest::newRow("v8 weights hidden") << VersaoLayout::V8 << false;
 }
 
 void TestR14Layout::legendWidths()
 {
-    QFETCH(LayoutVersion, version);
+    QFETCH(VersaoLayout, version);
     QFETCH(bool, weights);
-    const auto report = loadLayout(version);
-    const auto stored = loadLayout(version);
+    const auto report = carregaLayout(version);
+    const auto stored = carregaLayout(version);
     AjustaColunasLegenda(*report, weights);
 
     struct Cells { const char *typeBox, *typeCaption; const char *pieces[6]; const char *weight[6]; };
@@ -439,17 +439,17 @@ void TestR14Layout::legendWidths()
 
 void TestR14Layout::headerFilterTexts_data()
 {
-    QTest::addColumn<HeaderFilters>("filters");
+    QTest::addColumn<FiltrosCabecalho>("filters");
     QTest::addColumn<QStringList>("expected"); // familia, procedencia, romaneio, pedido
     QTest::addColumn<bool>("emission");
-    HeaderFilters all;
+    FiltrosCabecalho all;
     all.lblFamilia = all.lblHabilitacao = QStringLiteral("<Todas>");
     all.lblRomaneioIni = QStringLiteral("<Todos>");
     all.lblDescricaoPedido = QStringLiteral("<Todos>");
     all.familiaTexto = all.romaneioTexto = all.pedidoTexto = QStringLiteral("0");
     QTest::newRow("nothing chosen") << all << QStringList{"<Todas>", "<Todas>", "<Todos>", "<Todos>"} << false;
 
-    HeaderFilters chosen = all;
+    FiltrosCabecalho chosen = all;
     chosen.imprimirDataEmissao = true;
     chosen.familia = 12;
     chosen.familiaTexto = QStringLiteral("12");
@@ -467,11 +467,11 @@ void TestR14Layout::headerFilterTexts_data()
 
 void TestR14Layout::headerFilterTexts()
 {
-    QFETCH(HeaderFilters, filters);
+    QFETCH(FiltrosCabecalho, filters);
     QFETCH(QStringList, expected);
     QFETCH(bool, emission);
-    const auto report = loadLayout(LayoutVersion::V6);
-    applyHeaderFilters(*report, filters);
+    const auto report = carregaLayout(VersaoLayout::V6);
+    aplicaFiltrosCabecalho(*report, filters);
     QCOMPARE(report->item("ppLbFamilia").text, expected[0]);
     QCOMPARE(report->item("ppLbProcedencia").text, expected[1]);
     QCOMPARE(report->item("ppLbRomaneio").text, expected[2]);
@@ -495,18 +495,18 @@ void TestR14Layout::headerFilterTexts()
 
 void TestR14Layout::dateLines()
 {
-    const auto report = loadLayout(LayoutVersion::V6);
+    const auto report = carregaLayout(VersaoLayout::V6);
     MemoryTable rows = *reportTable(makeRows({{"Dianteiro", QDate(2026, 3, 5), 5001, "1001", 210, 1}}));
     report->setRowSource(&rows);
 
-    applyDateLines(*report, DateLines{std::pair{QDate(2026, 3, 1), QDate(2026, 3, 4)},
+    aplicaLinhasDatas(*report, LinhasDatas{std::pair{QDate(2026, 3, 1), QDate(2026, 3, 4)},
                                       std::pair{QStringLiteral("05/03/2026 00:00"), QStringLiteral("05/03/2026 23:59")}});
     Rendered r = render(*report);
     QVERIFY(lineTop(r.lines, 1, "Data do Abate: 01/03/2026 a 04/03/2026") > 0);
     QVERIFY(lineTop(r.lines, 1, "Carregamento: 05/03/2026 00:00 a 05/03/2026 23:59") > 0);
 
     // Both filters off: both lines blank, the slaughter dates emptied.
-    applyDateLines(*report, DateLines{});
+    aplicaLinhasDatas(*report, LinhasDatas{});
     QVERIFY(report->item("ppLabelDataInicial").text.isEmpty());
     r = render(*report);
     QVERIFY(wordsOn(r.pdf, 1, "Abate:").isEmpty());
@@ -517,58 +517,58 @@ void TestR14Layout::dateLines()
 
 void TestR14Layout::logoIsFetchedOncePerWindow()
 {
-    const auto report = loadLayout(LayoutVersion::V6);
+    const auto report = carregaLayout(VersaoLayout::V6);
     bool fetched = false;
     int calls = 0;
     QImage logo(40, 20, QImage::Format_RGB32);
     logo.fill(Qt::red);
-    applyLogoOnce(*report, fetched, [&] { ++calls; return logo; });
-    applyLogoOnce(*report, fetched, [&] { ++calls; return QImage(); });
+    aplicaLogoUmaVez(*report, fetched, [&] { ++calls; return logo; });
+    aplicaLogoUmaVez(*report, fetched, [&] { ++calls; return QImage(); });
     QCOMPARE(calls, 1);
     QCOMPARE(report->item("ppImage1").image, logo);
 
     // A failed fetch leaves the frame as it was and is not retried.
-    const auto other = loadLayout(LayoutVersion::V8);
+    const auto other = carregaLayout(VersaoLayout::V8);
     bool otherFetched = false;
-    applyLogoOnce(*other, otherFetched, [&]() -> QImage { ++calls; throw std::runtime_error("no logo"); });
-    applyLogoOnce(*other, otherFetched, [&] { ++calls; return logo; });
+    aplicaLogoUmaVez(*other, otherFetched, [&]() -> QImage { ++calls; throw std::runtime_error("no logo"); });
+    aplicaLogoUmaVez(*other, otherFetched, [&] { ++calls; return logo; });
     QCOMPARE(calls, 2);
     QVERIFY(other->item("ppImage1").image.isNull());
 
     // A hidden logo frame is never fetched for.
-    const auto hidden = loadLayout(LayoutVersion::V6);
+    const auto hidden = carregaLayout(VersaoLayout::V6);
     hidden->item("ppImage1").visible = false;
     bool hiddenFetched = false;
-    applyLogoOnce(*hidden, hiddenFetched, [&] { ++calls; return logo; });
+    aplicaLogoUmaVez(*hidden, hiddenFetched, [&] { ++calls; return logo; });
     QCOMPARE(calls, 2);
     QVERIFY(!hiddenFetched);
 }
 
 void TestR14Layout::printsGroupsCountsAndWeights_data()
 {
-    QTest::addColumn<LayoutVersion>("version");
+    QTest::addColumn<VersaoLayout>("version");
     QTest::addColumn<bool>("weights");
-    QTest::newRow("v6") << LayoutVersion::V6 << true;
-    QTest::newRow("v6 without weights") << LayoutVersion::V6 << false;
-    QTest::newRow("v8") << LayoutVersion::V8 << true;
+    QTest::newRow("v6") << VersaoLayout::V6 << true;
+    QTest::newRow("v6 without weights") << VersaoLayout::V6 << false;
+    QTest::newRow("v8") << VersaoLayout::V8 << true;
 }
 
 void TestR14Layout::printsGroupsCountsAndWeights()
 {
-    QFETCH(LayoutVersion, version);
+    QFETCH(VersaoLayout, version);
     QFETCH(bool, weights);
-    const auto report = loadLayout(version);
-    ColumnChoices choices;
+    const auto report = carregaLayout(version);
+    ColunasEscolhidas choices;
     choices.pesoExpedicao = weights;
     AjustaColunasRelatorio(*report, choices);
-    if (version == LayoutVersion::V8) {
-        applyObservation(*report, QString());
-        applyOrderBreakdown(*report, true);
+    if (version == VersaoLayout::V8) {
+        aplicaObservacao(*report, QString());
+        aplicaQuebraPorPedido(*report, true);
     }
     const std::vector<MapRow> rows = makeRows(threeDateMap());
     MemoryTable table = *reportTable(rows);
     report->setRowSource(&table);
-    const Rendered r = render(*report, QStringLiteral("map-%1%2").arg(version == LayoutVersion::V6 ? "v6" : "v8", weights ? "" : "-noweight"));
+    const Rendered r = render(*report, QStringLiteral("map-%1%2").arg(version == VersaoLayout::V6 ? "v6" : "v8", weights ? "" : "-noweight"));
 
     // Every footer, in order, with the counts and weights the rows add up to.
     QCOMPARE(printedFooters(r.lines), expectedFooters(rows, true, weights));
@@ -627,8 +627,8 @@ void TestR14Layout::printsGroupsCountsAndWeights()
 
 void TestR14Layout::conformeParaGrowsTheRow()
 {
-    const auto report = loadLayout(LayoutVersion::V6);
-    AjustaColunasRelatorio(*report, ColumnChoices{});
+    const auto report = carregaLayout(VersaoLayout::V6);
+    AjustaColunasRelatorio(*report, ColunasEscolhidas{});
     // Row 11 carries a destination list longer than its column.
     const std::vector<MapRow> rows = makeRows({{"Dianteiro", QDate(2026, 3, 5), 5001, "1001", 210, 13}});
     MemoryTable table = *reportTable(rows);
@@ -643,7 +643,7 @@ void TestR14Layout::conformeParaGrowsTheRow()
     QVERIFY2(tall > 2 * 3.2, qPrintable(QString::number(tall)));
 
     // Without the column every row keeps one line.
-    AjustaColunasRelatorio(*report, ColumnChoices{true, false, true, true});
+    AjustaColunasRelatorio(*report, ColunasEscolhidas{true, false, true, true});
     r = render(*report);
     compareMm(rowTop(r, "BR000000012") - rowTop(r, "BR000000011"), 3.44, 0.05, "row without Conforme Para");
     QVERIFY(r.pdf.find("HILTON,").isEmpty());
@@ -653,10 +653,10 @@ void TestR14Layout::observationBoxGrowsWithItsText()
 {
     double legendEnd = -1, captionTop = -1;
     auto boxHeight = [&](const QString &observation, QStringList *printedLines, const QString &keepName) {
-        const auto report = loadLayout(LayoutVersion::V8);
-        AjustaColunasRelatorio(*report, ColumnChoices{});
-        applyObservation(*report, observation);
-        applyOrderBreakdown(*report, true);
+        const auto report = carregaLayout(VersaoLayout::V8);
+        AjustaColunasRelatorio(*report, ColunasEscolhidas{});
+        aplicaObservacao(*report, observation);
+        aplicaQuebraPorPedido(*report, true);
         MemoryTable rows = *reportTable(makeRows({{"Traseiro", QDate(2026, 3, 5), 5001, "1001", 210, 3}}));
         report->setRowSource(&rows);
         MemoryTable legend = *legendTable(legendRows());
@@ -704,9 +704,9 @@ void TestR14Layout::observationBoxGrowsWithItsText()
 
 void TestR14Layout::observationOfBlanksPrintsNoBox()
 {
-    const auto report = loadLayout(LayoutVersion::V8);
-    AjustaColunasRelatorio(*report, ColumnChoices{});
-    applyObservation(*report, QStringLiteral("  \n\t\r\n  "));
+    const auto report = carregaLayout(VersaoLayout::V8);
+    AjustaColunasRelatorio(*report, ColunasEscolhidas{});
+    aplicaObservacao(*report, QStringLiteral("  \n\t\r\n  "));
     QVERIFY(!report->item("ppRegionObservacao").visible);
     QCOMPARE(report->item("ppMemoObservacao").text, QStringLiteral("  \n\t\r\n  "));
     MemoryTable rows = *reportTable(makeRows({{"Traseiro", QDate(2026, 3, 5), 5001, "1001", 210, 3}}));
@@ -714,17 +714,17 @@ void TestR14Layout::observationOfBlanksPrintsNoBox()
     const Rendered r = render(*report);
     QVERIFY(r.pdf.find("Observação").isEmpty());
 
-    applyObservation(*report, QStringLiteral("\n x"));
+    aplicaObservacao(*report, QStringLiteral("\n x"));
     QVERIFY(report->item("ppRegionObservacao").visible);
 }
 
 void TestR14Layout::withoutOrderBreakdownTheInvoiceHeaderIsTheCaptionRow()
 {
     auto captionOffset = [](bool breakdown, QList<FooterLine> *footers, QList<FooterLine> *expected, PdfText *pdf) {
-        const auto report = loadLayout(LayoutVersion::V8);
-        AjustaColunasRelatorio(*report, ColumnChoices{});
-        applyObservation(*report, QString());
-        applyOrderBreakdown(*report, breakdown);
+        const auto report = carregaLayout(VersaoLayout::V8);
+        AjustaColunasRelatorio(*report, ColunasEscolhidas{});
+        aplicaObservacao(*report, QString());
+        aplicaQuebraPorPedido(*report, breakdown);
         // Without the breakdown the query gives every row 0 as order and invoice.
         std::vector<Block> blocks{{"Traseiro", QDate(2026, 3, 5), 5001, "1001", 210, 3},
                                   {"Traseiro", QDate(2026, 3, 5), 5002, "1002", 210, 2},
@@ -756,10 +756,10 @@ void TestR14Layout::withoutOrderBreakdownTheInvoiceHeaderIsTheCaptionRow()
     // The caption row moves up by the strip's 6.79 mm.
     compareMm(withStrip - withoutStrip, 6.79, kPdfTolerance, "caption row shift");
     // The header shrinks with it: the first product line follows the captions as before.
-    const auto report = loadLayout(LayoutVersion::V8);
-    applyOrderBreakdown(*report, false);
+    const auto report = carregaLayout(VersaoLayout::V8);
+    aplicaQuebraPorPedido(*report, false);
     compareMm(report->band("ppGroupHeaderBand3").height, 16.40 - 6.79, 0.01, "invoice header height");
-    applyOrderBreakdown(*report, true);
+    aplicaQuebraPorPedido(*report, true);
     compareMm(report->band("ppGroupHeaderBand3").height, 16.40, 0.01, "invoice header height restored");
     QVERIFY(report->item("ppRegion1").visible);
     QVERIFY(report->band("ppGroupFooterBand3").visible);
@@ -782,11 +782,11 @@ void TestR14Layout::outlineFollowsTheGroups()
 {
     QFETCH(bool, v8);
     QFETCH(bool, breakdown);
-    const auto report = loadLayout(v8 ? LayoutVersion::V8 : LayoutVersion::V6);
-    AjustaColunasRelatorio(*report, ColumnChoices{});
+    const auto report = carregaLayout(v8 ? VersaoLayout::V8 : VersaoLayout::V6);
+    AjustaColunasRelatorio(*report, ColunasEscolhidas{});
     if (v8) {
-        applyObservation(*report, QString());
-        applyOrderBreakdown(*report, breakdown);
+        aplicaObservacao(*report, QString());
+        aplicaQuebraPorPedido(*report, breakdown);
     }
     std::vector<Block> blocks{{"Traseiro", QDate(2026, 3, 5), 5001, "1001 / 1002", 210, 70},
                               {"Traseiro", QDate(2026, 3, 5), 5002, "1003", 210, 3},

@@ -11,7 +11,7 @@ using namespace karvo::r14::test;
 using karvo::reporting::Item;
 using karvo::reporting::MemoryTable;
 
-Q_DECLARE_METATYPE(karvo::r14::LayoutVersion)
+Q_DECLARE_METATYPE(karvo::r14::VersaoLayout)
 
 class TestR14Legend : public QObject {
     Q_OBJECT
@@ -23,28 +23,28 @@ private slots:
 
 void TestR14Legend::legendPrintsOnlyWhenShown_data()
 {
-    QTest::addColumn<LayoutVersion>("version");
+    QTest::addColumn<VersaoLayout>("version");
     QTest::addColumn<bool>("shown");
     QTest::addColumn<bool>("weights");
-    QTest::newRow("v6 hidden") << LayoutVersion::V6 << false << true;
-    QTest::newRow("v8 shown") << LayoutVersion::V8 << true << true;
-    QTest::newRow("v8 shown without weights") << LayoutVersion::V8 << true << false;
-    QTest::newRow("v6 shown") << LayoutVersion::V6 << true << true;
-    QTest::newRow("v6 shown without weights") << LayoutVersion::V6 << true << false;
+    QTest::newRow("v6 hidden") << VersaoLayout::V6 << false << true;
+    QTest::newRow("v8 shown") << VersaoLayout::V8 << true << true;
+    QTest::newRow("v8 shown without weights") << VersaoLayout::V8 << true << false;
+    QTest::newRow("v6 shown") << VersaoLayout::V6 << true << true;
+    QTest::newRow("v6 shown without weights") << VersaoLayout::V6 << true << false;
 }
 
 void TestR14Legend::legendPrintsOnlyWhenShown()
 {
-    QFETCH(LayoutVersion, version);
+    QFETCH(VersaoLayout, version);
     QFETCH(bool, shown);
     QFETCH(bool, weights);
-    const auto report = loadLayout(version);
-    ColumnChoices choices;
+    const auto report = carregaLayout(version);
+    ColunasEscolhidas choices;
     choices.pesoExpedicao = weights;
     AjustaColunasRelatorio(*report, choices);
     AjustaColunasLegenda(*report, weights);
-    if (version == LayoutVersion::V8)
-        applyObservation(*report, QString());
+    if (version == VersaoLayout::V8)
+        aplicaObservacao(*report, QString());
     MemoryTable rows = *reportTable(makeRows({{"Dianteiro", QDate(2026, 3, 5), 5001, "1001", 210, 3}}));
     report->setRowSource(&rows);
     const std::vector<LegendRow> legend = legendRows();
@@ -52,7 +52,7 @@ void TestR14Legend::legendPrintsOnlyWhenShown()
     Item &sub = report->item("ppSubReportLegenda");
     sub.child->setRowSource(&legendData);
     sub.visible = shown;
-    const Rendered r = render(*report, QStringLiteral("legend-%1-%2%3").arg(version == LayoutVersion::V6 ? "v6" : "v8")
+    const Rendered r = render(*report, QStringLiteral("legend-%1-%2%3").arg(version == VersaoLayout::V6 ? "v6" : "v8")
                                             .arg(shown ? "shown" : "hidden").arg(weights ? "" : "-noweight"));
 
     QCOMPARE(!r.pdf.find("Legenda").isEmpty(), shown);
@@ -61,7 +61,7 @@ void TestR14Legend::legendPrintsOnlyWhenShown()
         QCOMPARE(r.lines.last().page, r.pdf.pages);
         return;
     }
-    const QString hind = version == LayoutVersion::V6 ? "Traseiro Serrote" : "Traseiro";
+    const QString hind = version == VersaoLayout::V6 ? "Traseiro Serrote" : "Traseiro";
     QVERIFY(lineTop(r.lines, r.pdf.pages, hind + " Dianteiro Ponta de Agulha Total Geral") > 0);
 
     // Rows: blank cells for a quarter type without pieces, totals always.

@@ -14,7 +14,7 @@
 using namespace karvo::reporting;
 using namespace karvo::reporting::test;
 
-class ExportTest : public QObject {
+class TestExport : public QObject {
     Q_OBJECT
 private slots:
     void replacesExistingFileWholeAndLeavesNoTemporary();
@@ -32,7 +32,7 @@ private:
     }
 };
 
-void ExportTest::replacesExistingFileWholeAndLeavesNoTemporary()
+void TestExport::replacesExistingFileWholeAndLeavesNoTemporary()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report.pdf"));
@@ -49,7 +49,7 @@ void ExportTest::replacesExistingFileWholeAndLeavesNoTemporary()
     QCOMPARE(pdf.wordsOnPage(1).mid(0, 3), (QStringList{"HDR", "1", "1"}));
 }
 
-void ExportTest::unwritableFolderIsAFileError()
+void TestExport::unwritableFolderIsAFileError()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("missing/report.pdf"));
@@ -59,7 +59,7 @@ void ExportTest::unwritableFolderIsAFileError()
     QVERIFY(!QFile::exists(path));
 }
 
-void ExportTest::emptyDocumentHasNothingToPrint()
+void TestExport::emptyDocumentHasNothingToPrint()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report.pdf"));
@@ -68,5 +68,5 @@ void ExportTest::emptyDocumentHasNothingToPrint()
     QVERIFY(!QFile::exists(path));
 }
 
-QTEST_MAIN(ExportTest)
+QTEST_MAIN(TestExport)
 #include "tst_export.moc"

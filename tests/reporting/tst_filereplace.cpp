@@ -40,7 +40,7 @@ QStringList filesIn(const QTemporaryDir &dir)
 
 } // namespace
 
-class FileReplaceTest : public QObject {
+class TestFileReplace : public QObject {
     Q_OBJECT
 private slots:
     void replaces_data();
@@ -62,14 +62,14 @@ private:
     }
 };
 
-void FileReplaceTest::replaces_data()
+void TestFileReplace::replaces_data()
 {
     QTest::addColumn<bool>("targetExists");
     QTest::newRow("new file") << false;
     QTest::newRow("over an existing file") << true;
 }
 
-void FileReplaceTest::replaces()
+void TestFileReplace::replaces()
 {
     QFETCH(bool, targetExists);
     QTemporaryDir dir;
@@ -84,7 +84,7 @@ void FileReplaceTest::replaces()
     QCOMPARE(filesIn(dir), QStringList{QStringLiteral("mapa.pdf")});
 }
 
-void FileReplaceTest::failedReplaceKeepsTheDestination()
+void TestFileReplace::failedReplaceKeepsTheDestination()
 {
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("mapa.pdf"));
@@ -97,7 +97,7 @@ void FileReplaceTest::failedReplaceKeepsTheDestination()
 
 // A temporary file still holds its handle after close(); the replace must
 // work all the same, and leave nothing beside the target.
-void FileReplaceTest::stagedTemporaryFileReplacesTheTarget()
+void TestFileReplace::stagedTemporaryFileReplacesTheTarget()
 {
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("mapa.pdf"));
@@ -114,7 +114,7 @@ void FileReplaceTest::stagedTemporaryFileReplacesTheTarget()
     QCOMPARE(filesIn(dir), QStringList{QStringLiteral("mapa.pdf")});
 }
 
-void FileReplaceTest::stagingNameBesideTheTarget_data()
+void TestFileReplace::stagingNameBesideTheTarget_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("suffix");
@@ -125,7 +125,7 @@ void FileReplaceTest::stagingNameBesideTheTarget_data()
 
 // The temporary file is hidden, in the target's folder (the replace never
 // crosses volumes) and ends with the target's suffix.
-void FileReplaceTest::stagingNameBesideTheTarget()
+void TestFileReplace::stagingNameBesideTheTarget()
 {
     QFETCH(QString, name);
     QFETCH(QString, suffix);
@@ -138,7 +138,7 @@ void FileReplaceTest::stagingNameBesideTheTarget()
     QVERIFY(staged.fileName().startsWith(QLatin1Char('.') + name));
 }
 
-void FileReplaceTest::secondExportToTheSameFileReplacesTheFirst()
+void TestFileReplace::secondExportToTheSameFileReplacesTheFirst()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("mapa.pdf"));
@@ -158,5 +158,5 @@ void FileReplaceTest::secondExportToTheSameFileReplacesTheFirst()
     QCOMPARE(filesIn(dir), QStringList{QStringLiteral("mapa.pdf")});
 }
 
-QTEST_MAIN(FileReplaceTest)
+QTEST_MAIN(TestFileReplace)
 #include "tst_filereplace.moc"

@@ -85,7 +85,7 @@ PdfWord row(const PdfText &pdf, int k)
 
 } // namespace
 
-class GenerationTest : public QObject {
+class TestGeneration : public QObject {
     Q_OBJECT
 private slots:
     void rules_data();
@@ -107,7 +107,7 @@ private slots:
     void autoSizedPageNumberPrintsWhole();
 };
 
-void GenerationTest::rules_data()
+void TestGeneration::rules_data()
 {
     QTest::addColumn<QByteArray>("bands");
     QTest::addColumn<QString>("columns");
@@ -291,7 +291,7 @@ void GenerationTest::rules_data()
            });
 }
 
-void GenerationTest::rules()
+void TestGeneration::rules()
 {
     QFETCH(QByteArray, bands);
     QFETCH(QString, columns);
@@ -310,7 +310,7 @@ void GenerationTest::rules()
     check(pdf);
 }
 
-void GenerationTest::stretchingMemoGrowsRowAndItsBoxes()
+void TestGeneration::stretchingMemoGrowsRowAndItsBoxes()
 {
     auto report = smallReport(R"("detail": {"name": "detail", "height": 5, "stretch": true, "items": [
         {"type": "rectangle", "name": "box", "left": 40, "top": 0, "width": 30, "height": 5, "stretchWithParent": true},
@@ -347,7 +347,7 @@ void GenerationTest::stretchingMemoGrowsRowAndItsBoxes()
     QCOMPARE_MM(ptToMm(boxes[1].h), 5.0);
 }
 
-void GenerationTest::memoKeepsEmptyLines()
+void TestGeneration::memoKeepsEmptyLines()
 {
     auto report = smallReport(R"("detail": {"name": "detail", "height": 5, "stretch": true, "items": [
         {"type": "memo", "name": "lines", "left": 0, "top": 0, "width": 40, "height": 4,
@@ -366,7 +366,7 @@ void GenerationTest::memoKeepsEmptyLines()
     QCOMPARE_MM(pdf.only("gama").top, kBodyTop + 2 * spacing);
 }
 
-void GenerationTest::pageHeaderShowsFirstRowAndPageCount()
+void TestGeneration::pageHeaderShowsFirstRowAndPageCount()
 {
     auto report = smallReport(detail());
     auto rows = table("K", rowsOf("x", 1, 8).replaceInStrings(QStringLiteral("x,"), QString()));
@@ -385,7 +385,7 @@ void GenerationTest::pageHeaderShowsFirstRowAndPageCount()
     QCOMPARE_MM(pdf.find("Página").at(1).top, kFooterTop);
 }
 
-void GenerationTest::geometryMatchesLayout()
+void TestGeneration::geometryMatchesLayout()
 {
     auto report = smallReport(R"("detail": {"name": "detail", "height": 12, "items": [
         {"type": "label", "name": "geo", "left": 12.34, "top": 1.23, "width": 20, "height": 4, "text": "Geo"},
@@ -410,7 +410,7 @@ void GenerationTest::geometryMatchesLayout()
     QVERIFY(qAbs((big[0].right - big[0].left) / (big[1].right - big[1].left) - 2) < 0.02);
 }
 
-void GenerationTest::a4PageSizeIsExact()
+void TestGeneration::a4PageSizeIsExact()
 {
     auto report = reportFromJson(R"({"name": "a4", "page": {"paper": "A4", "margins": 6.35},
         "detail": {"name": "d", "height": 5, "items": [
@@ -425,7 +425,7 @@ void GenerationTest::a4PageSizeIsExact()
     QCOMPARE_MM(pdf.only("1").top, 6.35);
 }
 
-void GenerationTest::handlersChangeItemsPerPrint()
+void TestGeneration::handlersChangeItemsPerPrint()
 {
     auto report = smallReport(R"("detail": {"name": "detail", "height": 5, "items": [
         {"type": "label", "name": "count", "left": 0, "top": 0, "width": 20, "height": 4, "text": "?"},
@@ -455,7 +455,7 @@ void GenerationTest::handlersChangeItemsPerPrint()
     QCOMPARE_MM(mv[1].left, 5 + 50);
 }
 
-void GenerationTest::longReportCompletesWithSteadyGeometry()
+void TestGeneration::longReportCompletesWithSteadyGeometry()
 {
     auto report = smallReport(detail());
     QStringList lines;
@@ -472,7 +472,7 @@ void GenerationTest::longReportCompletesWithSteadyGeometry()
              (QStringList{"Página", "500", "de", "500"}));
 }
 
-void GenerationTest::subReportKeptTogether_data()
+void TestGeneration::subReportKeptTogether_data()
 {
     QTest::addColumn<bool>("keepTogether");
     QTest::newRow("kept together") << true;
@@ -481,7 +481,7 @@ void GenerationTest::subReportKeptTogether_data()
 
 // Four rows end at 30 mm; the summary's first line takes 5 mm, leaving 5 mm
 // for a 20 mm legend. The observation region sits 2 mm below the legend.
-void GenerationTest::subReportKeptTogether()
+void TestGeneration::subReportKeptTogether()
 {
     QFETCH(bool, keepTogether);
     auto report = smallReport(detail() + R"(,
@@ -525,7 +525,7 @@ void GenerationTest::subReportKeptTogether()
 
 // An observation box: a region whose memo grows, with a box that stretches
 // with the region, and a label below the band that moves down with it.
-void GenerationTest::stretchingRegionGrowsItsBoxAndBand()
+void TestGeneration::stretchingRegionGrowsItsBoxAndBand()
 {
     auto report = smallReport(detail() + R"(,
       "summary": {"name": "summary", "height": 10, "stretch": true, "items": [
@@ -551,7 +551,7 @@ void GenerationTest::stretchingRegionGrowsItsBoxAndBand()
     QCOMPARE_MM(ptToMm(boxes[0].h), 1 + 4 * spacing);
 }
 
-void GenerationTest::bandTallerThanPageRunsOn_data()
+void TestGeneration::bandTallerThanPageRunsOn_data()
 {
     QTest::addColumn<int>("rowsBefore");
     QTest::addColumn<int>("lines");
@@ -563,7 +563,7 @@ void GenerationTest::bandTallerThanPageRunsOn_data()
 // An observation box (region with a memo and a box that grows with it)
 // taller than the page body: it starts where it is, runs on over the next
 // pages between page header and footer, and is cut only between lines.
-void GenerationTest::bandTallerThanPageRunsOn()
+void TestGeneration::bandTallerThanPageRunsOn()
 {
     QFETCH(int, rowsBefore);
     QFETCH(int, lines);
@@ -631,7 +631,7 @@ void GenerationTest::bandTallerThanPageRunsOn()
 
 // A band holding one line of text taller than the page body: it cannot be
 // cut between lines, and must not move to the next page without end.
-void GenerationTest::lineTallerThanPageEnds()
+void TestGeneration::lineTallerThanPageEnds()
 {
     auto report = smallReport(detail() + R"(,
       "summary": {"name": "summary", "height": 65, "stretch": true, "items": [
@@ -647,7 +647,7 @@ void GenerationTest::lineTallerThanPageEnds()
     QCOMPARE(pdf.pages, 3);
 }
 
-void GenerationTest::autoSizedPageNumberPrintsWhole_data()
+void TestGeneration::autoSizedPageNumberPrintsWhole_data()
 {
     // The footer's page caption, squeezed to 4 mm at 55 mm from the paper's
     // edge: "Página 1 de 1" is about 17 mm wide.
@@ -662,7 +662,7 @@ void GenerationTest::autoSizedPageNumberPrintsWhole_data()
     QTest::newRow("without autoSize the caption is cut") << false << "right" << -1.0 << 59.0;
 }
 
-void GenerationTest::autoSizedPageNumberPrintsWhole()
+void TestGeneration::autoSizedPageNumberPrintsWhole()
 {
     QFETCH(bool, autoSize);
     QFETCH(QString, align);
@@ -694,5 +694,5 @@ void GenerationTest::autoSizedPageNumberPrintsWhole()
     QCOMPARE_MM(count.right, countRight);
 }
 
-QTEST_MAIN(GenerationTest)
+QTEST_MAIN(TestGeneration)
 #include "tst_generation.moc"

@@ -36,7 +36,7 @@ const QByteArray kBase = envelope(R"({
 
 } // namespace
 
-class LayoutLoaderTest : public QObject {
+class TestLayoutLoader : public QObject {
     Q_OBJECT
 private slots:
     void malformed_data();
@@ -50,7 +50,7 @@ private slots:
     void itemsLoadTheirProperties();
 };
 
-void LayoutLoaderTest::malformed_data()
+void TestLayoutLoader::malformed_data()
 {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QString>("message");
@@ -109,7 +109,7 @@ void LayoutLoaderTest::malformed_data()
         << "report/groups[0]/footer: an object is expected";
 }
 
-void LayoutLoaderTest::malformed()
+void TestLayoutLoader::malformed()
 {
     QFETCH(QByteArray, json);
     QFETCH(QString, message);
@@ -122,7 +122,7 @@ void LayoutLoaderTest::malformed()
     }
 }
 
-void LayoutLoaderTest::pageSetupAtItsLimitsLoads()
+void TestLayoutLoader::pageSetupAtItsLimitsLoads()
 {
     // No margins, and margins that leave a sliver, are still a page.
     auto r = LayoutLoader::loadJson(envelope(R"({"name": "r", "page": {"paper": [100, 50], "margins": 0}})"),
@@ -134,7 +134,7 @@ void LayoutLoaderTest::pageSetupAtItsLimitsLoads()
     QCOMPARE(r->page.printableHeight(), 1.0);
 }
 
-void LayoutLoaderTest::syntaxErrorGivesLineAndColumn()
+void TestLayoutLoader::syntaxErrorGivesLineAndColumn()
 {
     const QByteArray json = "{\n  \"format\": \"karvo-report-layout\",\n  \"version\": 1,,\n}";
     try {
@@ -146,7 +146,7 @@ void LayoutLoaderTest::syntaxErrorGivesLineAndColumn()
     }
 }
 
-void LayoutLoaderTest::extendsAppliesDifferences()
+void TestLayoutLoader::extendsAppliesDifferences()
 {
     QTemporaryDir dir;
     QFile base(dir.filePath(QStringLiteral("v6.json")));
@@ -186,7 +186,7 @@ void LayoutLoaderTest::extendsAppliesDifferences()
     QVERIFY(!r->findItem(QStringLiteral("weight")));
 }
 
-void LayoutLoaderTest::extendsErrors_data()
+void TestLayoutLoader::extendsErrors_data()
 {
     QTest::addColumn<QByteArray>("derived");
     QTest::addColumn<QString>("message");
@@ -210,7 +210,7 @@ void LayoutLoaderTest::extendsErrors_data()
         << QByteArray(R"({"report": {}})") << "report: unknown key in a layout that extends another";
 }
 
-void LayoutLoaderTest::extendsErrors()
+void TestLayoutLoader::extendsErrors()
 {
     QFETCH(QByteArray, derived);
     QFETCH(QString, message);
@@ -246,7 +246,7 @@ void LayoutLoaderTest::extendsErrors()
     }
 }
 
-void LayoutLoaderTest::lookUpByName()
+void TestLayoutLoader::lookUpByName()
 {
     const auto r = LayoutLoader::loadJson(kBase, QStringLiteral("v6.json"), QStringLiteral("."));
     // Items inside regions and inside a sub-report's child report are found too.
@@ -260,7 +260,7 @@ void LayoutLoaderTest::lookUpByName()
     QVERIFY_THROWS_EXCEPTION(LayoutError, r->onBeforePrint(QStringLiteral("noBand"), [](Band &) {}));
 }
 
-void LayoutLoaderTest::itemsLoadTheirProperties()
+void TestLayoutLoader::itemsLoadTheirProperties()
 {
     const auto r = LayoutLoader::loadJson(kBase, QStringLiteral("v6.json"), QStringLiteral("."));
     const Item &w = r->item(QStringLiteral("weight"));
@@ -277,5 +277,5 @@ void LayoutLoaderTest::itemsLoadTheirProperties()
     QCOMPARE(legend.child->name(), QStringLiteral("legendReport"));
 }
 
-QTEST_GUILESS_MAIN(LayoutLoaderTest)
+QTEST_GUILESS_MAIN(TestLayoutLoader)
 #include "tst_layoutloader.moc"

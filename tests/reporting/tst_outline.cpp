@@ -57,7 +57,7 @@ std::unique_ptr<MemoryTable> groupedRows()
 
 } // namespace
 
-class OutlineTest : public QObject {
+class TestOutline : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
@@ -70,7 +70,7 @@ private slots:
     void unknownFieldStopsGeneration();
 };
 
-void OutlineTest::bookmarksPointWhereGroupsStart_data()
+void TestOutline::bookmarksPointWhereGroupsStart_data()
 {
     QTest::addColumn<QByteArray>("typeOptions");
     QTest::addColumn<QByteArray>("dateOptions");
@@ -85,7 +85,7 @@ void OutlineTest::bookmarksPointWhereGroupsStart_data()
                                          << QStringList{"Alfa", "n1", "n3", "Beta", "n10", "n13"};
 }
 
-void OutlineTest::bookmarksPointWhereGroupsStart()
+void TestOutline::bookmarksPointWhereGroupsStart()
 {
     QFETCH(QByteArray, typeOptions);
     QFETCH(QByteArray, dateOptions);
@@ -126,7 +126,7 @@ void OutlineTest::bookmarksPointWhereGroupsStart()
 
 // A level turned off for a run: its groups give no entries, the inner ones
 // and the outer ones still do, nested on the outer.
-void OutlineTest::levelTurnedOffLeavesTheOthers()
+void TestOutline::levelTurnedOffLeavesTheOthers()
 {
     auto report = groupedReport(QByteArray(), QByteArray());
     report->group(QStringLiteral("gTipo")).outlineEnabled = false;
@@ -144,7 +144,7 @@ void OutlineTest::levelTurnedOffLeavesTheOthers()
 // "Print to file" of pages 2 to 3: entries of groups that start in them
 // point at their pages of the new file; a group that started before and
 // goes on into them points at its first page; the others are left out.
-void OutlineTest::printedPageRangeKeepsItsEntries()
+void TestOutline::printedPageRangeKeepsItsEntries()
 {
     auto report = groupedReport(QByteArray(), QByteArray());
     auto rows = groupedRows();
@@ -189,7 +189,7 @@ void OutlineTest::printedPageRangeKeepsItsEntries()
     QVERIFY(expected.size() < groups.size()); // the range leaves some out
 }
 
-void OutlineTest::titleErrors_data()
+void TestOutline::titleErrors_data()
 {
     QTest::addColumn<QByteArray>("outline");
     QTest::addColumn<QString>("message");
@@ -199,7 +199,7 @@ void OutlineTest::titleErrors_data()
     QTest::newRow("not a text") << QByteArray("12") << "outline: a text is expected";
 }
 
-void OutlineTest::titleErrors()
+void TestOutline::titleErrors()
 {
     QFETCH(QByteArray, outline);
     QFETCH(QString, message);
@@ -213,7 +213,7 @@ void OutlineTest::titleErrors()
     }
 }
 
-void OutlineTest::unknownFieldStopsGeneration()
+void TestOutline::unknownFieldStopsGeneration()
 {
     auto report = groupedReport(QByteArray(), QByteArray());
     report->group(QStringLiteral("gData")).outline = QStringLiteral("Dia {DATA_SAIDA}");
@@ -227,5 +227,5 @@ void OutlineTest::unknownFieldStopsGeneration()
     }
 }
 
-QTEST_MAIN(OutlineTest)
+QTEST_MAIN(TestOutline)
 #include "tst_outline.moc"

@@ -42,7 +42,7 @@ bool hasInk(const QImage &image, const QRect &area)
 
 } // namespace
 
-class PageViewerTest : public QObject {
+class TestPageViewer : public QObject {
     Q_OBJECT
 private slots:
     void firstPageShowsBeforeGenerationEnds();
@@ -53,7 +53,7 @@ private slots:
     void generationErrorGoesToHandler();
 };
 
-void PageViewerTest::firstPageShowsBeforeGenerationEnds()
+void TestPageViewer::firstPageShowsBeforeGenerationEnds()
 {
     Fixture f;
     PageViewer viewer;
@@ -82,7 +82,7 @@ void PageViewerTest::firstPageShowsBeforeGenerationEnds()
     QCOMPARE(pages.size(), 1);
 }
 
-void PageViewerTest::paging()
+void TestPageViewer::paging()
 {
     Fixture f;
     PageViewer viewer;
@@ -113,7 +113,7 @@ void PageViewerTest::paging()
     QCOMPARE(seen, (QList<int>{2, 30, 7, 1}));
 }
 
-void PageViewerTest::zoom()
+void TestPageViewer::zoom()
 {
     Fixture f;
     PageViewer viewer;
@@ -150,7 +150,7 @@ void PageViewerTest::zoom()
     QVERIFY(!hasInk(big, QRect(int(60 * px), int(12 * px), int(30 * px), int(20 * px))));
 }
 
-void PageViewerTest::scrolling()
+void TestPageViewer::scrolling()
 {
     Fixture f;
     PageViewer viewer;
@@ -173,7 +173,7 @@ void PageViewerTest::scrolling()
     QCOMPARE(viewer.verticalPosition(), 0);
 }
 
-void PageViewerTest::printsPageRange()
+void TestPageViewer::printsPageRange()
 {
     Fixture f;
     PageViewer viewer;
@@ -195,7 +195,7 @@ void PageViewerTest::printsPageRange()
     QCOMPARE(viewer.print(printer).status, ExportResult::NothingToPrint);
 }
 
-void PageViewerTest::generationErrorGoesToHandler()
+void TestPageViewer::generationErrorGoesToHandler()
 {
     Fixture f;
     int rows = 0;
@@ -218,5 +218,5 @@ void PageViewerTest::generationErrorGoesToHandler()
     QCOMPARE(viewer.statusText(), QStringLiteral("O relatório não pôde ser gerado."));
 }
 
-QTEST_MAIN(PageViewerTest)
+QTEST_MAIN(TestPageViewer)
 #include "tst_pageviewer.moc"

@@ -94,14 +94,14 @@ int unmatched(const QImage &a, const QImage &b)
 
 Q_DECLARE_METATYPE(Case)
 
-class PdfOutlinesTest : public QObject {
+class TestPdfOutlines : public QObject {
     Q_OBJECT
 private slots:
     void outlinesMatchStrokedBoxes_data();
     void outlinesMatchStrokedBoxes();
 };
 
-void PdfOutlinesTest::outlinesMatchStrokedBoxes_data()
+void TestPdfOutlines::outlinesMatchStrokedBoxes_data()
 {
     QTest::addColumn<Case>("boxes");
     const BoxStyle thin{0, qRgb(0, 0, 0), 0.75f}, thick{0, qRgb(0, 0, 0), 4.0f};
@@ -129,7 +129,7 @@ void PdfOutlinesTest::outlinesMatchStrokedBoxes_data()
                 {thin, thick}};
 }
 
-void PdfOutlinesTest::outlinesMatchStrokedBoxes()
+void TestPdfOutlines::outlinesMatchStrokedBoxes()
 {
     QFETCH(Case, boxes);
     QTemporaryDir dir;
@@ -147,5 +147,5 @@ void PdfOutlinesTest::outlinesMatchStrokedBoxes()
              qPrintable(QStringLiteral("%1 pixels only in the PDF, %2 only on screen").arg(extra).arg(missing)));
 }
 
-QTEST_MAIN(PdfOutlinesTest)
+QTEST_MAIN(TestPdfOutlines)
 #include "tst_pdfoutlines.moc"

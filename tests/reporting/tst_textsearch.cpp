@@ -87,7 +87,7 @@ std::shared_ptr<Document> longDocument(int pages, const QList<int> &withWord)
 
 } // namespace
 
-class TextSearchTest : public QObject {
+class TestTextSearch : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
@@ -101,7 +101,7 @@ private slots:
     void stepWaitsForPagesNotSearched();
 };
 
-void TextSearchTest::findsWhatThePdfTextHas_data()
+void TestTextSearch::findsWhatThePdfTextHas_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("wholeWords");
@@ -120,7 +120,7 @@ void TextSearchTest::findsWhatThePdfTextHas_data()
 
 // Page by page, the hits equal the places pdftotext's reading of the PDF
 // holds: cut-off glyphs and filled-in page numbers included.
-void TextSearchTest::findsWhatThePdfTextHas()
+void TestTextSearch::findsWhatThePdfTextHas()
 {
     QFETCH(QString, text);
     QFETCH(bool, wholeWords);
@@ -144,7 +144,7 @@ void TextSearchTest::findsWhatThePdfTextHas()
 }
 
 // A hit's box covers the word as pdftotext places it in the PDF.
-void TextSearchTest::hitBoxesLieOnThePrintedWords()
+void TestTextSearch::hitBoxesLieOnThePrintedWords()
 {
     const TextFixture f;
     const PdfText read = readPdf(f.pdf);
@@ -172,7 +172,7 @@ void TextSearchTest::hitBoxesLieOnThePrintedWords()
 
 // While a long document is searched, events posted meanwhile are handled
 // before the search ends, and progress is reported step by step.
-void TextSearchTest::longSearchLeavesTheEventLoopRunning()
+void TestTextSearch::longSearchLeavesTheEventLoopRunning()
 {
     const auto doc = longDocument(7500, {7500});
     DocumentSearch search;
@@ -193,7 +193,7 @@ void TextSearchTest::longSearchLeavesTheEventLoopRunning()
     QCOMPARE(search.hitsOn(7499).size(), std::size_t(1));
 }
 
-void TextSearchTest::cancelStopsTheSearch()
+void TestTextSearch::cancelStopsTheSearch()
 {
     const auto doc = longDocument(7500, {});
     DocumentSearch search;
@@ -210,7 +210,7 @@ void TextSearchTest::cancelStopsTheSearch()
 }
 
 // Moves between hits: pages 2, 4 (one hit each) and 6 (two hits) of eight.
-void TextSearchTest::stepsRoundTheDocument_data()
+void TestTextSearch::stepsRoundTheDocument_data()
 {
     QTest::addColumn<int>("fromPage");
     QTest::addColumn<int>("fromIndex");
@@ -228,7 +228,7 @@ void TextSearchTest::stepsRoundTheDocument_data()
     QTest::newRow("backwards from a page without hits") << 4 << 1000 << false << 3 << 0;
 }
 
-void TextSearchTest::stepsRoundTheDocument()
+void TestTextSearch::stepsRoundTheDocument()
 {
     QFETCH(int, fromPage);
     QFETCH(int, fromIndex);
@@ -251,7 +251,7 @@ void TextSearchTest::stepsRoundTheDocument()
 
 // A move past pages not yet searched waits for them; a text found nowhere
 // ends in no hit.
-void TextSearchTest::stepWaitsForPagesNotSearched()
+void TestTextSearch::stepWaitsForPagesNotSearched()
 {
     const auto doc = longDocument(7500, {7500});
     DocumentSearch search;
@@ -267,5 +267,5 @@ void TextSearchTest::stepWaitsForPagesNotSearched()
     QCOMPARE(int(search.step(100, -1, DocumentSearch::Direction::Backward).state), int(DocumentSearch::Step::NoHit));
 }
 
-QTEST_MAIN(TextSearchTest)
+QTEST_MAIN(TestTextSearch)
 #include "tst_textsearch.moc"

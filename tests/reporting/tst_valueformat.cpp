@@ -6,7 +6,7 @@
 
 using namespace karvo::reporting;
 
-class ValueFormatTest : public QObject {
+class TestValueFormat : public QObject {
     Q_OBJECT
 private slots:
     void numbers_data();
@@ -18,7 +18,7 @@ private:
     const QLocale brazil{QLocale::Portuguese, QLocale::Brazil};
 };
 
-void ValueFormatTest::numbers_data()
+void TestValueFormat::numbers_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("format");
@@ -43,7 +43,7 @@ void ValueFormatTest::numbers_data()
     QTest::newRow("zero section") << 0.0 << "0.0;-0.0;nada" << "nada";
 }
 
-void ValueFormatTest::numbers()
+void TestValueFormat::numbers()
 {
     QFETCH(double, value);
     QFETCH(QString, format);
@@ -51,7 +51,7 @@ void ValueFormatTest::numbers()
     QCOMPARE(formatNumber(value, format, brazil), expected);
 }
 
-void ValueFormatTest::values_data()
+void TestValueFormat::values_data()
 {
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("format");
@@ -75,7 +75,7 @@ void ValueFormatTest::values_data()
     QTest::newRow("month without hour") << QVariant(morning) << "mm/yyyy" << false << "03/2026";
 }
 
-void ValueFormatTest::values()
+void TestValueFormat::values()
 {
     QFETCH(QVariant, value);
     QFETCH(QString, format);
@@ -84,5 +84,5 @@ void ValueFormatTest::values()
     QCOMPARE(formatValue(value, format, brazil, blankWhenZero), expected);
 }
 
-QTEST_GUILESS_MAIN(ValueFormatTest)
+QTEST_GUILESS_MAIN(TestValueFormat)
 #include "tst_valueformat.moc"

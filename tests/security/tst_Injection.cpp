@@ -154,7 +154,7 @@ QString digitos(const QString &texto)
 
 Q_DECLARE_METATYPE(Entrada)
 
-class tst_Injection : public QObject {
+class TestInjection : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -183,7 +183,7 @@ private:
     bool canarioLigado();
 };
 
-void tst_Injection::initTestCase()
+void TestInjection::initTestCase()
 {
     applyModuleLocale(QStringLiteral("pt_BR"));
     TestDatabase::useClusterSettings();
@@ -203,7 +203,7 @@ void tst_Injection::initTestCase()
     QVERIFY(m_antes.value(QStringLiteral("karvo_ven.pedido")).startsWith(QStringLiteral("6 ")));
 }
 
-void tst_Injection::cleanupTestCase()
+void TestInjection::cleanupTestCase()
 {
     freeLookupDialogs();
     m_fingerprint.reset();
@@ -211,21 +211,21 @@ void tst_Injection::cleanupTestCase()
     delete m_session;
 }
 
-void tst_Injection::init()
+void TestInjection::init()
 {
     // The dialogs keep the search word between uses; start each case clean.
     for (QDialog *d : {static_cast<QDialog *>(F_PesquisaGlobal7), static_cast<QDialog *>(F_PesquisaGlobal7Report)})
         d->findChild<QLineEdit *>(QStringLiteral("Word_Search"))->clear();
 }
 
-bool tst_Injection::canarioLigado()
+bool TestInjection::canarioLigado()
 {
     Query q;
     q.setSql(QStringLiteral("SELECT coalesce(current_setting('karvo.injetado', true), '')"));
     return !q.open().text(0, 0).isEmpty();
 }
 
-void tst_Injection::payloadIsDataOrRefused_data()
+void TestInjection::payloadIsDataOrRefused_data()
 {
     QTest::addColumn<Entrada>("entrada");
     QTest::addColumn<QString>("texto");
@@ -240,7 +240,7 @@ void tst_Injection::payloadIsDataOrRefused_data()
     }
 }
 
-void tst_Injection::payloadIsDataOrRefused()
+void TestInjection::payloadIsDataOrRefused()
 {
     QFETCH(Entrada, entrada);
     QFETCH(QString, texto);
@@ -289,7 +289,7 @@ void tst_Injection::payloadIsDataOrRefused()
 
 // EdtSIF travels as a text parameter compared with the numeric SIF codes:
 // the server refuses a text that is not a number, and nothing is printed.
-QString tst_Injection::sif(const Carga &c, MessageRecorder &m)
+QString TestInjection::sif(const Carga &c, MessageRecorder &m)
 {
     TF_RMapeamentoExpedicaoQuatosV6 janela;
     janela.FormShow(&janela);
@@ -327,7 +327,7 @@ QString tst_Injection::sif(const Carga &c, MessageRecorder &m)
 
 // The numeric edits keep only the digits of what was pasted into them; the
 // exit check looks that number up as a bound value.
-QString tst_Injection::numerico(Entrada e, const Carga &c, MessageRecorder &m)
+QString TestInjection::numerico(Entrada e, const Carga &c, MessageRecorder &m)
 {
     TF_RMapeamentoExpedicaoQuatosV6 janela;
     janela.FormShow(&janela);
@@ -367,7 +367,7 @@ QString tst_Injection::numerico(Entrada e, const Carga &c, MessageRecorder &m)
 
 // edRomaneio is looked up with its text as a bound value: the server
 // refuses what is not a number; a number finds its packing list or nothing.
-QString tst_Injection::romaneio(const Carga &c, MessageRecorder &m)
+QString TestInjection::romaneio(const Carga &c, MessageRecorder &m)
 {
     TF_RMapeamentoExpedicaoQuatosV6 janela;
     janela.FormShow(&janela);
@@ -391,7 +391,7 @@ QString tst_Injection::romaneio(const Carga &c, MessageRecorder &m)
 
 // The batch export's lines: a malformed value or an unknown name is refused
 // before anything runs; EdtSIF is data as in the window.
-QString tst_Injection::exportacao(Entrada e, const Carga &c, MessageRecorder &)
+QString TestInjection::exportacao(Entrada e, const Carga &c, MessageRecorder &)
 {
     const QString pdf = m_dir.filePath(QStringLiteral("exporta.pdf"));
     QFile::remove(pdf);
@@ -435,7 +435,7 @@ QString tst_Injection::exportacao(Entrada e, const Carga &c, MessageRecorder &)
     return QStringLiteral("refused: ") + texto;
 }
 
-QString tst_Injection::host(const Carga &c)
+QString TestInjection::host(const Carga &c)
 {
     const QString pdf = m_dir.filePath(QStringLiteral("host.pdf"));
     QFile::remove(pdf);
@@ -463,7 +463,7 @@ QString tst_Injection::host(const Carga &c)
 }
 
 // The observation never meets SQL: it prints as typed.
-QString tst_Injection::observacao(const Carga &c, MessageRecorder &m)
+QString TestInjection::observacao(const Carga &c, MessageRecorder &m)
 {
     TF_RMapeamentoExpedicaoQuartosV8 janela;
     janela.FormShow(&janela);
@@ -488,7 +488,7 @@ QString tst_Injection::observacao(const Carga &c, MessageRecorder &m)
 }
 
 // The searched word is a bound value: it finds no row, and no message.
-QString tst_Injection::pesquisa(Entrada e, const Carga &c, MessageRecorder &m)
+QString TestInjection::pesquisa(Entrada e, const Carga &c, MessageRecorder &m)
 {
     const QString sql = r14::sqlPesquisaFamilia();
     int linhas = -1;
@@ -526,7 +526,7 @@ QString tst_Injection::pesquisa(Entrada e, const Carga &c, MessageRecorder &m)
 // The host's connection text, read as DBSyncXE reads it. The company is a
 // bound number (0 for any other text); the server name is parsed into
 // libpq keywords; user and password go to the driver, which quotes them.
-QString tst_Injection::conexao(Entrada e, const Carga &c)
+QString TestInjection::conexao(Entrada e, const Carga &c)
 {
     QString servidor = TestDatabase::server();
     QString usuario = TestDatabase::user();
@@ -567,7 +567,7 @@ QString tst_Injection::conexao(Entrada e, const Carga &c)
         return {};
     }
     if (e == Entrada::EmpresaConexao) {
-        const double esperado = TGlobal_Library::companyNumber(valor);
+        const double esperado = TGlobal_Library::numeroEmpresa(valor);
         if (r.text(0, 1).toDouble() != esperado) {
             QTest::qFail("the company is not the number of the text", __FILE__, __LINE__);
             return {};
@@ -578,7 +578,7 @@ QString tst_Injection::conexao(Entrada e, const Carga &c)
 }
 
 // A layout's texts are only drawn: the label prints what the file says.
-QString tst_Injection::layout(const Carga &c)
+QString TestInjection::layout(const Carga &c)
 {
     QJsonObject label{{QStringLiteral("type"), QStringLiteral("label")}, {QStringLiteral("name"), QStringLiteral("lbl")},
                       {QStringLiteral("left"), 0}, {QStringLiteral("top"), 0}, {QStringLiteral("width"), 90},
@@ -607,5 +607,5 @@ QString tst_Injection::layout(const Carga &c)
     return QStringLiteral("printed as text");
 }
 
-QTEST_MAIN(tst_Injection)
+QTEST_MAIN(TestInjection)
 #include "tst_Injection.moc"

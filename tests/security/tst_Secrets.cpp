@@ -100,7 +100,7 @@ QString conteudoDosLogs(const QString &pasta)
 
 } // namespace
 
-class tst_Secrets : public QObject {
+class TestSecrets : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -118,13 +118,13 @@ private:
     void verificaSemSegredo(const QString &onde, const QString &texto);
 };
 
-QStringList tst_Secrets::segredos() const
+QStringList TestSecrets::segredos() const
 {
     return {senhaConexaoErrada, senhaPapelErrada, senhaPapelMalFormada, senhaPdv, TestDatabase::password(),
             papelDoCluster()};
 }
 
-void tst_Secrets::verificaSemSegredo(const QString &onde, const QString &texto)
+void TestSecrets::verificaSemSegredo(const QString &onde, const QString &texto)
 {
     for (const QString &segredo : segredos()) {
         QVERIFY2(!texto.contains(segredo, Qt::CaseInsensitive),
@@ -132,7 +132,7 @@ void tst_Secrets::verificaSemSegredo(const QString &onde, const QString &texto)
     }
 }
 
-void tst_Secrets::initTestCase()
+void TestSecrets::initTestCase()
 {
     applyModuleLocale(QStringLiteral("pt_BR"));
     QVERIFY(m_dir.isValid());
@@ -150,12 +150,12 @@ void tst_Secrets::initTestCase()
                                                         | QFile::ReadOther));
 }
 
-void tst_Secrets::cleanupTestCase()
+void TestSecrets::cleanupTestCase()
 {
     qInstallMessageHandler(nullptr);
 }
 
-void tst_Secrets::moduleStepsNeverShowAPassword()
+void TestSecrets::moduleStepsNeverShowAPassword()
 {
     g_log.clear();
     qInstallMessageHandler(coletaLog);
@@ -250,7 +250,7 @@ void tst_Secrets::moduleStepsNeverShowAPassword()
         verificaSemSegredo(QStringLiteral("LogPDV"), conteudoDosLogs(logPdv));
 }
 
-void tst_Secrets::hostStepsNeverShowAPassword_data()
+void TestSecrets::hostStepsNeverShowAPassword_data()
 {
     QTest::addColumn<QStringList>("argumentos");
     QTest::addColumn<QStringList>("ambiente"); // KEY=VALUE; "@wrong-settings" for the wrong settings file
@@ -281,7 +281,7 @@ void tst_Secrets::hostStepsNeverShowAPassword_data()
                                          << QStringList{} << "" << 1;
 }
 
-void tst_Secrets::hostStepsNeverShowAPassword()
+void TestSecrets::hostStepsNeverShowAPassword()
 {
     QFETCH(QStringList, argumentos);
     QFETCH(QStringList, ambiente);
@@ -336,7 +336,7 @@ void tst_Secrets::hostStepsNeverShowAPassword()
 // fails is logged with its text, and the driver writes bound values into
 // that text (EXECUTE ... ('value')); the password check keeps its failing
 // statement out of the log, so the wrong role password never shows there.
-void tst_Secrets::serverLogNeverHoldsAPassword()
+void TestSecrets::serverLogNeverHoldsAPassword()
 {
     QString cluster = QFileInfo(TestDatabase::values().value(QStringLiteral("KARVO_PASSWORD_FILE"))).absolutePath();
     QFile runtime(cluster + QStringLiteral("/runtime"));
@@ -349,5 +349,5 @@ void tst_Secrets::serverLogNeverHoldsAPassword()
     verificaSemSegredo(QStringLiteral("the server's log"), log);
 }
 
-QTEST_MAIN(tst_Secrets)
+QTEST_MAIN(TestSecrets)
 #include "tst_Secrets.moc"

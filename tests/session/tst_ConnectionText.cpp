@@ -7,7 +7,7 @@
 
 using namespace karvo;
 
-class tst_ConnectionText : public QObject {
+class TestConnectionText : public QObject {
     Q_OBJECT
 private slots:
     void values_data();
@@ -18,7 +18,7 @@ private slots:
     void oracleTakesTheWholeText();
 };
 
-void tst_ConnectionText::values_data()
+void TestConnectionText::values_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("key");
@@ -41,7 +41,7 @@ void tst_ConnectionText::values_data()
     QTest::newRow("line without equals ignored") << "USER NAME\nUSER NAME=z" << "USER NAME" << "z";
 }
 
-void tst_ConnectionText::values()
+void TestConnectionText::values()
 {
     QFETCH(QString, text);
     QFETCH(QString, key);
@@ -49,7 +49,7 @@ void tst_ConnectionText::values()
     QCOMPARE(ConnectionText(text).value(key), value);
 }
 
-void tst_ConnectionText::postgresTarget()
+void TestConnectionText::postgresTarget()
 {
     const auto target = parsePostgresTarget(QStringLiteral("host=/tmp/sock  port = 5433 dbname='my db' sslmode=disable"));
     QCOMPARE(target.value("host"), QStringLiteral("/tmp/sock"));
@@ -68,7 +68,7 @@ void tst_ConnectionText::postgresTarget()
     QSqlDatabase::removeDatabase(QStringLiteral("target"));
 }
 
-void tst_ConnectionText::postgresTargetErrors_data()
+void TestConnectionText::postgresTargetErrors_data()
 {
     QTest::addColumn<QString>("server");
     QTest::newRow("empty") << "";
@@ -82,7 +82,7 @@ void tst_ConnectionText::postgresTargetErrors_data()
     QTest::newRow("oracle service name") << "KARVO";
 }
 
-void tst_ConnectionText::postgresTargetErrors()
+void TestConnectionText::postgresTargetErrors()
 {
     QFETCH(QString, server);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bad"));
@@ -99,7 +99,7 @@ void tst_ConnectionText::postgresTargetErrors()
     QSqlDatabase::removeDatabase(QStringLiteral("bad"));
 }
 
-void tst_ConnectionText::oracleTakesTheWholeText()
+void TestConnectionText::oracleTakesTheWholeText()
 {
     // An empty name is refused for every driver, not left to its defaults.
     QVERIFY_THROWS_EXCEPTION(Error, serverTarget(QStringLiteral(" "), true));
@@ -112,5 +112,5 @@ void tst_ConnectionText::oracleTakesTheWholeText()
     QCOMPARE(target.connectOptions, QString());
 }
 
-QTEST_GUILESS_MAIN(tst_ConnectionText)
+QTEST_GUILESS_MAIN(TestConnectionText)
 #include "tst_ConnectionText.moc"

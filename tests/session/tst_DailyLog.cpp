@@ -11,7 +11,7 @@
 
 using namespace karvo;
 
-class tst_DailyLog : public QObject {
+class TestDailyLog : public QObject {
     Q_OBJECT
 private slots:
     void entries_data();
@@ -31,7 +31,7 @@ QByteArray readAll(const QString &path)
 }
 } // namespace
 
-void tst_DailyLog::entries_data()
+void TestDailyLog::entries_data()
 {
     QTest::addColumn<QString>("msg");
     QTest::addColumn<QString>("nome");
@@ -48,7 +48,7 @@ void tst_DailyLog::entries_data()
                                           << QByteArray("05/03/2026 14:07:09 - inicio fim\r\n");
 }
 
-void tst_DailyLog::entries()
+void TestDailyLog::entries()
 {
     QFETCH(QString, msg);
     QFETCH(QString, nome);
@@ -61,7 +61,7 @@ void tst_DailyLog::entries()
     QCOMPARE(readAll(folder + file), content);
 }
 
-void tst_DailyLog::appendsToTheDayFile()
+void TestDailyLog::appendsToTheDayFile()
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("LogPDV/"));
@@ -74,7 +74,7 @@ void tst_DailyLog::appendsToTheDayFile()
     QCOMPARE(readAll(folder + QStringLiteral("L260306.txt")), QByteArray("06/03/2026 14:07:09 - outro dia\r\n"));
 }
 
-void tst_DailyLog::folderThatCannotBeMadeIsSilent()
+void TestDailyLog::folderThatCannotBeMadeIsSilent()
 {
     QTemporaryDir dir;
     QFile blocker(dir.filePath(QStringLiteral("LogPDV")));
@@ -84,7 +84,7 @@ void tst_DailyLog::folderThatCannotBeMadeIsSilent()
     QCOMPARE(QFileInfo(blocker.fileName()).size(), 0);
 }
 
-void tst_DailyLog::saveLogWritesBesideTheProgram()
+void TestDailyLog::saveLogWritesBesideTheProgram()
 {
     const QString folder = TGlobal_Library::logFolder();
     QCOMPARE(folder, QCoreApplication::applicationDirPath() + QStringLiteral("/LogPDV/"));
@@ -97,5 +97,5 @@ void tst_DailyLog::saveLogWritesBesideTheProgram()
     QCOMPARE(content, QByteArray("INICIO teste\r\n"));
 }
 
-QTEST_GUILESS_MAIN(tst_DailyLog)
+QTEST_GUILESS_MAIN(TestDailyLog)
 #include "tst_DailyLog.moc"

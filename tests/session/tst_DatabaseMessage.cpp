@@ -21,14 +21,14 @@ const QString administratorCommand =
 
 } // namespace
 
-class tst_DatabaseMessage : public QObject {
+class TestDatabaseMessage : public QObject {
     Q_OBJECT
 private slots:
     void message_data();
     void message();
 };
 
-void tst_DatabaseMessage::message_data()
+void TestDatabaseMessage::message_data()
 {
     QTest::addColumn<QString>("databaseText");
     QTest::addColumn<QString>("driverText");
@@ -57,7 +57,7 @@ void tst_DatabaseMessage::message_data()
                                     << QStringLiteral("Erro desconhecido do banco de dados.");
 }
 
-void tst_DatabaseMessage::message()
+void TestDatabaseMessage::message()
 {
     QFETCH(QString, databaseText);
     QFETCH(QString, driverText);
@@ -67,5 +67,5 @@ void tst_DatabaseMessage::message()
     QCOMPARE(databaseMessage(error, endOfSession), expected);
 }
 
-QTEST_APPLESS_MAIN(tst_DatabaseMessage)
+QTEST_APPLESS_MAIN(TestDatabaseMessage)
 #include "tst_DatabaseMessage.moc"

@@ -12,7 +12,7 @@ using namespace karvo;
 
 Q_DECLARE_METATYPE(karvo::FieldType)
 
-class tst_RowSet : public QObject {
+class TestRowSet : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
@@ -65,7 +65,7 @@ Q_DECLARE_METATYPE(karvo::ColumnTypes)
 // every NUMBER a QString field whose length is the declared precision (38
 // when undeclared) and whose precision is the scale (-127 undeclared); the
 // QODBC rows what QODBC builds from SQLDescribeCol (scale 0 reported as -1).
-void tst_RowSet::typeMap_data()
+void TestRowSet::typeMap_data()
 {
     QTest::addColumn<QSqlField>("field");
     QTest::addColumn<ColumnTypes>("types");
@@ -116,7 +116,7 @@ void tst_RowSet::typeMap_data()
     QTest::newRow("odbc longvarbinary") << describedField(-4, QMetaType::QByteArray, -1, -1) << odbc << FieldType::Blob;
 }
 
-void tst_RowSet::typeMap()
+void TestRowSet::typeMap()
 {
     QFETCH(QSqlField, field);
     QFETCH(ColumnTypes, types);
@@ -128,7 +128,7 @@ void tst_RowSet::typeMap()
 // the server or the ODBC driver wrote: the row set keeps it as the number
 // of the field's type, whatever the module's own locale. Oracle writes the
 // session's decimal character, which may be a comma.
-void tst_RowSet::numbersGivenAsText_data()
+void TestRowSet::numbersGivenAsText_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("given");
@@ -143,7 +143,7 @@ void tst_RowSet::numbersGivenAsText_data()
                                                     << QVariant(qlonglong(9007199254740993LL));
 }
 
-void tst_RowSet::numbersGivenAsText()
+void TestRowSet::numbersGivenAsText()
 {
     QFETCH(int, type);
     QFETCH(QString, given);
@@ -153,7 +153,7 @@ void tst_RowSet::numbersGivenAsText()
     QCOMPARE(rows.value(0, 0), stored);
 }
 
-void tst_RowSet::numberTextsThatAreNotNumbers_data()
+void TestRowSet::numberTextsThatAreNotNumbers_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("given");
@@ -163,7 +163,7 @@ void tst_RowSet::numberTextsThatAreNotNumbers_data()
     QTest::newRow("letters") << int(FieldType::Int64) << "3001, 3002";
 }
 
-void tst_RowSet::numberTextsThatAreNotNumbers()
+void TestRowSet::numberTextsThatAreNotNumbers()
 {
     QFETCH(int, type);
     QFETCH(QString, given);
@@ -171,7 +171,7 @@ void tst_RowSet::numberTextsThatAreNotNumbers()
     QVERIFY_THROWS_EXCEPTION(ConversionError, rows.appendRow({given}));
 }
 
-void tst_RowSet::nullsAreDistinct()
+void TestRowSet::nullsAreDistinct()
 {
     const RowSet rows = sample();
     QVERIFY(!rows.isNull(1, 1));
@@ -187,7 +187,7 @@ void tst_RowSet::nullsAreDistinct()
     QCOMPARE(rows.toDateTime(2, 3), QDateTime(QDate(2026, 3, 6), QTime(0, 0)));
 }
 
-void tst_RowSet::integerRangeIsChecked()
+void TestRowSet::integerRangeIsChecked()
 {
     RowSet rows({{QStringLiteral("N"), FieldType::Int8}});
     rows.appendRow({99});
@@ -197,7 +197,7 @@ void tst_RowSet::integerRangeIsChecked()
     QCOMPARE(rows.toInt64(0, 0), -12);
 }
 
-void tst_RowSet::cursor()
+void TestRowSet::cursor()
 {
     RowSet rows = sample();
     QVERIFY(rows.bof());
@@ -226,7 +226,7 @@ void tst_RowSet::cursor()
     QVERIFY(rows.eof());
 }
 
-void tst_RowSet::emptyCursor()
+void TestRowSet::emptyCursor()
 {
     RowSet rows({{QStringLiteral("A"), FieldType::Text}});
     QVERIFY(rows.eof() && rows.bof());
@@ -236,7 +236,7 @@ void tst_RowSet::emptyCursor()
     QVERIFY_THROWS_EXCEPTION(Error, rows.value(QStringLiteral("A")));
 }
 
-void tst_RowSet::fieldLookupIgnoresCase()
+void TestRowSet::fieldLookupIgnoresCase()
 {
     const RowSet rows = sample();
     QCOMPARE(rows.findField(QStringLiteral("descricao")), 1);
@@ -246,7 +246,7 @@ void tst_RowSet::fieldLookupIgnoresCase()
     QCOMPARE(rows.fieldNames(), (QStringList{"CODIGO", "Descricao", "PESO", "DATA"}));
 }
 
-void tst_RowSet::editsAndFlags()
+void TestRowSet::editsAndFlags()
 {
     RowSet rows({{QStringLiteral("SEL"), FieldType::Text}, {QStringLiteral("CODIGO"), FieldType::Int32}});
     rows.appendRow({QStringLiteral("N"), 1});
@@ -266,7 +266,7 @@ void tst_RowSet::editsAndFlags()
     QVERIFY(!rows.fieldDef(0).required);
 }
 
-void tst_RowSet::daysRoundTrip()
+void TestRowSet::daysRoundTrip()
 {
     QCOMPARE(toDays(QDateTime(QDate(1899, 12, 30), QTime(0, 0))), 0.0);
     QCOMPARE(toDays(QDateTime(QDate(2026, 3, 5), QTime(3, 0))), 46086.125);
@@ -274,7 +274,7 @@ void tst_RowSet::daysRoundTrip()
     QCOMPARE(fromDays(-0.5), QDateTime(QDate(1899, 12, 29), QTime(12, 0)));
 }
 
-void tst_RowSet::textForms()
+void TestRowSet::textForms()
 {
     const RowSet rows = sample();
     QCOMPARE(rows.text(0, 2), QStringLiteral("80,5"));
@@ -283,5 +283,5 @@ void tst_RowSet::textForms()
     QCOMPARE(rows.text(0, 0), QStringLiteral("1"));
 }
 
-QTEST_GUILESS_MAIN(tst_RowSet)
+QTEST_GUILESS_MAIN(TestRowSet)
 #include "tst_RowSet.moc"

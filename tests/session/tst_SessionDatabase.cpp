@@ -17,7 +17,7 @@ using karvo::test::TestDatabase;
 
 Q_DECLARE_METATYPE(karvo::FieldType)
 
-class tst_SessionDatabase : public QObject {
+class TestSessionDatabase : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -60,7 +60,7 @@ private:
     QVariant scalar(const QString &sql);
 };
 
-void tst_SessionDatabase::initTestCase()
+void TestSessionDatabase::initTestCase()
 {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     TestDatabase::useClusterSettings();
@@ -70,26 +70,26 @@ void tst_SessionDatabase::initTestCase()
     Global_Library = new TGlobal_Library(m_settings);
 }
 
-void tst_SessionDatabase::cleanupTestCase()
+void TestSessionDatabase::cleanupTestCase()
 {
     delete Global_Library;
     Global_Library = nullptr;
 }
 
-void tst_SessionDatabase::init()
+void TestSessionDatabase::init()
 {
     Global_Library->setEPDVOFFLine(false);
     if (!Global_Library->DBXConnection().isOpen() || scalar(QStringLiteral("SELECT karvo.pkg_karvo_get_empresa()")).toDouble() != m_company)
         connectMain(TestDatabase::company());
 }
 
-void tst_SessionDatabase::connectMain(const QString &company)
+void TestSessionDatabase::connectMain(const QString &company)
 {
     Global_Library->setConnectionParams(TestDatabase::server(), TestDatabase::user(), TestDatabase::password(), company);
     Global_Library->openDBXConnection();
 }
 
-QVariant tst_SessionDatabase::scalar(const QString &sql)
+QVariant TestSessionDatabase::scalar(const QString &sql)
 {
     Query query;
     query.setSql(sql);
@@ -99,7 +99,7 @@ QVariant tst_SessionDatabase::scalar(const QString &sql)
 
 // --- session set-up ---------------------------------------------------------
 
-void tst_SessionDatabase::setupEnablesRoleLanguageAndCompany()
+void TestSessionDatabase::setupEnablesRoleLanguageAndCompany()
 {
     QCOMPARE(scalar(QStringLiteral("SELECT current_user::text")).toString(), QStringLiteral("karvo_user"));
     QCOMPARE(scalar(QStringLiteral("SELECT session_user::text")).toString(), TestDatabase::user());
@@ -109,7 +109,7 @@ void tst_SessionDatabase::setupEnablesRoleLanguageAndCompany()
     QVERIFY(scalar(QStringLiteral("SELECT count(*) FROM karvo_fis.empresa")).toInt() > 0);
 }
 
-void tst_SessionDatabase::defaultCompany_data()
+void TestSessionDatabase::defaultCompany_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("company");
@@ -121,7 +121,7 @@ void tst_SessionDatabase::defaultCompany_data()
     QTest::newRow("fraction") << "2,5" << 2.5;
 }
 
-void tst_SessionDatabase::defaultCompany()
+void TestSessionDatabase::defaultCompany()
 {
     QFETCH(QString, text);
     QFETCH(double, company);
@@ -130,7 +130,7 @@ void tst_SessionDatabase::defaultCompany()
     QCOMPARE(Global_Library->connectionParam(QStringLiteral("DEFAULT COMPANY")), text);
 }
 
-void tst_SessionDatabase::setEmpresaKeepsTheDefaultCompany()
+void TestSessionDatabase::setEmpresaKeepsTheDefaultCompany()
 {
     Global_Library->SetEmpresa(5);
     QCOMPARE(scalar(QStringLiteral("SELECT karvo.pkg_karvo_get_empresa()")).toDouble(), 5.0);
@@ -139,7 +139,7 @@ void tst_SessionDatabase::setEmpresaKeepsTheDefaultCompany()
     QCOMPARE(scalar(QStringLiteral("SELECT karvo.pkg_karvo_get_empresa()")).toDouble(), m_company);
 }
 
-void tst_SessionDatabase::wrongRolePasswordStopsTheSetup()
+void TestSessionDatabase::wrongRolePasswordStopsTheSetup()
 {
     ModuleSettings wrong = m_settings;
     wrong.rolePassword = QStringLiteral("WRONG1234567890");
@@ -169,7 +169,7 @@ void tst_SessionDatabase::wrongRolePasswordStopsTheSetup()
     raw.close();
 }
 
-void tst_SessionDatabase::connectionFailures_data()
+void TestSessionDatabase::connectionFailures_data()
 {
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("password");
@@ -193,7 +193,7 @@ void tst_SessionDatabase::connectionFailures_data()
     QTest::newRow("unknown database") << QString(server).replace("dbname=karvo", "dbname=nao_existe") << password << "nao_existe";
 }
 
-void tst_SessionDatabase::connectionFailures()
+void TestSessionDatabase::connectionFailures()
 {
     QFETCH(QString, server);
     QFETCH(QString, password);
@@ -210,7 +210,7 @@ void tst_SessionDatabase::connectionFailures()
     QVERIFY(!session.DBXConnection().isOpen());
 }
 
-void tst_SessionDatabase::offlinePointOfSaleSkipsTheSetup()
+void TestSessionDatabase::offlinePointOfSaleSkipsTheSetup()
 {
     TGlobal_Library session(m_settings);
     session.setEPDVOFFLine(true);
@@ -223,7 +223,7 @@ void tst_SessionDatabase::offlinePointOfSaleSkipsTheSetup()
     QCOMPARE(rows.text(0, 1), QString());
 }
 
-void tst_SessionDatabase::secondConnection()
+void TestSessionDatabase::secondConnection()
 {
     QVERIFY(!Global_Library->SQLconectionThreads().isOpen());
     Global_Library->openSQLconectionThreads();
@@ -255,7 +255,7 @@ void tst_SessionDatabase::secondConnection()
 
 // --- queries ------------------------------------------------------------------
 
-void tst_SessionDatabase::bindValuesTravelIntact_data()
+void TestSessionDatabase::bindValuesTravelIntact_data()
 {
     QTest::addColumn<QString>("value");
     QTest::newRow("quotes") << "O'Brien''s \"x\" '); DROP TABLE karvo.config_karvo; --";
@@ -265,7 +265,7 @@ void tst_SessionDatabase::bindValuesTravelIntact_data()
     QTest::newRow("empty") << "";
 }
 
-void tst_SessionDatabase::bindValuesTravelIntact()
+void TestSessionDatabase::bindValuesTravelIntact()
 {
     QFETCH(QString, value);
     Query query;
@@ -279,7 +279,7 @@ void tst_SessionDatabase::bindValuesTravelIntact()
     QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM karvo.config_karvo")).toInt(), 1);
 }
 
-void tst_SessionDatabase::bindNamesRepeatAndIgnoreCase()
+void TestSessionDatabase::bindNamesRepeatAndIgnoreCase()
 {
     Query query;
     query.setSql(QStringLiteral("SELECT :Num::integer + :NUM::integer AS soma,\n"
@@ -296,7 +296,7 @@ void tst_SessionDatabase::bindNamesRepeatAndIgnoreCase()
     QCOMPARE(rows.toInt64(0, 1), 42);
 }
 
-void tst_SessionDatabase::datesAndNulls()
+void TestSessionDatabase::datesAndNulls()
 {
     Query query;
     query.setSql(QStringLiteral("SELECT CAST(:d AS date) AS d, CAST(:dt AS timestamp) AS dt, CAST(:f AS numeric) AS f,\n"
@@ -316,7 +316,7 @@ void tst_SessionDatabase::datesAndNulls()
     QCOMPARE(rows.value(0, 5).toBool(), true);
 }
 
-void tst_SessionDatabase::bindErrors()
+void TestSessionDatabase::bindErrors()
 {
     Query unbound;
     unbound.setSql(QStringLiteral("SELECT CAST(:faltando AS text)"));
@@ -339,7 +339,7 @@ void tst_SessionDatabase::bindErrors()
     }
 }
 
-void tst_SessionDatabase::typeMap_data()
+void TestSessionDatabase::typeMap_data()
 {
     QTest::addColumn<QString>("expression");
     QTest::addColumn<FieldType>("type");
@@ -361,7 +361,7 @@ void tst_SessionDatabase::typeMap_data()
                                              << FieldType::Int16 << QVariant(90);
 }
 
-void tst_SessionDatabase::typeMap()
+void TestSessionDatabase::typeMap()
 {
     QFETCH(QString, expression);
     QFETCH(FieldType, type);
@@ -375,7 +375,7 @@ void tst_SessionDatabase::typeMap()
 
 // --- routines -----------------------------------------------------------------
 
-void tst_SessionDatabase::buscaCampo_data()
+void TestSessionDatabase::buscaCampo_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("field");
@@ -398,7 +398,7 @@ void tst_SessionDatabase::buscaCampo_data()
                                                  << "CODIGO_EMPRESA" << "ATIVA = 0" << QVariant(2) << QVariant();
 }
 
-void tst_SessionDatabase::buscaCampo()
+void TestSessionDatabase::buscaCampo()
 {
     QFETCH(QString, table);
     QFETCH(QString, field);
@@ -414,7 +414,7 @@ void tst_SessionDatabase::buscaCampo()
     }
 }
 
-void tst_SessionDatabase::buscaCampoFirstOfSeveralRows()
+void TestSessionDatabase::buscaCampoFirstOfSeveralRows()
 {
     const QString id = BuscaCampo(QStringLiteral("KARVO_PCP.LINHA_PRODUCAO"), QStringLiteral("ID_LINHA_PRODUCAO"),
                                   QStringLiteral("CODIGO_EMPRESA"), QString(), 1)
@@ -422,7 +422,7 @@ void tst_SessionDatabase::buscaCampoFirstOfSeveralRows()
     QVERIFY2((QStringList{"10", "11", "12"}).contains(id), qPrintable(id));
 }
 
-void tst_SessionDatabase::buscaCampoErrorsReachTheCaller_data()
+void TestSessionDatabase::buscaCampoErrorsReachTheCaller_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QVariant>("keyValue");
@@ -430,7 +430,7 @@ void tst_SessionDatabase::buscaCampoErrorsReachTheCaller_data()
     QTest::newRow("key the column does not accept") << "SIF" << QVariant(QStringLiteral("abc"));
 }
 
-void tst_SessionDatabase::buscaCampoErrorsReachTheCaller()
+void TestSessionDatabase::buscaCampoErrorsReachTheCaller()
 {
     QFETCH(QString, field);
     QFETCH(QVariant, keyValue);
@@ -438,7 +438,7 @@ void tst_SessionDatabase::buscaCampoErrorsReachTheCaller()
                                                        QStringLiteral("CODIGO_EMPRESA"), QString(), keyValue));
 }
 
-void tst_SessionDatabase::valorConfiguracao()
+void TestSessionDatabase::valorConfiguracao()
 {
     const QVariant text = ValorConfiguracao(QStringLiteral("GERAR_ESTOQUE_ABATE"));
     QCOMPARE(text.metaType(), QMetaType(QMetaType::QString));
@@ -451,7 +451,7 @@ void tst_SessionDatabase::valorConfiguracao()
     QVERIFY_THROWS_EXCEPTION(DatabaseError, ValorConfiguracao(QStringLiteral("NAO_EXISTE")));
 }
 
-void tst_SessionDatabase::logotipoEmpresa_data()
+void TestSessionDatabase::logotipoEmpresa_data()
 {
     QTest::addColumn<double>("company");
     QTest::addColumn<QSize>("size");
@@ -461,7 +461,7 @@ void tst_SessionDatabase::logotipoEmpresa_data()
     QTest::newRow("no such company") << 99.0 << QSize();
 }
 
-void tst_SessionDatabase::logotipoEmpresa()
+void TestSessionDatabase::logotipoEmpresa()
 {
     QFETCH(double, company);
     QFETCH(QSize, size);
@@ -474,7 +474,7 @@ void tst_SessionDatabase::logotipoEmpresa()
     }
 }
 
-void tst_SessionDatabase::dataHoraServidor()
+void TestSessionDatabase::dataHoraServidor()
 {
     const QDateTime server = DataHoraServidor();
     QVERIFY(server.isValid());
@@ -482,7 +482,7 @@ void tst_SessionDatabase::dataHoraServidor()
     QVERIFY2(qAbs(server.secsTo(QDateTime::currentDateTime())) < 60, qPrintable(server.toString(Qt::ISODate)));
 }
 
-void tst_SessionDatabase::substituiMarcadorSQLOnARunningQuery()
+void TestSessionDatabase::substituiMarcadorSQLOnARunningQuery()
 {
     Query query;
     query.setSql(QStringLiteral("SELECT count(*) AS n FROM karvo_pcp.linha_producao L\n"
@@ -494,5 +494,5 @@ void tst_SessionDatabase::substituiMarcadorSQLOnARunningQuery()
     QCOMPARE(query.open().toInt64(0, 0), 3);
 }
 
-QTEST_GUILESS_MAIN(tst_SessionDatabase)
+QTEST_GUILESS_MAIN(TestSessionDatabase)
 #include "tst_SessionDatabase.moc"

@@ -12,7 +12,7 @@
 
 using namespace karvo;
 
-class tst_Settings : public QObject {
+class TestSettings : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -33,14 +33,14 @@ private:
     QString writeIni(const QByteArray &content, QFile::Permissions permissions);
 };
 
-void tst_Settings::init()
+void TestSettings::init()
 {
     for (const char *name : {"KARVO_SETTINGS", "KARVO_SQL_DRIVER", "KARVO_SQL_DIALECT", "KARVO_ROLE_PASSWORD", "KARVO_PDV_USER",
                              "KARVO_PDV_PASSWORD", "KARVO_LOCALE"})
         qunsetenv(name);
 }
 
-QString tst_Settings::writeIni(const QByteArray &content, QFile::Permissions permissions)
+QString TestSettings::writeIni(const QByteArray &content, QFile::Permissions permissions)
 {
     QFile file(m_dir.filePath(QStringLiteral("karvo.ini")));
     file.remove();
@@ -52,7 +52,7 @@ QString tst_Settings::writeIni(const QByteArray &content, QFile::Permissions per
     return file.fileName();
 }
 
-void tst_Settings::defaultsWithoutFile()
+void TestSettings::defaultsWithoutFile()
 {
     qputenv("KARVO_SETTINGS", m_dir.filePath(QStringLiteral("none.ini")).toLocal8Bit());
     const ModuleSettings s = ModuleSettings::load();
@@ -61,7 +61,7 @@ void tst_Settings::defaultsWithoutFile()
     QVERIFY(s.rolePassword.isEmpty());
 }
 
-void tst_Settings::fileAndEnvironment()
+void TestSettings::fileAndEnvironment()
 {
     const QString path = writeIni("[Database]\nDriver=QOCI\nRolePassword=ABC123\n[PointOfSale]\nUser=PDV\n"
                                   "Password=PW\n[Locale]\nName=pt_PT\n",
@@ -88,7 +88,7 @@ void tst_Settings::fileAndEnvironment()
 
 // The statement dialect follows the driver unless the file or the
 // environment names one; the environment wins over the file.
-void tst_Settings::statementDialect_data()
+void TestSettings::statementDialect_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QByteArray>("environment"); // KARVO_SQL_DIALECT, empty: unset
@@ -106,7 +106,7 @@ void tst_Settings::statementDialect_data()
     QTest::newRow("unknown driver") << QByteArray("Driver=QMYSQL\nDialect=postgres\n") << QByteArray() << "error";
 }
 
-void tst_Settings::statementDialect()
+void TestSettings::statementDialect()
 {
     QFETCH(QByteArray, file);
     QFETCH(QByteArray, environment);
@@ -125,7 +125,7 @@ void tst_Settings::statementDialect()
 
 // Every query on the session's connections, and on a worker's, reads its
 // statements in the configured dialect, not in the driver's default.
-void tst_Settings::connectionsCarryTheDialect_data()
+void TestSettings::connectionsCarryTheDialect_data()
 {
     QTest::addColumn<QString>("driver");
     QTest::addColumn<QString>("dialect");
@@ -136,7 +136,7 @@ void tst_Settings::connectionsCarryTheDialect_data()
     QTest::newRow("QPSQL, oracle") << "QPSQL" << "oracle" << "oracle";
 }
 
-void tst_Settings::connectionsCarryTheDialect()
+void TestSettings::connectionsCarryTheDialect()
 {
     QFETCH(QString, driver);
     QFETCH(QString, dialect);
@@ -165,7 +165,7 @@ void tst_Settings::connectionsCarryTheDialect()
     QSqlDatabase::removeDatabase(worker + QStringLiteral(".other"));
 }
 
-void tst_Settings::passwordFileReadableByOthersIsRefused()
+void TestSettings::passwordFileReadableByOthersIsRefused()
 {
     const QString secret = QStringLiteral("SECRET42XYZ");
     QString path = writeIni("[Database]\nRolePassword=" + secret.toLatin1() + "\n",
@@ -185,7 +185,7 @@ void tst_Settings::passwordFileReadableByOthersIsRefused()
 
 // Either password in the file makes it private: group- or world-readable is
 // refused with the file's name and the way out, never the password itself.
-void tst_Settings::readableByGroupOrWorld_data()
+void TestSettings::readableByGroupOrWorld_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("permissions");
@@ -205,7 +205,7 @@ void tst_Settings::readableByGroupOrWorld_data()
     QTest::newRow("role, group writes") << role << int(owner | QFile::WriteGroup) << true;
 }
 
-void tst_Settings::readableByGroupOrWorld()
+void TestSettings::readableByGroupOrWorld()
 {
     QFETCH(QByteArray, content);
     QFETCH(int, permissions);
@@ -223,7 +223,7 @@ void tst_Settings::readableByGroupOrWorld()
     }
 }
 
-void tst_Settings::rolePasswordForm_data()
+void TestSettings::rolePasswordForm_data()
 {
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("accepted");
@@ -236,7 +236,7 @@ void tst_Settings::rolePasswordForm_data()
     QTest::newRow("accented") << "ÁBC" << false;
 }
 
-void tst_Settings::rolePasswordForm()
+void TestSettings::rolePasswordForm()
 {
     QFETCH(QString, password);
     QFETCH(bool, accepted);
@@ -250,5 +250,5 @@ void tst_Settings::rolePasswordForm()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_Settings)
+QTEST_GUILESS_MAIN(TestSettings)
 #include "tst_Settings.moc"

@@ -6,7 +6,7 @@
 
 using namespace karvo;
 
-class tst_SqlText : public QObject {
+class TestSqlText : public QObject {
     Q_OBJECT
 private slots:
     void bindNames_data();
@@ -17,7 +17,7 @@ private slots:
     void identifiers();
 };
 
-void tst_SqlText::bindNames_data()
+void TestSqlText::bindNames_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QStringList>("names");
@@ -34,14 +34,14 @@ void tst_SqlText::bindNames_data()
     QTest::newRow("none") << "SELECT SYSDATE \"Data\" FROM DUAL" << QStringList{};
 }
 
-void tst_SqlText::bindNames()
+void TestSqlText::bindNames()
 {
     QFETCH(QString, sql);
     QFETCH(QStringList, names);
     QCOMPARE(sqltext::bindNames(sql), names);
 }
 
-void tst_SqlText::placeholderPositions()
+void TestSqlText::placeholderPositions()
 {
     const QString sql = QStringLiteral("A=:x AND B=:YY AND C=:x");
     const auto places = sqltext::placeholders(sql);
@@ -50,14 +50,14 @@ void tst_SqlText::placeholderPositions()
     QCOMPARE(places[2].name, QStringLiteral("x"));
 }
 
-void tst_SqlText::markers()
+void TestSqlText::markers()
 {
     const QString sql = QStringLiteral("SELECT 1 FROM T\n/*FILTRODATAABATE*/ /* Clausula WHERE */\n/*FILTRODATAABATE*/");
     QCOMPARE(sqltext::markers(sql),
              (QStringList{QStringLiteral("/*FILTRODATAABATE*/"), QStringLiteral("/* Clausula WHERE */")}));
 }
 
-void tst_SqlText::identifiers_data()
+void TestSqlText::identifiers_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("plain");
@@ -73,12 +73,12 @@ void tst_SqlText::identifiers_data()
     QTest::newRow("function call") << "F(1)" << false;
 }
 
-void tst_SqlText::identifiers()
+void TestSqlText::identifiers()
 {
     QFETCH(QString, name);
     QFETCH(bool, plain);
     QCOMPARE(sqltext::isPlainIdentifier(name), plain);
 }
 
-QTEST_GUILESS_MAIN(tst_SqlText)
+QTEST_GUILESS_MAIN(TestSqlText)
 #include "tst_SqlText.moc"

@@ -9,7 +9,7 @@
 
 using namespace karvo;
 
-class tst_TextRoutines : public QObject {
+class TestTextRoutines : public QObject {
     Q_OBJECT
 private slots:
     void substituiTexto_data();
@@ -19,7 +19,7 @@ private slots:
     void namesAreCheckedBeforeTheDatabase();
 };
 
-void tst_TextRoutines::substituiTexto_data()
+void TestTextRoutines::substituiTexto_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("find");
@@ -37,7 +37,7 @@ void tst_TextRoutines::substituiTexto_data()
     QTest::newRow("at both ends") << "#a#" << "#" << "[]" << "[]a[]";
 }
 
-void tst_TextRoutines::substituiTexto()
+void TestTextRoutines::substituiTexto()
 {
     QFETCH(QString, text);
     QFETCH(QString, find);
@@ -46,7 +46,7 @@ void tst_TextRoutines::substituiTexto()
     QCOMPARE(SubstituiTexto(text, find, replacement), result);
 }
 
-void tst_TextRoutines::substituiMarcadorSQL()
+void TestTextRoutines::substituiMarcadorSQL()
 {
     Query query{QSqlDatabase()};
     query.setSql(QStringLiteral("SELECT 1 FROM T WHERE 1=1 /*F*/ AND /*F*/\n/*F*/\nORDER BY 1 /*\nF*/"));
@@ -57,7 +57,7 @@ void tst_TextRoutines::substituiMarcadorSQL()
                                        QStringLiteral("-- X=1 in a line added later\nsecond part X=1")}));
 }
 
-void tst_TextRoutines::namesAreCheckedBeforeTheDatabase_data()
+void TestTextRoutines::namesAreCheckedBeforeTheDatabase_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("field");
@@ -67,7 +67,7 @@ void tst_TextRoutines::namesAreCheckedBeforeTheDatabase_data()
     QTest::newRow("key") << "KARVO.T" << "A" << "B = B OR 1";
 }
 
-void tst_TextRoutines::namesAreCheckedBeforeTheDatabase()
+void TestTextRoutines::namesAreCheckedBeforeTheDatabase()
 {
     QFETCH(QString, table);
     QFETCH(QString, field);
@@ -84,5 +84,5 @@ void tst_TextRoutines::namesAreCheckedBeforeTheDatabase()
     QVERIFY_THROWS_EXCEPTION(Error, ValorConfiguracao(QStringLiteral("GERAR_ESTOQUE_ABATE FROM DUAL --")));
 }
 
-QTEST_GUILESS_MAIN(tst_TextRoutines)
+QTEST_GUILESS_MAIN(TestTextRoutines)
 #include "tst_TextRoutines.moc"

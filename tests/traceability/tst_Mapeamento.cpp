@@ -8,7 +8,7 @@ using namespace karvo::traceability;
 
 Q_DECLARE_METATYPE(karvo::traceability::TJSONTipoCampo)
 
-class tst_Mapeamento : public QObject {
+class TestMapeamento : public QObject {
     Q_OBJECT
 private slots:
     void init() { CriaMapeamentos(); }
@@ -31,7 +31,7 @@ TMapeamento *table(int n)
 }
 } // namespace
 
-void tst_Mapeamento::sizes()
+void TestMapeamento::sizes()
 {
     const QList<int> expected{36, 3, 23, 5, 4, 4, 8, 4};
     QList<int> actual;
@@ -41,7 +41,7 @@ void tst_Mapeamento::sizes()
     QCOMPARE(TDeDadosParaJSON::liveCount(), 87);
 }
 
-void tst_Mapeamento::entries_data()
+void TestMapeamento::entries_data()
 {
     QTest::addColumn<int>("table");
     QTest::addColumn<int>("index");
@@ -62,7 +62,7 @@ void tst_Mapeamento::entries_data()
     QTest::newRow("8 last") << 8 << 3 << "nr_lado" << "in_nr_lado" << tpInteger;
 }
 
-void tst_Mapeamento::entries()
+void TestMapeamento::entries()
 {
     QFETCH(int, table);
     QFETCH(int, index);
@@ -76,7 +76,7 @@ void tst_Mapeamento::entries()
     QCOMPARE(entry.object->TipoDoCampoJSON(), type);
 }
 
-void tst_Mapeamento::keysAreTheEntriesColumns()
+void TestMapeamento::keysAreTheEntriesColumns()
 {
     for (int n = 1; n <= 8; ++n) {
         const bool lowerCase = n == 3 || n == 7 || n == 8;
@@ -88,7 +88,7 @@ void tst_Mapeamento::keysAreTheEntriesColumns()
     }
 }
 
-void tst_Mapeamento::blankKeysOfTheLotTable()
+void TestMapeamento::blankKeysOfTheLotTable()
 {
     QStringList apiFields;
     for (const TMapeamentoEntry &entry : *Mapeamento1) {
@@ -99,7 +99,7 @@ void tst_Mapeamento::blankKeysOfTheLotTable()
                                      "faz_num_sisbov", "dt_alteracao_escala"}));
 }
 
-void tst_Mapeamento::freedOnUnload()
+void TestMapeamento::freedOnUnload()
 {
     LiberaMapeamentos();
     QCOMPARE(TDeDadosParaJSON::liveCount(), 0);
@@ -111,7 +111,7 @@ void tst_Mapeamento::freedOnUnload()
     QCOMPARE(TDeDadosParaJSON::liveCount(), 87);
 }
 
-void tst_Mapeamento::enumerationOrder()
+void TestMapeamento::enumerationOrder()
 {
     QCOMPARE(sizeof(TJSONTipoCampo), size_t(1));
     QCOMPARE(int(tpString), 0);
@@ -119,5 +119,5 @@ void tst_Mapeamento::enumerationOrder()
     QCOMPARE(int(tpMoney), 6);
 }
 
-QTEST_GUILESS_MAIN(tst_Mapeamento)
+QTEST_GUILESS_MAIN(TestMapeamento)
 #include "tst_Mapeamento.moc"

@@ -50,7 +50,7 @@ struct HostWindow {
 
 } // namespace
 
-class tst_HostWindows : public QObject {
+class TestHostWindows : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { registerHostClass(); }
@@ -61,14 +61,14 @@ private slots:
     void activationGoesBackToTheHost();
 };
 
-void tst_HostWindows::disabledWhileTheModalRunLasts_data()
+void TestHostWindows::disabledWhileTheModalRunLasts_data()
 {
     QTest::addColumn<bool>("throws");
     QTest::newRow("window closed") << false;
     QTest::newRow("error during the run") << true;
 }
 
-void tst_HostWindows::disabledWhileTheModalRunLasts()
+void TestHostWindows::disabledWhileTheModalRunLasts()
 {
     QFETCH(bool, throws);
     HostWindow main(true), tools(true), hidden(false), disabled(true, false);
@@ -93,7 +93,7 @@ void tst_HostWindows::disabledWhileTheModalRunLasts()
     QVERIFY(!disabled.enabled()); // the host had disabled it: it stays so
 }
 
-void tst_HostWindows::windowsOpenedDuringTheRunStayEnabled()
+void TestHostWindows::windowsOpenedDuringTheRunStayEnabled()
 {
     HostWindow main(true);
     const HostWindowsDisabled guard;
@@ -102,7 +102,7 @@ void tst_HostWindows::windowsOpenedDuringTheRunStayEnabled()
     QVERIFY(!main.enabled());
 }
 
-void tst_HostWindows::windowDestroyedDuringTheRun()
+void TestHostWindows::windowDestroyedDuringTheRun()
 {
     HostWindow main(true);
     {
@@ -113,7 +113,7 @@ void tst_HostWindows::windowDestroyedDuringTheRun()
     QVERIFY(main.enabled());
 }
 
-void tst_HostWindows::activationGoesBackToTheHost()
+void TestHostWindows::activationGoesBackToTheHost()
 {
     HostWindow main(true);
     SetActiveWindow(main.handle);
@@ -127,5 +127,5 @@ void tst_HostWindows::activationGoesBackToTheHost()
     QCOMPARE(GetActiveWindow(), main.handle);
 }
 
-QTEST_GUILESS_MAIN(tst_HostWindows)
+QTEST_GUILESS_MAIN(TestHostWindows)
 #include "tst_HostWindows.moc"

@@ -83,7 +83,7 @@ QString trustee(const QString &entry)
 
 } // namespace
 
-class tst_SettingsAccess : public QObject {
+class TestSettingsAccess : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -98,13 +98,13 @@ private:
     QString writeIni(const QByteArray &content);
 };
 
-void tst_SettingsAccess::init()
+void TestSettingsAccess::init()
 {
     for (const char *name : {"KARVO_SETTINGS", "KARVO_ROLE_PASSWORD", "KARVO_PDV_PASSWORD"})
         qunsetenv(name);
 }
 
-QString tst_SettingsAccess::writeIni(const QByteArray &content)
+QString TestSettingsAccess::writeIni(const QByteArray &content)
 {
     const QString path = m_dir.filePath(QStringLiteral("karvo.ini"));
     QFile::remove(path);
@@ -115,7 +115,7 @@ QString tst_SettingsAccess::writeIni(const QByteArray &content)
     return path;
 }
 
-void tst_SettingsAccess::accessList_data()
+void TestSettingsAccess::accessList_data()
 {
     QTest::addColumn<QString>("entries");
     QTest::addColumn<bool>("nullList");
@@ -132,14 +132,14 @@ void tst_SettingsAccess::accessList_data()
     QTest::newRow("Users only on new files") << QStringLiteral("(A;OIIO;FR;;;BU)") << false << false;
 }
 
-void tst_SettingsAccess::fileAccessList_data()
+void TestSettingsAccess::fileAccessList_data()
 {
     accessList_data();
     QTest::newRow("no access list: open to all") << QString() << true << true;
 }
 
 // The rule on every kind of entry, on descriptors in memory.
-void tst_SettingsAccess::accessList()
+void TestSettingsAccess::accessList()
 {
     QFETCH(QString, entries);
     QFETCH(bool, refused);
@@ -152,7 +152,7 @@ void tst_SettingsAccess::accessList()
 
 // The same on a settings file, for the entries the file system keeps,
 // through the module's settings.
-void tst_SettingsAccess::fileAccessList()
+void TestSettingsAccess::fileAccessList()
 {
     QFETCH(QString, entries);
     QFETCH(bool, nullList);
@@ -178,7 +178,7 @@ void tst_SettingsAccess::fileAccessList()
     setAccessList(path, QString()); // let the temporary folder go
 }
 
-void tst_SettingsAccess::fileWithoutPasswordIsReadAnyway()
+void TestSettingsAccess::fileWithoutPasswordIsReadAnyway()
 {
     const QString path = writeIni("[Database]\nDriver=QODBC\n");
     QVERIFY(setAccessList(path, QStringLiteral("(A;;FR;;;WD)")));
@@ -186,5 +186,5 @@ void tst_SettingsAccess::fileWithoutPasswordIsReadAnyway()
     QCOMPARE(ModuleSettings::load().driver, QStringLiteral("QODBC"));
 }
 
-QTEST_GUILESS_MAIN(tst_SettingsAccess)
+QTEST_GUILESS_MAIN(TestSettingsAccess)
 #include "tst_SettingsAccess.moc"

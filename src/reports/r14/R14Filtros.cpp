@@ -2,9 +2,9 @@
 
 namespace karvo::r14 {
 
-HeaderFilters filtrosCabecalho(const R14Filtros &f, bool imprimirDataEmissao)
+FiltrosCabecalho filtrosCabecalho(const R14Filtros &f, bool imprimirDataEmissao)
 {
-    HeaderFilters h;
+    FiltrosCabecalho h;
     h.imprimirDataEmissao = imprimirDataEmissao;
     h.familia = f.familia;
     h.familiaTexto = f.textoFamilia;
@@ -19,9 +19,9 @@ HeaderFilters filtrosCabecalho(const R14Filtros &f, bool imprimirDataEmissao)
     return h;
 }
 
-DateLines linhasDeData(const R14Filtros &f)
+LinhasDatas linhasDeData(const R14Filtros &f)
 {
-    DateLines d;
+    LinhasDatas d;
     if (f.filtrarDataAbate)
         d.abate = std::make_pair(f.dataAbateInicial, f.dataAbateFinal);
     if (f.filtrarDataCarregamento)

@@ -31,7 +31,7 @@ struct R14Filtros {
     int ordem = 0;                // RdGOrdenacao: 0 slaughter sequence, 1 shipping time
     bool exibirLegenda = true;    // CkB_ExibirLegenda
     bool exibirCamara = true;     // ckbExibirCamara
-    bool comformePara = true;     // ckbComformePara
+    bool conformePara = true;     // ckbComformePara
     bool horarioExpedicao = true; // ckbHorarioExpedicao
     bool pesoExpedicao = true;    // ckbPesoExpedicao
 
@@ -48,9 +48,9 @@ struct R14Filtros {
 
 // What the page header prints of the filters: the emission-date setting
 // comes from the run, the rest from the filter edits and labels.
-HeaderFilters filtrosCabecalho(const R14Filtros &f, bool imprimirDataEmissao);
+FiltrosCabecalho filtrosCabecalho(const R14Filtros &f, bool imprimirDataEmissao);
 
 // The header's date lines: a range for each date filter that is on.
-DateLines linhasDeData(const R14Filtros &f);
+LinhasDatas linhasDeData(const R14Filtros &f);
 
 } // namespace karvo::r14

@@ -89,7 +89,7 @@ bool R14Impressao::abreRelatorio()
 
 void R14Impressao::preparaDatas(const R14Filtros &f)
 {
-    applyDateLines(*m_relatorio, linhasDeData(f));
+    aplicaLinhasDatas(*m_relatorio, linhasDeData(f));
 }
 
 std::shared_ptr<reporting::Document> R14Impressao::gera()
@@ -103,14 +103,14 @@ std::shared_ptr<reporting::Document> R14Impressao::gera()
 // failed fetch is not retried and never stops the report.
 void R14Impressao::ppRelatorioBeforePrint()
 {
-    applyLogoOnce(*m_relatorio, m_logoBuscado, logotipo);
+    aplicaLogoUmaVez(*m_relatorio, m_logoBuscado, logotipo);
     if (aposLogotipo)
         aposLogotipo(*m_relatorio);
 }
 
 void R14Impressao::ppHeaderBand1BeforePrint()
 {
-    applyHeaderFilters(*m_relatorio, cabecalho);
+    aplicaFiltrosCabecalho(*m_relatorio, cabecalho);
 }
 
 // The legend's data is read when the summary prints; it is hidden when

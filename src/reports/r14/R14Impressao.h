@@ -55,7 +55,7 @@ public:
 
     // Set by each run, read by the page header and summary handlers
     // (cabecalho carries the emission-date setting).
-    HeaderFilters cabecalho;
+    FiltrosCabecalho cabecalho;
     bool exibirLegenda = true;
     QVariant linha; // key value of the production-line selector
 

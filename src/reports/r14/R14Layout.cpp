@@ -64,7 +64,7 @@ constexpr int kConformePara = 9;
 // The order in which hidden columns hand their shares over.
 constexpr std::array<Toggle, 4> kOptionalOrder{Toggle::Camara, Toggle::ConformePara, Toggle::Horario, Toggle::Peso};
 
-bool shown(Toggle t, const ColumnChoices &c)
+bool shown(Toggle t, const ColunasEscolhidas &c)
 {
     switch (t) {
     case Toggle::Always: return true;
@@ -98,7 +98,7 @@ constexpr std::array<std::pair<const char *, const char *>, 4> kFooterWeights{{
     {"ppcalccamaFamiliaPeso", "pplblcamaFamiliaPeso"},
 }};
 
-void placeCaptionBoxes(Report &r, const ColumnChoices &choices, double widthW)
+void placeCaptionBoxes(Report &r, const ColunasEscolhidas &choices, double widthW)
 {
     double spread = 0;
     int count = int(columns().size());
@@ -220,19 +220,19 @@ QString trimControls(const QString &text)
 
 } // namespace
 
-QString layoutPath(LayoutVersion version)
+QString caminhoDoLayout(VersaoLayout version)
 {
-    return version == LayoutVersion::V6 ? QStringLiteral(":/r14/layouts/R14MapeamentoV6.json")
+    return version == VersaoLayout::V6 ? QStringLiteral(":/r14/layouts/R14MapeamentoV6.json")
                                         : QStringLiteral(":/r14/layouts/R14MapeamentoV8.json");
 }
 
-std::unique_ptr<Report> loadLayout(LayoutVersion version)
+std::unique_ptr<Report> carregaLayout(VersaoLayout version)
 {
     registerLayoutResources();
-    return reporting::LayoutLoader::loadFile(layoutPath(version));
+    return reporting::LayoutLoader::loadFile(caminhoDoLayout(version));
 }
 
-void AjustaColunasRelatorio(Report &report, const ColumnChoices &choices)
+void AjustaColunasRelatorio(Report &report, const ColunasEscolhidas &choices)
 {
     const double widthW = widthIn(report.item(QStringLiteral("ppShapeFiltro")));
     placeCaptionBoxes(report, choices, widthW);
@@ -256,7 +256,7 @@ void AjustaColunasLegenda(Report &report, bool pesoExpedicao)
     }
 }
 
-void applyHeaderFilters(Report &report, const HeaderFilters &f)
+void aplicaFiltrosCabecalho(Report &report, const FiltrosCabecalho &f)
 {
     report.item(QStringLiteral("ppLabel3")).visible = f.imprimirDataEmissao;
     report.item(QStringLiteral("ppSystemVariable1")).visible = f.imprimirDataEmissao;
@@ -267,7 +267,7 @@ void applyHeaderFilters(Report &report, const HeaderFilters &f)
         f.familia == 0 ? f.lblFamilia : f.familiaTexto + QStringLiteral(" - ") + f.lblFamilia;
 }
 
-void applyDateLines(Report &report, const DateLines &lines)
+void aplicaLinhasDatas(Report &report, const LinhasDatas &lines)
 {
     const QString shortDate = QStringLiteral("dd/MM/yyyy");
     Item &inicial = report.item(QStringLiteral("ppLabelDataInicial"));
@@ -281,7 +281,7 @@ void applyDateLines(Report &report, const DateLines &lines)
     report.item(QStringLiteral("ppRegionDataCarregamento")).visible = lines.carregamento.has_value();
 }
 
-void applyLogoOnce(Report &report, bool &fetched, const std::function<QImage()> &fetchLogo)
+void aplicaLogoUmaVez(Report &report, bool &fetched, const std::function<QImage()> &fetchLogo)
 {
     Item &image = report.item(QStringLiteral("ppImage1"));
     if (!image.visible || fetched)
@@ -294,13 +294,13 @@ void applyLogoOnce(Report &report, bool &fetched, const std::function<QImage()> 
     }
 }
 
-void applyObservation(Report &report, const QString &observacao)
+void aplicaObservacao(Report &report, const QString &observacao)
 {
     report.item(QStringLiteral("ppRegionObservacao")).visible = !trimControls(observacao).isEmpty();
     report.item(QStringLiteral("ppMemoObservacao")).text = observacao;
 }
 
-void applyOrderBreakdown(Report &report, bool quebrarPorPedido)
+void aplicaQuebraPorPedido(Report &report, bool quebrarPorPedido)
 {
     constexpr double kCaptionRowTopIn = 0.2673;
     report.band(QStringLiteral("ppGroupFooterBand3")).visible = quebrarPorPedido;

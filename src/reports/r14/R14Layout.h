@@ -16,14 +16,14 @@
 
 namespace karvo::r14 {
 
-enum class LayoutVersion { V6, V8 };
+enum class VersaoLayout { V6, V8 };
 
 // The layout's resource path and a fresh report object built from it.
-QString layoutPath(LayoutVersion version);
-std::unique_ptr<reporting::Report> loadLayout(LayoutVersion version);
+QString caminhoDoLayout(VersaoLayout version);
+std::unique_ptr<reporting::Report> carregaLayout(VersaoLayout version);
 
 // Which of the four optional columns the user wants printed.
-struct ColumnChoices {
+struct ColunasEscolhidas {
     bool camara = true;             // ckbExibirCamara
     bool conformePara = true;       // ckbComformePara
     bool horarioExpedicao = true;   // ckbHorarioExpedicao
@@ -34,7 +34,7 @@ struct ColumnChoices {
 // the columns switched off go in equal parts to the others, neighbouring
 // boxes share one border line, and the last column ends one border short of
 // the right edge. Also places and shows or hides the footers' weight sums.
-void AjustaColunasRelatorio(reporting::Report &report, const ColumnChoices &choices);
+void AjustaColunasRelatorio(reporting::Report &report, const ColunasEscolhidas &choices);
 
 // Sizes the legend cells: with the weight shown each quarter type has a
 // pieces cell and a weight cell; without it the pieces cell takes the whole
@@ -42,7 +42,7 @@ void AjustaColunasRelatorio(reporting::Report &report, const ColumnChoices &choi
 void AjustaColunasLegenda(reporting::Report &report, bool pesoExpedicao);
 
 // What the page header's filter lines print, as the filter form holds it.
-struct HeaderFilters {
+struct FiltrosCabecalho {
     bool imprimirDataEmissao = false;   // company's emission-date setting
     double familia = 0;                 // edtFamilia
     QString familiaTexto;               // edtFamilia as the edit shows it
@@ -57,29 +57,29 @@ struct HeaderFilters {
 };
 
 // Before each page header: the filter texts and the footer's emission date.
-void applyHeaderFilters(reporting::Report &report, const HeaderFilters &filters);
+void aplicaFiltrosCabecalho(reporting::Report &report, const FiltrosCabecalho &filters);
 
 // The date lines of the page header, filled by the run before each preview
 // or print. An absent range hides its line.
-struct DateLines {
+struct LinhasDatas {
     std::optional<std::pair<QDate, QDate>> abate;          // slaughter-date range
     std::optional<std::pair<QString, QString>> carregamento; // loading range as the edits show it
 };
-void applyDateLines(reporting::Report &report, const DateLines &lines);
+void aplicaLinhasDatas(reporting::Report &report, const LinhasDatas &lines);
 
 // The company logo, fetched at most once per report window: `fetched` is the
 // window's flag, set before the fetch so that a failed fetch is not retried.
 // Errors of the fetch are swallowed and leave the image as it was.
-void applyLogoOnce(reporting::Report &report, bool &fetched, const std::function<QImage()> &fetchLogo);
+void aplicaLogoUmaVez(reporting::Report &report, bool &fetched, const std::function<QImage()> &fetchLogo);
 
 // Version 8: the observation box prints when the text holds more than blanks
 // and control characters; the memo prints the text as typed.
-void applyObservation(reporting::Report &report, const QString &observacao);
+void aplicaObservacao(reporting::Report &report, const QString &observacao);
 
 // Version 8: with "Quebrar por Pedido" cleared the order strip and the
 // "Total NF" line disappear and the caption row moves to the top of the
 // invoice header, which shrinks by as much; the document's outline loses
 // its order level.
-void applyOrderBreakdown(reporting::Report &report, bool quebrarPorPedido);
+void aplicaQuebraPorPedido(reporting::Report &report, bool quebrarPorPedido);
 
 } // namespace karvo::r14

@@ -32,7 +32,7 @@ QVariant R14Pesquisa::pesquisaUnica(const QString &sql, int resultField, int def
     return F_PesquisaGlobal7->Open(sql, resultField, defaultField, defaultOperator, style, orderField);
 }
 
-std::optional<QStringList> R14Pesquisa::pesquisaMultipla(const QString &sql)
+std::optional<QStringList> R14Pesquisa::pesquisaUnicaReport(const QString &sql)
 {
     if (!F_PesquisaGlobal7Report)
         throw Error(QStringLiteral("A janela de pesquisa não foi criada."));

@@ -25,7 +25,7 @@ public:
     // The multi-choice dialog F_PesquisaGlobal7Report with only its SQL
     // set (single-choice mode): the chosen codes as text, or nothing when
     // the user cancels.
-    virtual std::optional<QStringList> pesquisaMultipla(const QString &sql);
+    virtual std::optional<QStringList> pesquisaUnicaReport(const QString &sql);
 };
 
 // The dialogs every new window uses; tests replace them.

@@ -15,7 +15,7 @@ namespace {
 // A column of the rows sheet and the column choice that prints it.
 struct ColunaDoMapa {
     SheetColumn coluna;
-    bool ColumnChoices::*escolha = nullptr; // none: always printed
+    bool ColunasEscolhidas::*escolha = nullptr; // none: always printed
 };
 
 const QList<ColunaDoMapa> &colunasDoMapa()
@@ -31,18 +31,18 @@ const QList<ColunaDoMapa> &colunasDoMapa()
         {{QStringLiteral("Cliente"), QStringLiteral("CLIENTE"), K::Text, 0, 36}},
         {{QStringLiteral("Código Produto"), QStringLiteral("CODIGO_PRODUTO"), K::Integer, 0, 10}},
         {{QStringLiteral("Produto"), QStringLiteral("DESCRICAO_PRODUTO"), K::Text, 0, 30}},
-        {{QStringLiteral("Câmara"), QStringLiteral("CAMARA"), K::Integer, 0, 8}, &ColumnChoices::camara},
+        {{QStringLiteral("Câmara"), QStringLiteral("CAMARA"), K::Integer, 0, 8}, &ColunasEscolhidas::camara},
         {{QStringLiteral("Lote"), QStringLiteral("LOTE"), K::Integer, 0, 8}},
         {{QStringLiteral("Sequêncial"), QStringLiteral("SEQUENCIA_ABATE"), K::Integer, 0, 10}},
         {{QStringLiteral("Banda"), QStringLiteral("BANDA"), K::Text, 0, 7}},
         // Day number or ear tag: a text, so an ear tag keeps its zeros.
         {{QStringLiteral("SISBOV"), QStringLiteral("NUMERO_DIA"), K::Text, 0, 18}},
-        {{QStringLiteral("Peso (kg)"), QStringLiteral("PESO"), K::Decimal, 3, 12}, &ColumnChoices::pesoExpedicao},
+        {{QStringLiteral("Peso (kg)"), QStringLiteral("PESO"), K::Decimal, 3, 12}, &ColunasEscolhidas::pesoExpedicao},
         {{QStringLiteral("SIF"), QStringLiteral("CODIGO_SIF"), K::Integer, 0, 8}},
         {{QStringLiteral("Horário da Expedição"), QStringLiteral("HORARIO_EXPEDICAO"), K::Text, 0, 12},
-         &ColumnChoices::horarioExpedicao},
+         &ColunasEscolhidas::horarioExpedicao},
         {{QStringLiteral("Habilitação"), QStringLiteral("HABILITACAO"), K::Text, 0, 12}},
-        {{QStringLiteral("Conforme Para"), QStringLiteral("STATUS"), K::Text, 0, 40}, &ColumnChoices::conformePara},
+        {{QStringLiteral("Conforme Para"), QStringLiteral("STATUS"), K::Text, 0, 40}, &ColunasEscolhidas::conformePara},
     };
     return colunas;
 }
@@ -68,7 +68,7 @@ std::optional<FormatoPlanilha> formatoDoArquivo(const QString &arquivo)
     return std::nullopt;
 }
 
-QList<SheetColumn> colunasDaPlanilha(const ColumnChoices &colunas)
+QList<SheetColumn> colunasDaPlanilha(const ColunasEscolhidas &colunas)
 {
     QList<SheetColumn> impressas;
     for (const ColunaDoMapa &c : colunasDoMapa())
@@ -77,14 +77,14 @@ QList<SheetColumn> colunasDaPlanilha(const ColumnChoices &colunas)
     return impressas;
 }
 
-QList<LinhaDeFiltro> filtrosDaPlanilha(const R14Filtros &f, const HeaderFilters &h, const RowSet &linhas)
+QList<LinhaDeFiltro> filtrosDaPlanilha(const R14Filtros &f, const FiltrosCabecalho &h, const RowSet &linhas)
 {
     const int colunaLinha = linhas.findField(QStringLiteral("LINHA_PRODUCAO"));
     const QString linhaProducao = colunaLinha >= 0 && !linhas.isEmpty() ? linhas.text(0, colunaLinha) : QString();
     const QString semFiltro = QStringLiteral("<Todas>");
     const QString shortDate = QStringLiteral("dd/MM/yyyy");
     QStringList colunas;
-    for (const SheetColumn &c : colunasDaPlanilha({f.exibirCamara, f.comformePara, f.horarioExpedicao, f.pesoExpedicao}))
+    for (const SheetColumn &c : colunasDaPlanilha({f.exibirCamara, f.conformePara, f.horarioExpedicao, f.pesoExpedicao}))
         colunas << c.caption;
     return {
         {QStringLiteral("Linha Produção:"), linhaProducao},
@@ -106,13 +106,13 @@ QList<LinhaDeFiltro> filtrosDaPlanilha(const R14Filtros &f, const HeaderFilters 
     };
 }
 
-reporting::ExportResult gravaPlanilha(const RowSet &linhas, const R14Filtros &f, const HeaderFilters &cabecalho,
+reporting::ExportResult gravaPlanilha(const RowSet &linhas, const R14Filtros &f, const FiltrosCabecalho &cabecalho,
                                       const QString &arquivo, FormatoPlanilha formato,
                                       const QList<LinhaDeFiltro> &extras)
 {
     RowSetSource fonte(&linhas);
     const reporting::Sheet mapa{QStringLiteral("Mapa"),
-                                colunasDaPlanilha({f.exibirCamara, f.comformePara, f.horarioExpedicao, f.pesoExpedicao}),
+                                colunasDaPlanilha({f.exibirCamara, f.conformePara, f.horarioExpedicao, f.pesoExpedicao}),
                                 &fonte};
     if (formato == FormatoPlanilha::Csv)
         return reporting::exportCsv(mapa, arquivo);

@@ -29,16 +29,16 @@ std::optional<FormatoPlanilha> formatoDoArquivo(const QString &arquivo);
 
 // The rows sheet's columns: the group columns, then the map's columns in
 // print order, those switched off left out.
-QList<reporting::SheetColumn> colunasDaPlanilha(const ColumnChoices &colunas);
+QList<reporting::SheetColumn> colunasDaPlanilha(const ColunasEscolhidas &colunas);
 
 // The filters sheet: caption and value of each filter as the page header
 // prints it, plus the columns and ordering chosen.
 using LinhaDeFiltro = std::pair<QString, QString>;
-QList<LinhaDeFiltro> filtrosDaPlanilha(const R14Filtros &f, const HeaderFilters &cabecalho, const RowSet &linhas);
+QList<LinhaDeFiltro> filtrosDaPlanilha(const R14Filtros &f, const FiltrosCabecalho &cabecalho, const RowSet &linhas);
 
 // Writes `linhas` (the map's result) to `arquivo` in `formato`; `extras`
 // are added to the filters sheet (a version's own filters).
-reporting::ExportResult gravaPlanilha(const RowSet &linhas, const R14Filtros &f, const HeaderFilters &cabecalho,
+reporting::ExportResult gravaPlanilha(const RowSet &linhas, const R14Filtros &f, const FiltrosCabecalho &cabecalho,
                                       const QString &arquivo, FormatoPlanilha formato,
                                       const QList<LinhaDeFiltro> &extras = {});
 

@@ -17,7 +17,7 @@ namespace karvo {
 QPointer<TF_RMapeamentoExpedicaoQuartosV8> F_RMapeamentoExpedicaoQuartosV8;
 
 TF_RMapeamentoExpedicaoQuartosV8::TF_RMapeamentoExpedicaoQuartosV8(QWidget *parent)
-    : TF_RMapeamentoExpedicaoQuatosV6(parent, r14::LayoutVersion::V8, QStringLiteral("Q_RelatorioV8"),
+    : TF_RMapeamentoExpedicaoQuatosV6(parent, r14::VersaoLayout::V8, QStringLiteral("Q_RelatorioV8"),
                                       QStringLiteral("F_RMapeamentoExpedicaoQuartosV8")),
       ui8(std::make_unique<Ui::TF_RMapeamentoExpedicaoQuartosV8>())
 {
@@ -83,8 +83,8 @@ QList<r14::LinhaDeFiltro> TF_RMapeamentoExpedicaoQuartosV8::filtrosProprios() co
 // from the form each time the report starts.
 void TF_RMapeamentoExpedicaoQuartosV8::ppRelatorioBeforePrint(reporting::Report &ppRelatorio)
 {
-    r14::applyObservation(ppRelatorio, edtObservacao->toPlainText());
-    r14::applyOrderBreakdown(ppRelatorio, ckbQuebrarPorPedido->isChecked());
+    r14::aplicaObservacao(ppRelatorio, edtObservacao->toPlainText());
+    r14::aplicaQuebraPorPedido(ppRelatorio, ckbQuebrarPorPedido->isChecked());
 }
 
 } // namespace karvo

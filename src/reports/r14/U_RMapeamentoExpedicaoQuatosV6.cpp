@@ -68,16 +68,16 @@ QString textoDoValor(double v)
 } // namespace
 
 TF_RMapeamentoExpedicaoQuatosV6::TF_RMapeamentoExpedicaoQuatosV6(QWidget *parent)
-    : TF_RMapeamentoExpedicaoQuatosV6(parent, r14::LayoutVersion::V6, QStringLiteral("Q_Relatorio"),
+    : TF_RMapeamentoExpedicaoQuatosV6(parent, r14::VersaoLayout::V6, QStringLiteral("Q_Relatorio"),
                                       QStringLiteral("F_RMapeamentoExpedicaoQuatosV6"))
 {
 }
 
-TF_RMapeamentoExpedicaoQuatosV6::TF_RMapeamentoExpedicaoQuatosV6(QWidget *parent, r14::LayoutVersion versao,
+TF_RMapeamentoExpedicaoQuatosV6::TF_RMapeamentoExpedicaoQuatosV6(QWidget *parent, r14::VersaoLayout versao,
                                                                  const QString &consultaRelatorio,
                                                                  const QString &nomeInstancia)
     : TCF_Print_Form7(parent), ui(std::make_unique<Ui::TF_RMapeamentoExpedicaoQuatosV6>()),
-      m_impressao(std::make_unique<r14::R14Impressao>(r14::loadLayout(versao), consultaRelatorio)),
+      m_impressao(std::make_unique<r14::R14Impressao>(r14::carregaLayout(versao), consultaRelatorio)),
       m_pesquisa(r14::pesquisaPadrao())
 {
     setObjectName(nomeInstancia);
@@ -384,12 +384,12 @@ void TF_RMapeamentoExpedicaoQuatosV6::edtPedidoKeyDown(QObject *, QKeyEvent *Key
         spbBuscaPedidos->click();
 }
 
-void TF_RMapeamentoExpedicaoQuatosV6::pesquisaMultipla(QWidget *edit, const QString &sql,
-                                                       void (TF_RMapeamentoExpedicaoQuatosV6::*exit)(QObject *),
-                                                       QObject *Sender)
+void TF_RMapeamentoExpedicaoQuatosV6::pesquisaCodigo(QWidget *edit, const QString &sql,
+                                                     void (TF_RMapeamentoExpedicaoQuatosV6::*exit)(QObject *),
+                                                     QObject *Sender)
 {
     edit->setFocus();
-    const std::optional<QStringList> codigos = m_pesquisa->pesquisaMultipla(sql);
+    const std::optional<QStringList> codigos = m_pesquisa->pesquisaUnicaReport(sql);
     if (!codigos)
         return;
     const double codigo = r14::primeiroCodigo(*codigos);
@@ -399,20 +399,20 @@ void TF_RMapeamentoExpedicaoQuatosV6::pesquisaMultipla(QWidget *edit, const QStr
 
 void TF_RMapeamentoExpedicaoQuatosV6::btnFamíliaClick(QObject *Sender)
 {
-    pesquisaMultipla(edtFamilia, r14::sqlPesquisaFamilia(), &TF_RMapeamentoExpedicaoQuatosV6::edtFamiliaExit, Sender);
+    pesquisaCodigo(edtFamilia, r14::sqlPesquisaFamilia(), &TF_RMapeamentoExpedicaoQuatosV6::edtFamiliaExit, Sender);
 }
 
 void TF_RMapeamentoExpedicaoQuatosV6::btnHabiitacaoClick(QObject *Sender)
 {
-    pesquisaMultipla(edtHabilitacao, r14::sqlPesquisaHabilitacao(),
-                     &TF_RMapeamentoExpedicaoQuatosV6::edtHabilitacaoExit, Sender);
+    pesquisaCodigo(edtHabilitacao, r14::sqlPesquisaHabilitacao(),
+                   &TF_RMapeamentoExpedicaoQuatosV6::edtHabilitacaoExit, Sender);
 }
 
 void TF_RMapeamentoExpedicaoQuatosV6::spbBuscaPedidosClick(QObject *Sender)
 {
     const qint64 romaneio = qint64(valor(edRomaneio));
-    pesquisaMultipla(edtPedido, r14::sqlPesquisaPedido(romaneio), &TF_RMapeamentoExpedicaoQuatosV6::edtPedidoExit,
-                     Sender);
+    pesquisaCodigo(edtPedido, r14::sqlPesquisaPedido(romaneio), &TF_RMapeamentoExpedicaoQuatosV6::edtPedidoExit,
+                   Sender);
 }
 
 void TF_RMapeamentoExpedicaoQuatosV6::SpeedButton1Click(QObject *Sender)
@@ -451,7 +451,7 @@ r14::R14Filtros TF_RMapeamentoExpedicaoQuatosV6::filtros() const
     f.ordem = ordenacao();
     f.exibirLegenda = CkB_ExibirLegenda->isChecked();
     f.exibirCamara = ckbExibirCamara->isChecked();
-    f.comformePara = ckbComformePara->isChecked();
+    f.conformePara = ckbComformePara->isChecked();
     f.horarioExpedicao = ckbHorarioExpedicao->isChecked();
     f.pesoExpedicao = ckbPesoExpedicao->isChecked();
     f.textoFamilia = edtFamilia->paintText();
@@ -477,7 +477,7 @@ void TF_RMapeamentoExpedicaoQuatosV6::B_VisualizaClick(QObject *Sender)
     r14::R14Impressao &imp = *m_impressao;
     imp.fecha();
     r14::AjustaColunasRelatorio(imp.ppRelatorio(),
-                                {f.exibirCamara, f.comformePara, f.horarioExpedicao, f.pesoExpedicao});
+                                {f.exibirCamara, f.conformePara, f.horarioExpedicao, f.pesoExpedicao});
     if (f.exibirLegenda)
         r14::AjustaColunasLegenda(imp.ppRelatorio(), f.pesoExpedicao);
     r14::montaRelatorio(imp.Q_Relatorio, SQL_QRelatorio, f, referencia_rastreabilidade, r14::pesoFinalExpedicao());

@@ -141,7 +141,7 @@ public:
 protected:
     // For a window that prints another version of the shipping map with
     // this filter form: its own layout, Q_Relatorio statement and object name.
-    TF_RMapeamentoExpedicaoQuatosV6(QWidget *parent, r14::LayoutVersion versao, const QString &consultaRelatorio,
+    TF_RMapeamentoExpedicaoQuatosV6(QWidget *parent, r14::VersaoLayout versao, const QString &consultaRelatorio,
                                     const QString &nomeInstancia);
     // Run step after Q_Relatorio has its markers and parameters, before it
     // opens: a later version sets its own parameters here.
@@ -159,8 +159,8 @@ private:
     void habilitaPar(QWidget *primeiro, QWidget *segundo, bool ligado);
     void abreLinhasProducao();
     void abreFamilias();
-    void pesquisaMultipla(QWidget *edit, const QString &sql, void (TF_RMapeamentoExpedicaoQuatosV6::*exit)(QObject *),
-                          QObject *Sender);
+    void pesquisaCodigo(QWidget *edit, const QString &sql, void (TF_RMapeamentoExpedicaoQuatosV6::*exit)(QObject *),
+                        QObject *Sender);
     void visualiza();
     void imprime();
 
