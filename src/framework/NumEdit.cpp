@@ -64,7 +64,7 @@ Digits roundedDigits(long double value, int decimals)
             if (all[i] == '9') {
                 all[i] = '0';
                 if (i == 0) {
-                    all.insert(0, "1");
+                    all.insert(all.begin(), '1');
                     ++point;
                 }
             } else {

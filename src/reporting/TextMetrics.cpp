@@ -6,8 +6,29 @@
 
 namespace karvo::reporting {
 
+namespace {
+
+// A machine without the layouts' Windows fonts (a Linux one without
+// fontconfig's aliases, a bare Windows) takes the free faces drawn to the
+// same widths; with other widths the texts would no longer fit their boxes.
+void substituteMetricCompatibleFaces()
+{
+    static const bool done = [] {
+        QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")});
+        QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
+                                   {QStringLiteral("Liberation Serif"), QStringLiteral("Tinos")});
+        QFont::insertSubstitutions(QStringLiteral("Courier New"),
+                                   {QStringLiteral("Liberation Mono"), QStringLiteral("Cousine")});
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+} // namespace
+
 MeasuredFont::MeasuredFont(const FontSpec &spec)
 {
+    substituteMetricCompatibleFaces();
     QFont f(spec.family);
     f.setBold(spec.bold);
     f.setItalic(spec.italic);

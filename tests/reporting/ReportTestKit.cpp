@@ -93,7 +93,8 @@ static QString run(const QString &program, const QStringList &args)
     QProcess p;
     p.start(program, args);
     if (!p.waitForFinished(120000) || p.exitCode() != 0)
-        qFatal("%s failed: %s", qPrintable(program), p.readAllStandardError().constData());
+        qFatal("%s failed (%s, exit %d): %s", qPrintable(program), qPrintable(p.errorString()), p.exitCode(),
+               p.readAllStandardError().constData());
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 

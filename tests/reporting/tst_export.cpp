@@ -42,7 +42,7 @@ void TestExport::replacesExistingFileWholeAndLeavesNoTemporary()
     old.close();
     const ExportResult r = exportPdf(*smallDocument(), path);
     QVERIFY2(r.ok(), qPrintable(r.message));
-    QVERIFY(r.message.contains(path));
+    QVERIFY(r.message.contains(QDir::toNativeSeparators(path)));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("report.pdf")});
     const PdfText pdf = readPdf(path);
     QCOMPARE(pdf.pages, 1);
@@ -55,7 +55,7 @@ void TestExport::unwritableFolderIsAFileError()
     const QString path = dir.filePath(QStringLiteral("missing/report.pdf"));
     const ExportResult r = exportPdf(*smallDocument(), path);
     QCOMPARE(r.status, ExportResult::FileError);
-    QVERIFY2(r.message.contains(path), qPrintable(r.message));
+    QVERIFY2(r.message.contains(QDir::toNativeSeparators(path)), qPrintable(r.message));
     QVERIFY(!QFile::exists(path));
 }
 
