@@ -9,6 +9,9 @@
 
 #ifdef KARVO_HAVE_XLSXWRITER
 #include <xlsxwriter.h>
+#if defined(Q_OS_UNIX)
+#include <locale.h>
+#endif
 #endif
 
 namespace karvo::reporting {
@@ -304,8 +307,46 @@ private:
     ContentRefusal m_refusal;
 };
 
+// libxlsxwriter writes numbers with printf, which follows LC_NUMERIC; Qt
+// sets it from the environment on Unix, and a Brazilian one writes
+// "1234,5", which no spreadsheet program reads. The calling thread writes
+// with C's numbers while the workbook is made; the process's locale is not
+// touched. (The Windows build's libxlsxwriter has its own conversion.)
+class CNumbersOnThisThread {
+public:
+#if defined(Q_OS_UNIX)
+    CNumbersOnThisThread()
+    {
+        locale_t copy = duplocale(uselocale(locale_t(nullptr)));
+        m_c = copy ? newlocale(LC_NUMERIC_MASK, "C", copy) : locale_t(nullptr);
+        if (m_c)
+            m_previous = uselocale(m_c);
+        else if (copy)
+            freelocale(copy);
+    }
+    ~CNumbersOnThisThread()
+    {
+        if (m_c) {
+            uselocale(m_previous);
+            freelocale(m_c);
+        }
+    }
+
+private:
+    locale_t m_c = nullptr;
+    locale_t m_previous = nullptr;
+
+public:
+#else
+    CNumbersOnThisThread() {}
+#endif
+    CNumbersOnThisThread(const CNumbersOnThisThread &) = delete;
+    CNumbersOnThisThread &operator=(const CNumbersOnThisThread &) = delete;
+};
+
 bool writeXlsx(const QList<Sheet> &sheets, const QString &path, ContentRefusal &refused, QString *error)
 {
+    const CNumbersOnThisThread cNumbers;
     Workbook book(path);
     if (!book.isOpen()) {
         *error = QStringLiteral("o arquivo não pôde ser aberto");

@@ -10,7 +10,10 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <clocale>
 
 using namespace karvo::reporting;
 using karvo::test::CsvFile;
@@ -52,6 +55,7 @@ class TestSheetExport : public QObject {
 private slots:
     void numberFormats_data();
     void numberFormats();
+    void xlsxHoldsTypedValues_data();
     void xlsxHoldsTypedValues();
     void xlsxSheetsInOrderWithCaptions();
     void csvAsABrazilianSpreadsheetReadsIt();
@@ -84,10 +88,26 @@ void TestSheetExport::numberFormats()
     QCOMPARE(sheetNumberFormat(column), format);
 }
 
+// The process's locale as the program runs it: C, or set from a Brazilian
+// desktop's environment (Qt does so on Unix), whose decimal character is
+// a comma.
+void TestSheetExport::xlsxHoldsTypedValues_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::newRow("C") << QByteArray("C");
+    QTest::newRow("pt_BR.UTF-8") << QByteArray("pt_BR.UTF-8");
+}
+
 void TestSheetExport::xlsxHoldsTypedValues()
 {
+    QFETCH(QByteArray, locale);
     if (!xlsxAvailable())
         QFAIL("this build has no XLSX writer (libxlsxwriter-dev missing)");
+    const QByteArray before = setlocale(LC_ALL, nullptr);
+    const auto restore = qScopeGuard([&] { setlocale(LC_ALL, before.constData()); });
+    if (!setlocale(LC_ALL, locale.constData()))
+        QFAIL(qPrintable(QStringLiteral("locale %1 missing (scripts/install-deps generates it)")
+                             .arg(QString::fromLatin1(locale))));
     Fixture f;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("dados.xlsx"));
