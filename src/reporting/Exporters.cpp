@@ -108,7 +108,8 @@ ExportResult exportPdf(const Document &doc, const QString &path)
         return {ExportResult::NothingToPrint, QStringLiteral("O relatório não tem páginas.")};
     ExportResult result = writePdfFile(doc, path, 1, doc.pageCount());
     if (result.ok())
-        result.message = QStringLiteral("PDF gravado em %1 (%2).").arg(QDir::toNativeSeparators(path), describePages(doc.pageCount()));
+        result.message = QStringLiteral("PDF gravado em %1 (%2).")
+                             .arg(QDir::toNativeSeparators(path), describePages(doc.pageCount()));
     return result;
 }
 

@@ -307,14 +307,14 @@ private:
     ContentRefusal m_refusal;
 };
 
+#if defined(Q_OS_UNIX)
 // libxlsxwriter writes numbers with printf, which follows LC_NUMERIC; Qt
 // sets it from the environment on Unix, and a Brazilian one writes
 // "1234,5", which no spreadsheet program reads. The calling thread writes
 // with C's numbers while the workbook is made; the process's locale is not
-// touched. (The Windows build's libxlsxwriter has its own conversion.)
+// touched.
 class CNumbersOnThisThread {
 public:
-#if defined(Q_OS_UNIX)
     CNumbersOnThisThread()
     {
         locale_t copy = duplocale(uselocale(locale_t(nullptr)));
@@ -331,22 +331,21 @@ public:
             freelocale(m_c);
         }
     }
+    CNumbersOnThisThread(const CNumbersOnThisThread &) = delete;
+    CNumbersOnThisThread &operator=(const CNumbersOnThisThread &) = delete;
 
 private:
     locale_t m_c = nullptr;
     locale_t m_previous = nullptr;
-
-public:
-#else
-    CNumbersOnThisThread() {}
-#endif
-    CNumbersOnThisThread(const CNumbersOnThisThread &) = delete;
-    CNumbersOnThisThread &operator=(const CNumbersOnThisThread &) = delete;
 };
+#else
+// The Windows build's libxlsxwriter converts numbers without the locale.
+struct CNumbersOnThisThread {};
+#endif
 
 bool writeXlsx(const QList<Sheet> &sheets, const QString &path, ContentRefusal &refused, QString *error)
 {
-    const CNumbersOnThisThread cNumbers;
+    [[maybe_unused]] CNumbersOnThisThread cNumbers;
     Workbook book(path);
     if (!book.isOpen()) {
         *error = QStringLiteral("o arquivo não pôde ser aberto");

@@ -106,8 +106,8 @@ void TestSheetExport::xlsxHoldsTypedValues()
     const QByteArray before = setlocale(LC_ALL, nullptr);
     const auto restore = qScopeGuard([&] { setlocale(LC_ALL, before.constData()); });
     if (!setlocale(LC_ALL, locale.constData()))
-        QFAIL(qPrintable(QStringLiteral("locale %1 missing (scripts/install-deps generates it)")
-                             .arg(QString::fromLatin1(locale))));
+        QFAIL(qPrintable(
+            QStringLiteral("locale %1 missing (scripts/install-deps generates it)").arg(QString::fromLatin1(locale))));
     Fixture f;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("dados.xlsx"));
