@@ -323,6 +323,7 @@ struct RowSet::Column {
     std::vector<quint32> textIds;
     QStringList dictionary;
     QHash<QString, quint32> dictionaryIndex;
+    quint32 lastTextId = std::numeric_limits<quint32>::max();
     std::vector<QByteArray> blobs;
     std::vector<quint8> booleans;
     std::vector<quint64> nulls;
@@ -340,13 +341,17 @@ struct RowSet::Column {
 
     quint32 intern(const QString &text)
     {
+        // Rows come sorted by their groups, so a text mostly repeats the one
+        // stored before it: one comparison instead of hashing it again.
+        if (lastTextId < quint32(dictionary.size()) && dictionary.at(lastTextId) == text)
+            return lastTextId;
         const auto it = dictionaryIndex.constFind(text);
         if (it != dictionaryIndex.constEnd())
-            return *it;
+            return lastTextId = *it;
         const quint32 id = quint32(dictionary.size());
         dictionary.append(text);
         dictionaryIndex.insert(text, id);
-        return id;
+        return lastTextId = id;
     }
 
     // Grows every vector the type uses by one default slot.
