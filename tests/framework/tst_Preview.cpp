@@ -7,6 +7,7 @@
 #include "framework/NumEdit.h"
 #include "framework/PrintDialog.h"
 #include "framework/U_Preview7.h"
+#include "OpenedPreview.h"
 #include "PagedReport.h"
 #include "reporting/PageViewer.h"
 #include "reporting/ReportModel.h"
@@ -33,21 +34,8 @@ using test::PagedReport;
 constexpr int kPages = 4;
 
 // An open preview whose report has been generated.
-struct OpenPreview {
-    PagedReport paged;
-    TCF_Preview7 window;
-    QSignalSpy finished{window.ppViewer1, &PageViewer::generationFinished};
-
-    OpenPreview()
-    {
-        window.Open(paged.report);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        QVERIFY(finished.count() == 1 || finished.wait(10000));
-        QCOMPARE(window.ppViewer1->pageCount(), kPages);
-    }
-
-    PageViewer *viewer() const { return window.ppViewer1; }
-    int page() const { return viewer()->currentPage(); }
+struct OpenPreview : test::OpenedPreview<PagedReport> {
+    OpenPreview() { QCOMPARE(window.ppViewer1->pageCount(), kPages); }
 };
 
 // An open preview of a long report (about 4,500 pages) still being
@@ -111,7 +99,7 @@ void TestPreview::generatesOncePerShowing()
 
     // A new showing generates again.
     p.window.hide();
-    p.window.Open(p.paged.report);
+    p.window.Open(p.fixture.report);
     QVERIFY(QTest::qWaitForWindowActive(&p.window));
     QVERIFY(p.finished.wait(10000));
     QCOMPARE(p.finished.count(), 2);

@@ -4,6 +4,7 @@
 // page, whole words or not; the panel lists the report's groups and goes to
 // their pages; the window's own keys keep working meanwhile.
 
+#include "OpenedPreview.h"
 #include "framework/NumEdit.h"
 #include "framework/OutlinePanel.h"
 #include "framework/SearchBar.h"
@@ -64,20 +65,7 @@ struct GroupedReport {
     }
 };
 
-struct OpenPreview {
-    GroupedReport grouped;
-    TCF_Preview7 window;
-    QSignalSpy finished{window.ppViewer1, &PageViewer::generationFinished};
-
-    OpenPreview()
-    {
-        window.Open(grouped.report);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        QVERIFY(finished.count() == 1 || finished.wait(10000));
-    }
-
-    PageViewer *viewer() const { return window.ppViewer1; }
-    int page() const { return viewer()->currentPage(); }
+struct OpenPreview : test::OpenedPreview<GroupedReport> {
     // The page (1-based) of each printed text that holds `text`, in order,
     // read from the document.
     QList<int> pagesWith(const QString &text) const

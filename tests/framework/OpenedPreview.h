@@ -1,0 +1,30 @@
+#pragma once
+// A preview window opened over a test report and shown until its
+// generation has ended; `Fixture` holds the report (a member `report`).
+
+#include "framework/U_Preview7.h"
+#include "reporting/PageViewer.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace karvo::test {
+
+template <typename Fixture>
+struct OpenedPreview {
+    Fixture fixture;
+    TCF_Preview7 window;
+    QSignalSpy finished{window.ppViewer1, &reporting::PageViewer::generationFinished};
+
+    OpenedPreview()
+    {
+        window.Open(fixture.report);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(finished.count() == 1 || finished.wait(10000));
+    }
+
+    reporting::PageViewer *viewer() const { return window.ppViewer1; }
+    int page() const { return viewer()->currentPage(); }
+};
+
+} // namespace karvo::test
