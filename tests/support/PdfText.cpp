@@ -4,11 +4,27 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
 
 namespace karvo::test {
 
+bool toolPresent(const QString &program, const char *package)
+{
+    if (!QStandardPaths::findExecutable(program).isEmpty())
+        return true;
+    const QByteArray message = QStringLiteral("%1 not found: it comes with the Debian package %2 "
+                                              "(scripts/install-deps installs it)")
+                                   .arg(program, QLatin1String(package))
+                                   .toLocal8Bit();
+    QTest::qFail(message.constData(), __FILE__, __LINE__);
+    return false;
+}
+
 QString pdfText(const QString &file, PdfTextMode mode)
 {
+    if (!toolPresent(QStringLiteral("pdftotext"), "poppler-utils"))
+        return QString();
     QProcess p;
     const QString option = mode == PdfTextMode::Layout ? QStringLiteral("-layout") : QStringLiteral("-raw");
     p.start(QStringLiteral("pdftotext"), {option, file, QStringLiteral("-")});
@@ -32,6 +48,8 @@ void collectBookmarks(const QJsonArray &items, int level, double pageHeight, QLi
 
 QList<PdfBookmark> pdfBookmarks(const QString &file, double pageHeightPt)
 {
+    if (!toolPresent(QStringLiteral("qpdf"), "qpdf"))
+        return {};
     QProcess qpdf;
     qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"), file});
     if (!qpdf.waitForFinished(120000) || qpdf.exitCode() != 0)

@@ -6,6 +6,10 @@
 
 namespace karvo::test {
 
+// True when `program` is on the PATH; otherwise fails the running test with
+// a message naming the Debian package that brings it.
+bool toolPresent(const QString &program, const char *package);
+
 enum class PdfTextMode { Layout, Raw };
 
 // The whole text of the PDF (pdftotext -layout or -raw); empty when
@@ -23,7 +27,7 @@ struct PdfBookmark {
 };
 
 // The bookmarks of the PDF in outline order (qpdf --json); fails the
-// process when qpdf cannot read the file.
+// running test when qpdf is missing, the process when it cannot read the file.
 QList<PdfBookmark> pdfBookmarks(const QString &file, double pageHeightPt);
 
 // A printed number with thousands full stops and a decimal comma:
