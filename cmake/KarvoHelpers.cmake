@@ -41,3 +41,27 @@ function(karvo_add_test name)
     set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
   endif()
 endfunction()
+
+# karvo_version_info(TARGET DESCRIPTION)
+#   The project's version for TARGET: its header karvo_version.h, and on
+#   Windows a VERSIONINFO resource (product, description, version,
+#   copyright). DESCRIPTION is CP1252 text, non-ASCII letters as octal
+#   escapes ("\\347" for c cedilla).
+function(karvo_version_info target description)
+  target_include_directories(${target} PRIVATE ${PROJECT_BINARY_DIR}/generated)
+  if(NOT WIN32)
+    return()
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    set(KARVO_RC_FILETYPE VFT_APP)
+    set(KARVO_RC_FILE "${target}.exe")
+  else()
+    set(KARVO_RC_FILETYPE VFT_DLL)
+    set(KARVO_RC_FILE "${target}.dll")
+  endif()
+  set(KARVO_RC_NAME ${target})
+  set(KARVO_RC_DESCRIPTION "${description}")
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/versioninfo.rc.in ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc @ONLY)
+  target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc)
+endfunction()

@@ -1,6 +1,8 @@
 #include "HostOptions.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 bool HostOptions::parse(const QStringList &arguments, QString &error)
@@ -35,8 +37,14 @@ bool HostOptions::parse(const QStringList &arguments, QString &error)
     const QCommandLineOption setOption(QStringLiteral("set"),
                                        QStringLiteral("Filtro da exportação, objectName=valor (repetível)."),
                                        QStringLiteral("objectName=valor"));
+    const QCommandLineOption versionOption(QStringLiteral("versao"),
+                                           QStringLiteral("Mostra a versão do programa e a do módulo e sai."));
+    const QCommandLineOption selfCheckOption(
+        QStringLiteral("diagnostico"),
+        QStringLiteral("Confere a instalação item por item (OK ou FALHA e o que fazer) e sai; "
+                       "com --pdf, --xlsx ou --csv confere também a pasta desse arquivo."));
     parser.addOptions({moduleOption, serverOption, userOption, companyOption, connectOnlyOption, exportOption,
-                       pdfOption, xlsxOption, csvOption, setOption});
+                       pdfOption, xlsxOption, csvOption, setOption, versionOption, selfCheckOption});
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return false;
@@ -56,13 +64,24 @@ bool HostOptions::parse(const QStringList &arguments, QString &error)
     server = valueOrEnv(serverOption, "KARVO_SERVER");
     user = valueOrEnv(userOption, "KARVO_USER");
     company = valueOrEnv(companyOption, "KARVO_COMPANY");
+    if (module.isEmpty())
+        module = moduleBesideProgram();
     connectOnly = parser.isSet(connectOnlyOption);
+    showVersion = parser.isSet(versionOption);
+    selfCheck = parser.isSet(selfCheckOption);
     exportVersion = parser.value(exportOption);
     pdf = parser.value(pdfOption);
     if (!spreadsheetDestination(parser.value(xlsxOption), parser.value(csvOption), error))
         return false;
     settings = parser.values(setOption);
-    if (!exportVersion.isEmpty() || !exportFile().isEmpty() || !settings.isEmpty()) {
+    if (showVersion)
+        return true; // the module is optional: its version is shown when it loads
+    if (selfCheck) {
+        if (!exportVersion.isEmpty() || !settings.isEmpty()) {
+            error = QStringLiteral("--diagnostico não exporta: tire --export e --set.");
+            return false;
+        }
+    } else if (!exportVersion.isEmpty() || !exportFile().isEmpty() || !settings.isEmpty()) {
         if (exportVersion != QStringLiteral("v6") && exportVersion != QStringLiteral("v8")) {
             error = QStringLiteral("--export aceita v6 ou v8.");
             return false;
@@ -83,6 +102,17 @@ bool HostOptions::parse(const QStringList &arguments, QString &error)
         return false;
     }
     return true;
+}
+
+QString HostOptions::moduleBesideProgram()
+{
+#ifdef Q_OS_WIN
+    const QString name = QStringLiteral("karvo_r14.dll");
+#else
+    const QString name = QStringLiteral("libkarvo_r14.so");
+#endif
+    const QString file = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    return QFile::exists(file) ? file : QString();
 }
 
 bool HostOptions::spreadsheetDestination(const QString &xlsx, const QString &csv, QString &error)

@@ -12,6 +12,8 @@ struct HostOptions {
     QString user;
     QString company;
     bool connectOnly = false;
+    bool showVersion = false; // --versao: the host's and the module's version
+    bool selfCheck = false;   // --diagnostico: the installation self-check
     // Batch export: the report version ("v6" or "v8"), the PDF file and the filter
     // settings (objectName=value), in the order given.
     QString exportVersion;
@@ -20,6 +22,10 @@ struct HostOptions {
     QString spreadsheet;
     QString spreadsheetFormat; // "Xlsx" or "Csv"
     QStringList settings;
+
+    // The module's file when neither --module nor KARVO_MODULE names one: the
+    // module beside the host program, as an installation puts them.
+    static QString moduleBesideProgram();
 
     // The file the batch export writes.
     QString exportFile() const { return pdf.isEmpty() ? spreadsheet : pdf; }

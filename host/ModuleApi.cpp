@@ -100,3 +100,27 @@ QString ModuleApi::runExport(ExportPdfFn fn, const QStringList &settings, const 
     const QString error = lastError();
     return error.isEmpty() ? notWritten : error;
 }
+
+QString ModuleApi::version() const
+{
+    using VersionFn = const char *(*)();
+    const auto fn = reinterpret_cast<VersionFn>(const_cast<QLibrary &>(m_library).resolve("KarvoVersion"));
+    return fn ? QString::fromUtf8(fn()) : QString();
+}
+
+bool ModuleApi::selfCheck(const QByteArray &connectionText, const QString &exportFolder, QStringList &lines)
+{
+    using SelfCheckFn = const char *(*)(const char *, const char *);
+    const auto fn = reinterpret_cast<SelfCheckFn>(m_library.resolve("KarvoSelfCheck"));
+    if (!fn) {
+        m_error = QStringLiteral("O módulo carregado não oferece o diagnóstico (versão antiga?).");
+        return false;
+    }
+    const QByteArray folder = exportFolder.toUtf8();
+    lines = QString::fromUtf8(fn(connectionText.constData(), folder.constData())).split(u'\n', Qt::SkipEmptyParts);
+    if (lines.isEmpty()) {
+        m_error = lastError();
+        return false;
+    }
+    return true;
+}

@@ -32,6 +32,11 @@ public:
     QString libExit();
     QString openReport(int version, bool modal);
     bool hasReport(int version) const;
+    // The module's version; empty for a module without KarvoVersion.
+    QString version() const;
+    // The installation self-check's lines ("OK|FALHA<TAB>item<TAB>detail");
+    // false with errorText() for a module without KarvoSelfCheck.
+    bool selfCheck(const QByteArray &connectionText, const QString &exportFolder, QStringList &lines);
     // Batch PDF export of version 6; empty when the whole PDF was written,
     // else the messages the user would have seen.
     // Batch export of version 6 or 8; an empty text when the PDF was written.

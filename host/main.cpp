@@ -4,7 +4,10 @@
 //   karvo-host --module PATH [--server S] [--user U] [--company N] [--connect-only]
 //   karvo-host --module PATH ... --export v6|v8 --pdf FILE [--set objectName=value]...
 //   karvo-host --module PATH ... --export v6|v8 --xlsx FILE|--csv FILE [--set objectName=value]...
+//   karvo-host [--module PATH] --versao
+//   karvo-host [--module PATH] [--server S] [--user U] [--company N] --diagnostico
 
+#include "Diagnostico.h"
 #include "HostOptions.h"
 #include "MainWindow.h"
 #include "ModuleApi.h"
@@ -55,7 +58,8 @@ int main(int argc, char **argv)
     // connect-only run and a batch export open no window and need no screen.
     bool opensNoWindow = false;
     for (int i = 1; i < argc; ++i)
-        opensNoWindow = opensNoWindow || QByteArray(argv[i]) == "--connect-only" || QByteArray(argv[i]) == "--export";
+        opensNoWindow = opensNoWindow || QByteArray(argv[i]) == "--connect-only" || QByteArray(argv[i]) == "--export"
+                        || QByteArray(argv[i]) == "--versao" || QByteArray(argv[i]) == "--diagnostico";
     if (opensNoWindow && !hasDisplay())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!opensNoWindow && !hasDisplay()) {
@@ -71,6 +75,10 @@ int main(int argc, char **argv)
         printLine(stderr, error);
         return 2;
     }
+    if (options.showVersion)
+        return printVersions(options);
+    if (options.selfCheck)
+        return printSelfCheck(options);
     QString password;
     QByteArray connectionText;
     if (!readPassword(password, error) || !options.connectionText(password, connectionText, error)) {

@@ -2,9 +2,15 @@
 // Platform part of the module's start and of its modal report windows
 // (Platform_posix.cpp, Platform_windows.cpp).
 
+#include <QString>
+
 #include <vector>
 
 namespace karvo::library {
+
+// The module's own file (its DLL or shared object), absolute; empty when the
+// system does not say.
+QString moduleFile();
 
 // A host that is not a Qt program runs from its own folder; the Qt
 // plug-ins the module needs (platform, SQL driver, styles) are installed

@@ -3,7 +3,19 @@
 // blocks by itself.
 #include "library/Platform.h"
 
+#include <QFileInfo>
+
+#include <dlfcn.h>
+
 namespace karvo::library {
+
+QString moduleFile()
+{
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void *>(&moduleFile), &info) || !info.dli_fname)
+        return QString();
+    return QFileInfo(QFile::decodeName(info.dli_fname)).absoluteFilePath();
+}
 
 void addPluginFolderBesideModule() {}
 

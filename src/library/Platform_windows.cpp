@@ -10,18 +10,24 @@
 
 namespace karvo::library {
 
+QString moduleFile()
+{
+    HMODULE self = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            reinterpret_cast<LPCWSTR>(&moduleFile), &self))
+        return QString();
+    wchar_t path[32768];
+    const DWORD length = GetModuleFileNameW(self, path, DWORD(std::size(path)));
+    return length ? QFileInfo(QString::fromWCharArray(path, int(length))).absoluteFilePath() : QString();
+}
+
 namespace {
 
 // The folder of the module's own DLL.
 QString moduleFolder()
 {
-    HMODULE self = nullptr;
-    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            reinterpret_cast<LPCWSTR>(&moduleFolder), &self))
-        return QString();
-    wchar_t path[32768];
-    const DWORD length = GetModuleFileNameW(self, path, DWORD(std::size(path)));
-    return length ? QFileInfo(QString::fromWCharArray(path, int(length))).absolutePath() : QString();
+    const QString file = moduleFile();
+    return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
 }
 
 BOOL CALLBACK disableIfActive(HWND window, LPARAM list)

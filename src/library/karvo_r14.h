@@ -71,6 +71,22 @@ KARVO_API int32_t KarvoExportCsvV8(const char *settings, const char *path);
  * next call of an entry point. */
 KARVO_API const char *KarvoLastError(void);
 
+/* The module's version ("1.0.0"), static text. */
+KARVO_API const char *KarvoVersion(void);
+
+/* The installation self-check for the person installing the module: the
+ * module file and version, Qt and its plug-ins, the settings file and its
+ * access list, the driver and dialect, a connection of its own opened with
+ * `connectionText` (as DBSyncXE takes it) step by step (connect, role,
+ * national language, company, server clock), the report fonts, the default
+ * printer, the temporary folder and `exportFolder` (UTF-8; NULL or empty:
+ * the current folder). Returns one UTF-8 line per item,
+ * "OK" or "FALHA", a tab, the item's name, a tab, what was found or what to
+ * do; never a password. The session of DBSyncXE is not touched. The text
+ * belongs to the module and stays valid until the next call of this entry
+ * point. */
+KARVO_API const char *KarvoSelfCheck(const char *connectionText, const char *exportFolder);
+
 #ifdef __cplusplus
 }
 #endif

@@ -38,6 +38,8 @@ QString uniqueConnectionName(const QString &base)
     return QStringLiteral("karvo_r14.%1.%2").arg(base).arg(counter.fetchAndAddRelaxed(1));
 }
 
+} // namespace
+
 QString connectError(const QSqlDatabase &db)
 {
     const QSqlError error = db.lastError();
@@ -46,8 +48,6 @@ QString connectError(const QSqlDatabase &db)
         text = error.text().trimmed();
     return text.isEmpty() ? QStringLiteral("Não foi possível conectar ao banco de dados.") : text;
 }
-
-} // namespace
 
 QString checkedRolePassword(const QString &password)
 {
@@ -107,7 +107,8 @@ void TGlobal_Library::setConnectionParams(const QString &serverName, const QStri
     m_params.insert(pDefaultCompany, defaultCompany);
 }
 
-namespace {
+// The set-up's steps, each on its own: the session runs them in order, the
+// self-check one by one to say which of them fails.
 
 void applyConnectionParams(QSqlDatabase db, const QMap<QString, QString> &params)
 {
@@ -131,6 +132,11 @@ void enableRoleOn(const QSqlDatabase &connection, const QString &rolePassword)
     query.execute();
 }
 
+void setNlsParametersOn(const QSqlDatabase &connection)
+{
+    Query::fromCatalog(statements::nlsParameters, connection).execute();
+}
+
 void setCompanyOn(const QSqlDatabase &connection, double company)
 {
     Query query = Query::fromCatalog(statements::setEmpresa, connection);
@@ -142,11 +148,9 @@ void setCompanyOn(const QSqlDatabase &connection, double company)
 void prepareSession(const QSqlDatabase &connection, const QString &rolePassword, double company)
 {
     enableRoleOn(connection, rolePassword);
-    Query::fromCatalog(statements::nlsParameters, connection).execute();
+    setNlsParametersOn(connection);
     setCompanyOn(connection, company);
 }
-
-} // namespace
 
 void TGlobal_Library::applyParams(QSqlDatabase db, const QMap<QString, QString> &params)
 {

@@ -144,6 +144,23 @@ private:
 // makes it return silently; other input/output errors throw karvo::Error.
 void writeDailyLog(const QString &folder, const QDateTime &now, const QString &msg, const QString &Nome);
 
+// Why `db` did not open: the server's message, else the driver's.
+QString connectError(const QSqlDatabase &db);
+
+// The steps of the session set-up, in the order a connect runs them; each
+// throws karvo::DatabaseError (the server's message) or karvo::Error.
+// Sets the host's parameters (SERVER NAME as the driver reads it, user,
+// password) on a closed connection.
+void applyConnectionParams(QSqlDatabase db, const QMap<QString, QString> &params);
+// Enables the application role with its password (from the settings).
+void enableRoleOn(const QSqlDatabase &connection, const QString &rolePassword);
+// The national-language parameters the module's texts and numbers need.
+void setNlsParametersOn(const QSqlDatabase &connection);
+// Makes `company` the session's current company.
+void setCompanyOn(const QSqlDatabase &connection, double company);
+// All three, in that order.
+void prepareSession(const QSqlDatabase &connection, const QString &rolePassword, double company);
+
 // The module-wide instance; null before the start routine and after LibExit.
 extern TGlobal_Library *Global_Library;
 

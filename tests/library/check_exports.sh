@@ -4,7 +4,7 @@
 set -eu
 module=$1
 defined=$(nm -D --defined-only "$module" | awk '{print $3}' | sort)
-allowed="DBSyncXE Ex_F_RMapeamentoExpedicaoQuartosV8 Ex_F_RMapeamentoExpedicaoQuatosV6 KarvoLastError LibExit SetEmpresa"
+allowed="DBSyncXE Ex_F_RMapeamentoExpedicaoQuartosV8 Ex_F_RMapeamentoExpedicaoQuatosV6 KarvoLastError KarvoSelfCheck KarvoVersion LibExit SetEmpresa"
 status=0
 for name in DBSyncXE SetEmpresa LibExit KarvoLastError; do
   echo "$defined" | grep -qx "$name" || { echo "missing entry point: $name"; status=1; }
