@@ -47,5 +47,9 @@ struct HostOptions {
 // echo. false with `error` when none can be had.
 bool readPassword(QString &password, QString &error);
 
+// Makes a console show the host's lines (written in the system's 8-bit
+// code page) as written (platform part; Windows only).
+void useSystemCodePageInConsole();
+
 // Reads one line from the terminal with echo off (platform part).
 bool promptHidden(const QString &prompt, QString &answer);

@@ -25,3 +25,5 @@ bool promptHidden(const QString &prompt, QString &answer)
     answer = QString::fromLocal8Bit(line.c_str());
     return ok;
 }
+
+void useSystemCodePageInConsole() {}

@@ -66,6 +66,7 @@ int main(int argc, char **argv)
         printLine(stderr, QStringLiteral("karvo-host: não há display para a janela; use --connect-only."));
         return 2;
     }
+    useSystemCodePageInConsole();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("karvo-host"));
 

@@ -6,6 +6,8 @@
 ; A silent install for many desktops: setup.exe /S /D=C:\Pasta do KARVO
 
 Unicode true
+; The module is 64-bit, and so is the installer.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 ManifestDPIAware true
@@ -59,6 +61,7 @@ Section "Módulo R14" SecModule
   !include "${FILES}"
   ; The settings template, always the current one; karvo_r14.ini itself is
   ; the plant's and is never written here.
+  SetOutPath "$INSTDIR"
   File "/oname=karvo_r14.ini.exemplo" "${SOURCE}\karvo_r14.ini.exemplo"
   WriteUninstaller "$INSTDIR\desinstalar-karvo-r14.exe"
 
