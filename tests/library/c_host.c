@@ -22,8 +22,10 @@
 #include <string.h>
 
 #ifdef _WIN32
-#  include <psapi.h>
 #  include <windows.h>
+
+/* After windows.h, whose types it uses. */
+#  include <psapi.h>
 typedef HMODULE Library;
 static Library openLibrary(const char *path) { return LoadLibraryA(path); }
 static void *entryPoint(Library library, const char *name) { return (void *)GetProcAddress(library, name); }
@@ -298,20 +300,80 @@ static int exportAll(const Module *m, const char *tag)
     return 0;
 }
 
-/* The maps of two sessions are the same, byte for byte: the PDF and the
- * CSV (a workbook holds the time it was written). */
+#ifndef _WIN32
+/* The text poppler's pdftotext reads from a PDF, without the lines of the
+ * emission stamp (the minute of the export); the caller frees it. */
+static char *printedText(const char *pdf)
+{
+    char command[4096], line[4096];
+    size_t size = 0, capacity = 1 << 16;
+    char *text = malloc(capacity);
+    FILE *pipe;
+    snprintf(command, sizeof command, "pdftotext -q '%s' -", pdf);
+    pipe = text ? popen(command, "r") : NULL;
+    if (!pipe) {
+        free(text);
+        return NULL;
+    }
+    text[0] = '\0';
+    while (fgets(line, sizeof line, pipe)) {
+        const size_t length = strlen(line);
+        if (strncmp(line, "Emissão: ", strlen("Emissão: ")) == 0)
+            continue;
+        while (size + length + 1 > capacity) {
+            char *larger = realloc(text, capacity *= 2);
+            if (!larger) {
+                pclose(pipe);
+                free(text);
+                return NULL;
+            }
+            text = larger;
+        }
+        memcpy(text + size, line, length + 1);
+        size += length;
+    }
+    if (pclose(pipe) != 0 || size == 0) {
+        free(text);
+        return NULL;
+    }
+    return text;
+}
+#endif
+
+/* The maps of two sessions are the same: the CSV of the rows byte for byte
+ * and, where poppler is at hand, the PDF's printed text but for the minute
+ * it was written (a workbook holds the time it was written too). */
 static int sameMaps(const char *tag, const char *otherTag)
 {
-    const char *extensions[] = {"pdf", "csv"};
-    for (size_t i = 0; i < sizeof extensions / sizeof extensions[0]; ++i) {
-        char name[64], path[2048], otherPath[2048];
-        snprintf(name, sizeof name, "map-%s.%s", tag, extensions[i]);
+    char name[64], path[2048], otherPath[2048];
+    snprintf(name, sizeof name, "map-%s.csv", tag);
+    filePath(path, sizeof path, name);
+    snprintf(name, sizeof name, "map-%s.csv", otherTag);
+    filePath(otherPath, sizeof otherPath, name);
+    if (!sameContents(path, otherPath))
+        return fail("the maps of two sessions differ", path);
+#ifndef _WIN32
+    {
+        char *text, *otherText;
+        int same;
+        snprintf(name, sizeof name, "map-%s.pdf", tag);
         filePath(path, sizeof path, name);
-        snprintf(name, sizeof name, "map-%s.%s", otherTag, extensions[i]);
+        snprintf(name, sizeof name, "map-%s.pdf", otherTag);
         filePath(otherPath, sizeof otherPath, name);
-        if (!sameContents(path, otherPath))
-            return fail("the maps of two sessions differ", path);
+        text = printedText(path);
+        otherText = printedText(otherPath);
+        if (!text || !otherText) {
+            free(text);
+            free(otherText);
+            return fail("pdftotext (Debian package poppler-utils) could not read", path);
+        }
+        same = strcmp(text, otherText) == 0;
+        free(text);
+        free(otherText);
+        if (!same)
+            return fail("the printed maps of two sessions differ", path);
     }
+#endif
     return 0;
 }
 

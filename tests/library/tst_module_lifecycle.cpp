@@ -207,14 +207,21 @@ void TestModuleLifecycle::libExitFromInsideTheModulesWait()
         exitError = lastError();
     });
     hostTimer.start(50);
+    // A query that was not cancelled sleeps a minute on the server: the
+    // click would not return before this fires.
+    bool gaveUp = false;
     QTimer giveUp;
     giveUp.setSingleShot(true);
-    QObject::connect(&giveUp, &QTimer::timeout, [&] { qApp->closeAllWindows(); });
-    giveUp.start(60000);
+    QObject::connect(&giveUp, &QTimer::timeout, [&] {
+        gaveUp = true;
+        qApp->closeAllWindows();
+    });
+    giveUp.start(45000);
     open->click(); // returns when the module's frames have ended
     giveUp.stop();
     m_cluster.liberaPausa();
     QVERIFY(waited);
+    QVERIFY(!gaveUp);
     QVERIFY2(exitError.isEmpty(), qPrintable(exitError));
 
     QCoreApplication::sendPostedEvents();
