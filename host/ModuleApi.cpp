@@ -2,7 +2,7 @@
 
 ModuleApi::~ModuleApi()
 {
-    if (m_library.isLoaded() && !m_exited)
+    if (m_libExit && !m_exited)
         libExit();
     // The library stays mapped until the process ends: windows and objects
     // of Qt that the module made may still refer to its code.
@@ -26,9 +26,23 @@ bool ModuleApi::load(const QString &path)
     m_exportPdfV8 = reinterpret_cast<ExportPdfFn>(m_library.resolve("KarvoExportPdfV8"));
     if (!m_dbSync || !m_setEmpresa || !m_libExit || !m_lastError) {
         m_error = QStringLiteral("O arquivo %1 não é o módulo R14: faltam pontos de entrada.").arg(path);
+        forgetLibrary();
         return false;
     }
     return true;
+}
+
+// A library that is not the module is unloaded at once: none of its code
+// ran, and no entry point of it may be called later.
+void ModuleApi::forgetLibrary()
+{
+    m_dbSync = nullptr;
+    m_setEmpresa = nullptr;
+    m_libExit = nullptr;
+    m_lastError = nullptr;
+    m_reportV6 = m_reportV8 = nullptr;
+    m_exportPdfV6 = m_exportPdfV8 = nullptr;
+    m_library.unload();
 }
 
 QString ModuleApi::lastError() const

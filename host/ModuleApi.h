@@ -58,6 +58,7 @@ private:
     ExportPdfFn m_exportPdfV8 = nullptr;
     bool m_exited = false;
 
+    void forgetLibrary();
     QString lastError() const;
     QString runExport(ExportPdfFn fn, const QStringList &settings, const QString &path, const QString &notWritten);
 };

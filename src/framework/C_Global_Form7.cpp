@@ -3,6 +3,7 @@
 
 #include "framework/FormStyle.h"
 #include "framework/MessageService.h"
+#include "framework/ModuleWindows.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -24,6 +25,7 @@ TCF_Global_Form7::TCF_Global_Form7(QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::TCF_Global_Form7>())
 {
     ui->setupUi(this);
+    markModuleWindow(this);
     Panel_ToolBar = ui->Panel_ToolBar;
     Bevel_Panel = ui->Bevel_Panel;
     Panel_TopToolBar = ui->Panel_TopToolBar;

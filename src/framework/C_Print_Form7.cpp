@@ -3,6 +3,7 @@
 
 #include "framework/FormStyle.h"
 #include "framework/MessageService.h"
+#include "framework/ModuleWindows.h"
 #include "framework/PrintDialog.h"
 #include "framework/U_Preview7.h"
 
@@ -202,6 +203,9 @@ TCF_Print_Form7::ConsultasNaSessao::~ConsultasNaSessao() { g_consultasNaSessao =
 
 RowSet TCF_Print_Form7::AbreConsulta(const Query &query, QWidget *janela)
 {
+    // LibExit came while the run was on its way: nothing more starts.
+    if (moduleEnding())
+        abortSilently();
     if (g_consultasNaSessao)
         return Query(query).open();
     BackgroundQuery consulta(query);

@@ -1,5 +1,7 @@
 #include "framework/MessageService.h"
 
+#include "framework/ModuleWindows.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -49,6 +51,10 @@ MessageService::Handler MessageService::handler() { return installedHandler(); }
 
 void MessageService::show(MessageKind kind, const QString &text)
 {
+    // A message while the module ends would open a new window under an
+    // ending loop: none is shown, to the user or to a handler.
+    if (moduleEnding())
+        return;
     if (installedHandler()) {
         installedHandler()(Message{kind, text});
         return;
@@ -58,6 +64,7 @@ void MessageService::show(MessageKind kind, const QString &text)
         return;
     }
     QMessageBox box(boxIcon(kind), boxTitle(kind), text, QMessageBox::Ok, QApplication::activeWindow());
+    markModuleWindow(&box);
     box.exec();
 }
 
@@ -65,6 +72,7 @@ void abortSilently() { throw SilentAbort(); }
 
 bool runGuarded(const std::function<void()> &action)
 {
+    const ModuleFrame frame;
     try {
         action();
         return true;

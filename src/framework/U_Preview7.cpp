@@ -3,6 +3,7 @@
 
 #include "framework/FormStyle.h"
 #include "framework/MessageService.h"
+#include "framework/ModuleWindows.h"
 #include "framework/NumEdit.h"
 #include "framework/PrintDialog.h"
 #include "framework/SaveFileDialog.h"
@@ -48,6 +49,7 @@ constexpr int kPageLines = 10;
 TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TCF_Preview7>())
 {
     ui->setupUi(this);
+    markModuleWindow(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
     takeComponents();

@@ -33,9 +33,9 @@ extern "C" {
 
 KARVO_API void Ex_F_RMapeamentoExpedicaoQuatosV6(int32_t, bool modal)
 {
-    library::runExport([modal] {
+    library::runExport("Ex_F_RMapeamentoExpedicaoQuatosV6", library::Requires::Connection, [modal] {
         // Owned by the application: a modeless window lives until the
-        // application ends; the launch routine frees a modal one.
+        // application ends or LibExit; the launch routine frees a modal one.
         auto *janela = new TF_RMapeamentoExpedicaoQuatosV6(nullptr);
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, janela, &QObject::deleteLater);
         F_RMapeamentoExpedicaoQuatosV6 = janela;
@@ -45,7 +45,7 @@ KARVO_API void Ex_F_RMapeamentoExpedicaoQuatosV6(int32_t, bool modal)
 
 KARVO_API void Ex_F_RMapeamentoExpedicaoQuartosV8(int32_t, bool modal)
 {
-    library::runExport([modal] {
+    library::runExport("Ex_F_RMapeamentoExpedicaoQuartosV8", library::Requires::Connection, [modal] {
         // Owned like the version 6 window.
         auto *janela = new TF_RMapeamentoExpedicaoQuartosV8(nullptr);
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, janela, &QObject::deleteLater);
@@ -63,11 +63,12 @@ using ExportacaoPlanilha = r14::ResultadoExportacao (*)(const QString &, const Q
 
 // Runs a batch export with the entry point's UTF-8 texts; 1 when the file
 // was written, else 0 with the messages (or `naoGravado`) as the error.
-int32_t grava(const std::function<r14::ResultadoExportacao(const QString &, const QString &)> &exporta,
+int32_t grava(const char *nome,
+              const std::function<r14::ResultadoExportacao(const QString &, const QString &)> &exporta,
               const char *settings, const char *path, const QString &naoGravado)
 {
     bool gravado = false;
-    library::runExport([&] {
+    library::runExport(nome, library::Requires::Connection, [&] {
         const r14::ResultadoExportacao resultado =
             exporta(QString::fromUtf8(settings ? settings : ""), QString::fromUtf8(path ? path : ""));
         if (!resultado.gravado)
@@ -77,16 +78,17 @@ int32_t grava(const std::function<r14::ResultadoExportacao(const QString &, cons
     return gravado ? 1 : 0;
 }
 
-int32_t exportaPdf(Exportacao exporta, const char *settings, const char *pdfPath)
+int32_t exportaPdf(const char *nome, Exportacao exporta, const char *settings, const char *pdfPath)
 {
-    return grava(exporta, settings, pdfPath, QStringLiteral("O PDF não foi gravado."));
+    return grava(nome, exporta, settings, pdfPath, QStringLiteral("O PDF não foi gravado."));
 }
 
-int32_t exportaPlanilha(ExportacaoPlanilha exporta, r14::FormatoPlanilha formato, const char *settings,
-                        const char *path)
+int32_t exportaPlanilha(const char *nome, ExportacaoPlanilha exporta, r14::FormatoPlanilha formato,
+                        const char *settings, const char *path)
 {
-    return grava([&](const QString &ajustes, const QString &arquivo) { return exporta(ajustes, arquivo, formato); },
-                 settings, path, QStringLiteral("A planilha não foi gravada."));
+    return grava(
+        nome, [&](const QString &ajustes, const QString &arquivo) { return exporta(ajustes, arquivo, formato); },
+        settings, path, QStringLiteral("A planilha não foi gravada."));
 }
 
 } // namespace
@@ -95,32 +97,32 @@ extern "C" {
 
 KARVO_API int32_t KarvoExportPdfV6(const char *settings, const char *pdfPath)
 {
-    return exportaPdf(&r14::exportaPdfV6, settings, pdfPath);
+    return exportaPdf("KarvoExportPdfV6", &r14::exportaPdfV6, settings, pdfPath);
 }
 
 KARVO_API int32_t KarvoExportPdfV8(const char *settings, const char *pdfPath)
 {
-    return exportaPdf(&r14::exportaPdfV8, settings, pdfPath);
+    return exportaPdf("KarvoExportPdfV8", &r14::exportaPdfV8, settings, pdfPath);
 }
 
 KARVO_API int32_t KarvoExportXlsxV6(const char *settings, const char *path)
 {
-    return exportaPlanilha(&r14::exportaPlanilhaV6, r14::FormatoPlanilha::Xlsx, settings, path);
+    return exportaPlanilha("KarvoExportXlsxV6", &r14::exportaPlanilhaV6, r14::FormatoPlanilha::Xlsx, settings, path);
 }
 
 KARVO_API int32_t KarvoExportXlsxV8(const char *settings, const char *path)
 {
-    return exportaPlanilha(&r14::exportaPlanilhaV8, r14::FormatoPlanilha::Xlsx, settings, path);
+    return exportaPlanilha("KarvoExportXlsxV8", &r14::exportaPlanilhaV8, r14::FormatoPlanilha::Xlsx, settings, path);
 }
 
 KARVO_API int32_t KarvoExportCsvV6(const char *settings, const char *path)
 {
-    return exportaPlanilha(&r14::exportaPlanilhaV6, r14::FormatoPlanilha::Csv, settings, path);
+    return exportaPlanilha("KarvoExportCsvV6", &r14::exportaPlanilhaV6, r14::FormatoPlanilha::Csv, settings, path);
 }
 
 KARVO_API int32_t KarvoExportCsvV8(const char *settings, const char *path)
 {
-    return exportaPlanilha(&r14::exportaPlanilhaV8, r14::FormatoPlanilha::Csv, settings, path);
+    return exportaPlanilha("KarvoExportCsvV8", &r14::exportaPlanilhaV8, r14::FormatoPlanilha::Csv, settings, path);
 }
 
 } // extern "C"

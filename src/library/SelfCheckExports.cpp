@@ -39,7 +39,7 @@ KARVO_API const char *KarvoSelfCheck(const char *connectionText, const char *exp
 {
     g_selfCheckText.clear();
     library::runExport(
-        [connectionText, exportFolder] {
+        "KarvoSelfCheck", library::Requires::Anything, [connectionText, exportFolder] {
             const QByteArray text(connectionText ? connectionText : "");
             try {
                 library::startModule(); // the application object, when the settings allow it
@@ -49,8 +49,7 @@ KARVO_API const char *KarvoSelfCheck(const char *connectionText, const char *exp
             const QList<CheckItem> items = library::runSelfCheck(
                 text, exportFolder ? QString::fromUtf8(exportFolder) : QString());
             g_selfCheckText = library::selfCheckText(items, secretsOf(text));
-        },
-        false);
+        });
     return g_selfCheckText.constData();
 }
 

@@ -2,9 +2,12 @@
  * C, C++ or anything that can call C functions from a shared library.
  *
  * Calling order: DBSyncXE first, then SetEmpresa and the report entry
- * points any number of times, LibExit last before unloading. Every entry
- * point runs on the host's user-interface thread. None lets an error out:
- * after each call KarvoLastError() tells whether it failed. */
+ * points any number of times, LibExit last before unloading; after LibExit
+ * a new DBSyncXE starts a whole new session. A call out of this order does
+ * nothing and says why in KarvoLastError(). Every entry point runs on the
+ * host's user-interface thread; a call from another thread is refused, and
+ * KarvoLastError() on that thread says so. None lets an error out: after
+ * each call KarvoLastError() tells whether it failed. */
 #ifndef KARVO_R14_H
 #define KARVO_R14_H
 
@@ -30,7 +33,13 @@ KARVO_API void DBSyncXE(int32_t unused1, int32_t unused2, const char *connection
 /* Makes `codigoEmpresa` the current company of the database session. */
 KARVO_API void SetEmpresa(double codigoEmpresa);
 
-/* Frees the module-wide objects; no other entry point may follow. */
+/* Closes and destroys every window of the module (modeless report windows,
+ * previews, lookup dialogs), cancels a running query, frees the session
+ * and the module-wide objects and, when the module made it, its Qt
+ * application object. Only DBSyncXE may follow. Called from inside the
+ * module's own wait (the host's code run from a loop of a module window),
+ * it closes the dialogs and cancels the query at once and frees the rest
+ * once the module's code on the stack has returned. */
 KARVO_API void LibExit(void);
 
 /* Opens the report "R14 - Mapeamento Expedição Quartos", version 6. The
@@ -71,7 +80,7 @@ KARVO_API int32_t KarvoExportCsvV8(const char *settings, const char *path);
  * next call of an entry point. */
 KARVO_API const char *KarvoLastError(void);
 
-/* The module's version ("1.0.0"), static text. */
+/* The module's version ("1.0.0"), static text; any time, in any order. */
 KARVO_API const char *KarvoVersion(void);
 
 /* The installation self-check for the person installing the module: the
@@ -84,7 +93,9 @@ KARVO_API const char *KarvoVersion(void);
  * "OK" or "FALHA", a tab, the item's name, a tab, what was found or what to
  * do; never a password. The session of DBSyncXE is not touched. The text
  * belongs to the module and stays valid until the next call of this entry
- * point. */
+ * point. It may be called before DBSyncXE and after LibExit; it starts the
+ * module when the settings allow it, so LibExit should follow it before
+ * unloading. */
 KARVO_API const char *KarvoSelfCheck(const char *connectionText, const char *exportFolder);
 
 #ifdef __cplusplus

@@ -3,6 +3,7 @@
 #include "ui_C_PesquisaGlobal7.h"
 
 #include "framework/MessageService.h"
+#include "framework/ModuleWindows.h"
 #include "lookup/LookupGridModel.h"
 #include "lookup/LookupMenus.h"
 #include "lookup/LookupWindow.h"
@@ -24,6 +25,7 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::TF_PesquisaGlobal7>()), m_query(QSqlDatabase())
 {
     ui->setupUi(this);
+    markModuleWindow(this);
     setModal(true);
     placeAtDesignedPosition(this);
     m_model = new LookupGridModel(this);

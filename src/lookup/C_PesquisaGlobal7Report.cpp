@@ -3,6 +3,7 @@
 #include "ui_C_PesquisaGlobal7Report.h"
 
 #include "framework/MessageService.h"
+#include "framework/ModuleWindows.h"
 #include "lookup/LookupGridModel.h"
 #include "lookup/LookupMenus.h"
 #include "lookup/LookupWindow.h"
@@ -62,6 +63,7 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::TF_PesquisaGlobal7Report>()), m_query(QSqlDatabase())
 {
     ui->setupUi(this);
+    markModuleWindow(this);
     setModal(true);
     placeAtDesignedPosition(this);
     parametrosPesquisa.reset(); // FormCreate

@@ -1,5 +1,6 @@
 #include "reporting/TextMetrics.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <deque>
 #include <limits>
@@ -147,15 +148,37 @@ TextPlacement placeText(const MeasuredFont &font, QStringView text, double left,
     return p;
 }
 
+namespace {
+
+// Few distinct fonts per report; a linear search beats hashing here.
+std::deque<std::pair<FontSpec, MeasuredFont>> &cachedFonts()
+{
+    static std::deque<std::pair<FontSpec, MeasuredFont>> fonts;
+    return fonts;
+}
+
+void releaseCachedFonts() { cachedFonts().clear(); }
+
+} // namespace
+
 const MeasuredFont &FontCache::font(const FontSpec &spec)
 {
-    // Few distinct fonts per report; a linear search beats hashing here.
-    static std::deque<std::pair<FontSpec, MeasuredFont>> fonts;
+    auto &fonts = cachedFonts();
     for (const auto &[s, f] : fonts)
         if (s == spec)
             return f;
+    // The raw fonts hold font engines of the application object that is
+    // running now; they must go with it, before another one is made.
+    if (fonts.empty())
+        qAddPostRoutine(releaseCachedFonts);
     fonts.emplace_back(spec, MeasuredFont(spec));
     return fonts.back().second;
+}
+
+void FontCache::clear()
+{
+    qRemovePostRoutine(releaseCachedFonts);
+    releaseCachedFonts();
 }
 
 } // namespace karvo::reporting

@@ -65,10 +65,14 @@ struct TextPlacement {
 TextPlacement placeText(const MeasuredFont &font, QStringView text, double left, double right, HAlign align,
                         bool autoSize = false);
 
-// Fonts by family, size and style, created once per process (UI thread only).
+// Fonts by family, size and style, created once per application object
+// (UI thread only): the application's end empties the cache.
 class FontCache {
 public:
     static const MeasuredFont &font(const FontSpec &spec);
+    // Empties the cache now; a code that may be unloaded before the
+    // application ends calls this first.
+    static void clear();
 };
 
 } // namespace karvo::reporting

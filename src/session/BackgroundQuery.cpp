@@ -8,6 +8,8 @@
 #include <QThread>
 #include <QVariant>
 
+#include <vector>
+
 #ifdef KARVO_HAVE_LIBPQ
 #include <libpq-fe.h>
 #endif
@@ -20,6 +22,14 @@ QString workerConnectionName()
 {
     static QAtomicInt counter;
     return QStringLiteral("karvo_r14.trabalho.%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+// The queries started on this (the user-interface) thread and not yet
+// destroyed, for LibExit to stop.
+std::vector<BackgroundQuery *> &startedQueries()
+{
+    static std::vector<BackgroundQuery *> queries;
+    return queries;
 }
 
 SessionSetup sessionSetup()
@@ -38,6 +48,7 @@ BackgroundQuery::BackgroundQuery(const Query &query, QObject *parent)
 
 BackgroundQuery::~BackgroundQuery()
 {
+    std::erase(startedQueries(), this);
     if (m_thread) {
         cancel();
         m_thread->wait();
@@ -49,6 +60,7 @@ void BackgroundQuery::start()
 {
     if (m_thread)
         return;
+    startedQueries().push_back(this);
     m_thread = QThread::create([this] { runInWorker(); });
     connect(m_thread, &QThread::finished, this, &BackgroundQuery::finished);
     m_thread->start();
@@ -73,6 +85,12 @@ void BackgroundQuery::cancel()
         PQcancel(static_cast<PGcancel *>(m_cancelHandle), error, int(sizeof error));
     }
 #endif
+}
+
+void BackgroundQuery::cancelAll()
+{
+    for (BackgroundQuery *query : startedQueries())
+        query->cancel();
 }
 
 void BackgroundQuery::checkCancel() const

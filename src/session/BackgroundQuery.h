@@ -54,6 +54,8 @@ public:
     // from starting.
     void cancel();
     bool cancelRequested() const { return m_cancelRequested.load(); }
+    // Asks every query started and not yet destroyed to stop (LibExit).
+    static void cancelAll();
 
     // After finished(): the rows, or the failure thrown again
     // (karvo::DatabaseError with the server's message, QueryCancelled).

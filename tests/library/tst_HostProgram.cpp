@@ -21,6 +21,7 @@ private:
     struct Result {
         int exitCode;
         QString output;
+        bool crashed;
     };
     Result run(const QStringList &arguments, const QProcessEnvironment &environment);
     QProcessEnvironment clusterEnvironment() const;
@@ -43,7 +44,7 @@ TestHostProgram::Result TestHostProgram::run(const QStringList &arguments, const
                QStringList{QStringLiteral("--module"), qEnvironmentVariable("KARVO_MODULE")} + arguments);
     if (!host.waitForFinished(60000))
         qFatal("karvo-host did not finish");
-    return {host.exitCode(), QString::fromLocal8Bit(host.readAll())};
+    return {host.exitCode(), QString::fromLocal8Bit(host.readAll()), host.exitStatus() == QProcess::CrashExit};
 }
 
 void TestHostProgram::connectOnly_data()
@@ -77,6 +78,9 @@ void TestHostProgram::connectOnly_data()
                                           << "KARVO_PASSWORD";
     QTest::newRow("not the module") << QStringList{"--connect-only", "--module", "/nonexistent/libx.so"}
                                     << QStringList{} << 1 << "libx.so";
+    QTest::newRow("a library without the entry points")
+        << QStringList{"--connect-only", "--module", KARVO_NOT_THE_MODULE} << QStringList{} << 1
+        << "não é o módulo R14: faltam pontos de entrada.";
 }
 
 void TestHostProgram::connectOnly()
@@ -98,6 +102,7 @@ void TestHostProgram::connectOnly()
     }
     const Result result = run(arguments, env);
     QVERIFY2(result.output.contains(output), qPrintable(result.output));
+    QVERIFY2(!result.crashed, qPrintable(result.output));
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY(!result.output.contains(TestDatabase::password()));
 }

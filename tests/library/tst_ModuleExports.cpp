@@ -13,6 +13,7 @@ class TestModuleExports : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init();
     void callsBeforeConnectReportAnError();
     void connectionTextVariants_data();
     void connectionTextVariants();
@@ -46,6 +47,9 @@ void TestModuleExports::cleanupTestCase()
 {
     m_libExit();
 }
+
+// Each case starts without a session: the host connects once per session.
+void TestModuleExports::init() { m_libExit(); }
 
 void TestModuleExports::callsBeforeConnectReportAnError()
 {
@@ -103,6 +107,8 @@ void TestModuleExports::setEmpresa()
 void TestModuleExports::libExitLeavesTheHostApplication()
 {
     QApplication *app = qApp;
+    m_dbSync(0, 0, TestDatabase::connectionText().constData());
+    QCOMPARE(lastError(), QString());
     m_libExit();
     QCOMPARE(lastError(), QString());
     QCOMPARE(qApp, app);

@@ -19,17 +19,23 @@ namespace falhas {
 
 class ClusterProprio {
 public:
+    // The QODBC run has a cluster of its own, so both runs may go at once.
     explicit ClusterProprio(const QString &nome)
-        : m_dir(QDir(qEnvironmentVariable("KARVO_BINARY_DIR")).filePath(QStringLiteral("reliability/") + nome))
+        : m_dir(QDir(qEnvironmentVariable("KARVO_BINARY_DIR"))
+                    .filePath(QStringLiteral("reliability/") + nome + (odbc() ? QStringLiteral("_odbc") : QString())))
     {
     }
 
     // Starts (creating it the first time) and points the test support's
-    // database values at it.
+    // database values at it: QPSQL's, or QODBC's over psqlODBC when
+    // KARVO_FALHAS_ODBC is set. The superuser's psql always takes libpq's.
     void inicia()
     {
         QDir().mkpath(m_dir);
-        const QByteArray saida = db({QStringLiteral("start"), QStringLiteral("--fixture")});
+        QByteArray saida = db({QStringLiteral("start"), QStringLiteral("--fixture")});
+        lerServidor(saida);
+        if (odbc())
+            saida = db({QStringLiteral("start"), QStringLiteral("--fixture"), QStringLiteral("--odbc")});
         const QString arquivo = m_dir + QStringLiteral("/connection.env");
         QFile env(arquivo);
         if (!env.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -37,13 +43,10 @@ public:
         env.write(saida);
         env.close();
         qputenv("KARVO_TEST_ENV", arquivo.toLocal8Bit());
-        for (const QByteArray &linha : saida.split('\n')) {
-            if (linha.startsWith("KARVO_SERVER="))
-                m_servidor = QString::fromUtf8(linha.mid(13));
-        }
-        if (m_servidor.startsWith(u'\''))
-            m_servidor = m_servidor.mid(1, m_servidor.size() - 2);
     }
+
+    // Whether the module runs through QODBC here.
+    static bool odbc() { return qEnvironmentVariableIsSet("KARVO_FALHAS_ODBC"); }
 
     void para() { db({QStringLiteral("stop")}); }
 
@@ -144,6 +147,16 @@ public:
     }
 
 private:
+    void lerServidor(const QByteArray &saida)
+    {
+        for (const QByteArray &linha : saida.split('\n')) {
+            if (linha.startsWith("KARVO_SERVER="))
+                m_servidor = QString::fromUtf8(linha.mid(13));
+        }
+        if (m_servidor.startsWith(u'\''))
+            m_servidor = m_servidor.mid(1, m_servidor.size() - 2);
+    }
+
     QByteArray db(const QStringList &args) const
     {
         QProcess p;
