@@ -1,6 +1,7 @@
 #include "library/Module.h"
 
 #include "framework/MessageService.h"
+#include "framework/QtTranslations.h"
 #include "library/Platform.h"
 #include "lookup/LookupModule.h"
 #include "session/Errors.h"
@@ -54,6 +55,7 @@ void startModule()
     const ModuleSettings settings = ModuleSettings::load();
     ensureApplication();
     applyModuleLocale(settings.localeName);
+    installQtTranslations(moduleFolder());
     Global_Library = new TGlobal_Library(settings);
     g_started = true;
     createLookupDialogs();
@@ -68,6 +70,7 @@ void stopModule()
     TGlobal_Library *session = Global_Library;
     Global_Library = nullptr;
     delete session;
+    removeQtTranslations();
     if (g_ownApplication) {
         QApplication *app = g_ownApplication;
         g_ownApplication = nullptr;

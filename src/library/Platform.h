@@ -2,6 +2,8 @@
 // Platform part of the module's start and of its modal report windows
 // (Platform_posix.cpp, Platform_windows.cpp).
 
+#include <QString>
+
 #include <vector>
 
 namespace karvo::library {
@@ -11,6 +13,10 @@ namespace karvo::library {
 // beside the module. On Windows adds the module's folder to Qt's plug-in
 // folders; elsewhere the system's Qt finds its own plug-ins.
 void addPluginFolderBesideModule();
+
+// The folder the module's own library file is in (empty when the system
+// cannot tell).
+QString moduleFolder();
 
 // A modal report window must keep the whole host out of reach while it is
 // open, not only the host's Qt windows: a host that is not a Qt program

@@ -10,8 +10,6 @@
 
 namespace karvo::library {
 
-namespace {
-
 // The folder of the module's own DLL.
 QString moduleFolder()
 {
@@ -23,6 +21,8 @@ QString moduleFolder()
     const DWORD length = GetModuleFileNameW(self, path, DWORD(std::size(path)));
     return length ? QFileInfo(QString::fromWCharArray(path, int(length))).absolutePath() : QString();
 }
+
+namespace {
 
 BOOL CALLBACK disableIfActive(HWND window, LPARAM list)
 {
