@@ -81,7 +81,8 @@ void saveDateEdits(const QString &file)
     janela.show();
     janela.FormShow(&janela);
     QApplication::setActiveWindow(&janela);
-    QTest::qWaitForWindowActive(&janela);
+    if (!QTest::qWaitForWindowActive(&janela))
+        qWarning("the window did not become active");
     QLineEdit *texto = janela.cxDtCarregamentoFinal->editor();
     QTest::mouseClick(texto, Qt::LeftButton, {}, QPoint(2, texto->height() / 2));
     for (char digito : {'0', '6', '0'})
