@@ -17,6 +17,7 @@
 #include "reports/r14/R14Previa.h"
 #include "reports/r14/U_RMapeamentoExpedicaoQuartosV8.h"
 #include "reports/r14/U_RMapeamentoExpedicaoQuatosV6.h"
+#include "session/ModuleLocale.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -114,6 +115,7 @@ void saveDialog(const char *className, const QString &file, const std::function<
 // The preview's spreadsheet and print dialogs with Qt's Portuguese texts.
 void saveDialogs(const QString &folder)
 {
+    karvo::applyModuleLocale(QStringLiteral("pt_BR")); // as the module's start does
     karvo::installQtTranslations(QString());
     karvo::TF_RMapeamentoExpedicaoQuatosV6 janela;
     janela.show();
@@ -127,6 +129,9 @@ void saveDialogs(const QString &folder)
         QTRY_VERIFY_WITH_TIMEOUT(!previa.ppViewer1->isBusy() && previa.ppViewer1->pageCount() > 0, 60000);
         saveDialog("QFileDialog", folder + QStringLiteral("/dialogo-planilha.png"),
                    [&] { QTest::keyClick(&previa, Qt::Key_E, Qt::ControlModifier); });
+        previa.activateWindow(); // the file dialog had it
+        if (!QTest::qWaitForWindowActive(&previa))
+            qWarning("the preview did not become active");
         saveDialog("QPrintDialog", folder + QStringLiteral("/dialogo-impressao.png"),
                    [&] { QTest::keyClick(&previa, Qt::Key_P, Qt::ControlModifier); });
         previa.close();
