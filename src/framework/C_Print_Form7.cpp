@@ -72,7 +72,8 @@ void TCF_Print_Form7::buildMenu()
 {
     Print_PopupMenu = new QMenu(this);
     Print_PopupMenu->setObjectName(QStringLiteral("Print_PopupMenu"));
-    N2 = new QAction(QStringLiteral("-"), this);
+    // A separator without a caption: styles draw a separator's text beside its line.
+    N2 = new QAction(this);
     N2->setObjectName(QStringLiteral("N2"));
     N2->setSeparator(true);
     Print_PopupMenu->addActions({Visualiza1, Imprime1, N2, Sair1});

@@ -18,6 +18,12 @@ OutlinePanel::OutlinePanel(QWidget *parent) : QFrame(parent), ui_(std::make_uniq
     tvIndice = ui_->tvIndice;
     connect(tvIndice, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { choose(item); });
     connect(tvIndice, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) { choose(item); });
+    // A click gives the outline the focus (no Tab stop): the arrow keys then
+    // move from entry to entry, and the page follows.
+    connect(tvIndice, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+        if (tvIndice->hasFocus())
+            choose(item);
+    });
 }
 
 OutlinePanel::~OutlinePanel() = default;

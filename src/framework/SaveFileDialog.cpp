@@ -1,7 +1,10 @@
 #include "framework/SaveFileDialog.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace karvo {
 
@@ -11,6 +14,12 @@ SaveFileDialog::Runner &installedRunner()
 {
     static SaveFileDialog::Runner runner;
     return runner;
+}
+
+QString &rememberedFolder()
+{
+    static QString folder;
+    return folder;
 }
 
 // "Planilha Excel (*.xlsx)" -> "xlsx".
@@ -36,8 +45,26 @@ QString SaveFileDialog::run(QWidget *parent, const QString &caption, const QStri
                      [&dialog](const QString &filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return dialog.selectedFiles().first();
+    const QString chosen = dialog.selectedFiles().first();
+    rememberFolderOf(chosen);
+    return chosen;
 }
+
+QString SaveFileDialog::lastFolder()
+{
+    if (!rememberedFolder().isEmpty() && QFileInfo(rememberedFolder()).isDir())
+        return rememberedFolder();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void SaveFileDialog::rememberFolderOf(const QString &filePath)
+{
+    if (!filePath.isEmpty())
+        rememberedFolder() = QFileInfo(filePath).absolutePath();
+}
+
+QString SaveFileDialog::inLastFolder(const QString &fileName) { return QDir(lastFolder()).filePath(fileName); }
 
 void SaveFileDialog::setRunner(Runner runner) { installedRunner() = std::move(runner); }
 

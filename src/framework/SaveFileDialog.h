@@ -17,6 +17,14 @@ public:
     // suffix gets the chosen filter's. Empty when the user cancelled.
     static QString run(QWidget *parent, const QString &caption, const QString &suggested, const QStringList &filters);
 
+    // Where a file is offered first: the folder of the last file saved
+    // through the module's dialogs (this one and the print dialog's file
+    // choice) while the module runs, else the user's documents folder.
+    static QString lastFolder();
+    static void rememberFolderOf(const QString &filePath);
+    // `fileName` in lastFolder().
+    static QString inLastFolder(const QString &fileName);
+
     using Runner = std::function<QString(QWidget *parent, const QString &caption, const QString &suggested,
                                          const QStringList &filters)>;
     // Replaces the dialog (tests); an empty runner restores it.

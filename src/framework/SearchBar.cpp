@@ -31,7 +31,9 @@ SearchBar::SearchBar(reporting::PageViewer *viewer, QWidget *parent)
     btnFechar = ui_->btnFechar;
     pbPesquisa->hide();
     btnCancelar->hide();
-    edtPesquisa->installEventFilter(this);
+    // Esc in the row closes the row, wherever the focus is inside it.
+    for (QWidget *child : findChildren<QWidget *>())
+        child->installEventFilter(this);
 
     connect(edtPesquisa, &QLineEdit::returnPressed, this, &SearchBar::findNext);
     connect(btnProxima, &QToolButton::clicked, this, &SearchBar::findNext);
@@ -75,6 +77,16 @@ SearchBar::~SearchBar() = default;
 // with the text box.
 bool SearchBar::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            // Claimed from the window's Esc (close the window), then handled here.
+            key->accept();
+            if (event->type() == QEvent::KeyPress)
+                close();
+            return true;
+        }
+    }
     if (watched == edtPesquisa && event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
         if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !key->matches(QKeySequence::Copy)
@@ -101,6 +113,7 @@ void SearchBar::close()
     viewer_->clearHighlights();
     showProgress();
     hide();
+    emit closed();
 }
 
 void SearchBar::findNext() { find(Direction::Forward); }

@@ -36,6 +36,7 @@ public:
     // Shows the row with the text selected for typing over.
     void open();
     // Hides the row, stops the search and takes the marks off the page.
+    // Esc in the row does it too.
     void close();
     // The occurrence after (before) the one shown; a new text, or the
     // whole-word choice changed, starts a new search from the page shown.
@@ -57,6 +58,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
+    // The row was closed (its button, Esc): the focus goes back to the page.
+    void closed();
     // An occurrence is shown: its page (1-based) and its box in points.
     void hitShown(int pageNumber, const QRectF &box);
 

@@ -41,9 +41,6 @@ void setTextColour(QWidget *widget, const QColor &colour)
     widget->setPalette(palette);
 }
 
-// Ten line steps, the page-box's Page Up and Page Down.
-constexpr int kPageLines = 10;
-
 } // namespace
 
 TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TCF_Preview7>())
@@ -124,11 +121,15 @@ void TCF_Preview7::styleComponents()
 
 QAction *TCF_Preview7::menuItem(const char *name, const QString &caption, const QKeySequence &shortcut)
 {
-    auto *action = new QAction(caption, this);
+    auto *action = new QAction(this);
     action->setObjectName(QString::fromLatin1(name));
     action->setShortcut(shortcut);
+    // "-" makes a separator, without a caption: styles draw a separator's
+    // text beside its line.
     if (caption == QLatin1String("-"))
         action->setSeparator(true);
+    else
+        action->setText(caption);
     return action;
 }
 
@@ -306,6 +307,9 @@ void TCF_Preview7::NumEdit1KeyDown(QObject *Sender, const QKeyEvent &Key)
     reporting::PageViewer *v = ppViewer1;
     const int lineV = v->verticalLineStep();
     const int lineH = v->horizontalLineStep();
+    // Page Up and Page Down move a screen of the page area: a whole page
+    // when it fits the screen, as at "Página Inteira".
+    const int screen = std::max(1, v->visibleHeight());
     const int top = v->verticalPosition();
     const int bottom = v->verticalMaximum();
     const bool onlyCtrl = (Key.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
@@ -318,7 +322,7 @@ void TCF_Preview7::NumEdit1KeyDown(QObject *Sender, const QKeyEvent &Key)
     case Qt::Key_PageUp:
         cancelPendingRequest();
         if (top != 0) {
-            v->setVerticalPosition(std::max(0, top - kPageLines * lineV));
+            v->setVerticalPosition(std::max(0, top - screen));
         } else {
             v->previousPage();
             v->setVerticalPosition(v->verticalMaximum());
@@ -327,7 +331,7 @@ void TCF_Preview7::NumEdit1KeyDown(QObject *Sender, const QKeyEvent &Key)
     case Qt::Key_PageDown:
         cancelPendingRequest();
         if (top != bottom) {
-            v->setVerticalPosition(std::min(bottom, top + kPageLines * lineV));
+            v->setVerticalPosition(std::min(bottom, top + screen));
         } else {
             v->nextPage();
             v->setVerticalPosition(0);
@@ -417,7 +421,8 @@ void TCF_Preview7::B_ImprimeClick(QObject *)
             printer.setPrinterName(page.printerName);
         printer.setPageOrientation(page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     }
-    if (!PrintDialog::run(printer, this, 1, std::max(1, ppViewer1->pageCount())))
+    if (!PrintDialog::run(printer, this, 1, std::max(1, ppViewer1->pageCount()),
+                          suggestedFileName() + QStringLiteral(".pdf")))
         return;
     const reporting::ExportResult result = ppViewer1->print(printer);
     if (!result.ok())
@@ -465,10 +470,9 @@ void TCF_Preview7::B_PlanilhaClick(QObject *)
 {
     if (!m_spreadsheetExport)
         return;
-    const QString name = m_report && !m_report->page.documentName.isEmpty() ? m_report->page.documentName
-                                                                             : windowTitle();
     const QString path = SaveFileDialog::run(
-        this, QStringLiteral("Exportar planilha"), name + QStringLiteral(".xlsx"),
+        this, QStringLiteral("Exportar planilha"),
+        SaveFileDialog::inLastFolder(suggestedFileName() + QStringLiteral(".xlsx")),
         {QStringLiteral("Planilha Excel (*.xlsx)"), QStringLiteral("Texto separado por ponto e vírgula (*.csv)")});
     if (path.isEmpty())
         return;
@@ -477,6 +481,14 @@ void TCF_Preview7::B_PlanilhaClick(QObject *)
         MessageService::information(result.message);
     else
         MessageService::error(result.message);
+}
+
+// The name the report gives its files, else its print job's name.
+QString TCF_Preview7::suggestedFileName() const
+{
+    if (!m_report)
+        return windowTitle();
+    return m_report->info.fileName.isEmpty() ? m_report->page.documentName : m_report->info.fileName;
 }
 
 void TCF_Preview7::B_SairClick(QObject *) { close(); }

@@ -144,6 +144,7 @@ private:
     void giveReport(reporting::Report &Report);
     int typedPageNumber() const;
     void addSpreadsheetCommands();
+    QString suggestedFileName() const;
 
     SpreadsheetExport m_spreadsheetExport;
 

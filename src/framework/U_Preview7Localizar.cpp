@@ -6,6 +6,7 @@
 #include "ui_U_Preview7.h"
 
 #include "framework/MessageService.h"
+#include "framework/NumEdit.h"
 #include "framework/OutlinePanel.h"
 #include "framework/SearchBar.h"
 #include "reporting/PageViewer.h"
@@ -74,6 +75,7 @@ void TCF_Preview7::addFindingTools()
             guarded(&TCF_Preview7::ProximaOcorrencia1Click, ProximaOcorrencia1));
     connect(OcorrenciaAnterior1, &QAction::triggered, this,
             guarded(&TCF_Preview7::OcorrenciaAnterior1Click, OcorrenciaAnterior1));
+    connect(PesquisaBar, &SearchBar::closed, this, [this] { NumEdit1->setFocus(Qt::OtherFocusReason); });
     connect(ppViewer1, &reporting::PageViewer::generationFinished, this,
             [this] { PainelIndice->setDocument(ppViewer1->document().get()); });
     connect(PainelIndice, &OutlinePanel::entryChosen, this, [this](int pageNumber, double top) {

@@ -2,6 +2,7 @@
 
 #include "framework/MessageService.h"
 #include "framework/ModuleWindows.h"
+#include "framework/QtTranslations.h"
 #include "library/Platform.h"
 #include "lookup/LookupModule.h"
 #include "session/BackgroundQuery.h"
@@ -110,6 +111,7 @@ void releaseModule()
     Global_Library = nullptr;
     delete session;
     releaseReportFonts();
+    removeQtTranslations();
     setModuleEnding(false);
     if (g_ownApplication) {
         QApplication *app = g_ownApplication;
@@ -160,6 +162,7 @@ void startModule()
     const ModuleSettings settings = ModuleSettings::load();
     ensureApplication();
     applyModuleLocale(settings.localeName);
+    installQtTranslations(moduleFolder());
     Global_Library = new TGlobal_Library(settings);
     g_state = State::Started;
     createLookupDialogs();

@@ -18,6 +18,10 @@ QString moduleFile();
 // folders; elsewhere the system's Qt finds its own plug-ins.
 void addPluginFolderBesideModule();
 
+// The folder the module's own library file is in (empty when the system
+// cannot tell).
+QString moduleFolder();
+
 // A modal report window must keep the whole host out of reach while it is
 // open, not only the host's Qt windows: a host that is not a Qt program
 // would otherwise let the user start the same report again or end the

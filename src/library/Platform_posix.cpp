@@ -19,6 +19,12 @@ QString moduleFile()
 
 void addPluginFolderBesideModule() {}
 
+QString moduleFolder()
+{
+    const QString file = moduleFile();
+    return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
+}
+
 HostWindowsDisabled::HostWindowsDisabled() = default;
 HostWindowsDisabled::~HostWindowsDisabled() = default;
 

@@ -21,14 +21,13 @@ QString moduleFile()
     return length ? QFileInfo(QString::fromWCharArray(path, int(length))).absoluteFilePath() : QString();
 }
 
-namespace {
-
-// The folder of the module's own DLL.
 QString moduleFolder()
 {
     const QString file = moduleFile();
     return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
 }
+
+namespace {
 
 BOOL CALLBACK disableIfActive(HWND window, LPARAM list)
 {

@@ -41,6 +41,7 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *parent)
     setUpMenus();
     connectControls();
     ui->Word_Search->installEventFilter(this);
+    keepAltChordsOutOf(ui->Word_Search);
 }
 
 TF_PesquisaGlobal7::~TF_PesquisaGlobal7() = default;

@@ -74,6 +74,7 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QWidget *parent)
     ui->b_DesmarcarTodos->setIcon(selectionPicture(1));
     ui->b_InverterSelecao->setIcon(selectionPicture(2));
     ui->Word_Search->installEventFilter(this);
+    keepAltChordsOutOf(ui->Word_Search);
 }
 
 TF_PesquisaGlobal7Report::~TF_PesquisaGlobal7Report() = default;

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTableView>
 
@@ -45,7 +47,28 @@ private:
     std::function<void()> m_handler;
 };
 
+// Swallows the typing of Alt chords; AltGr (Ctrl+Alt on Windows) still types
+// its character.
+class AltChordFilter : public QObject {
+public:
+    explicit AltChordFilter(QLineEdit *wordBox) : QObject(wordBox) { wordBox->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const Qt::KeyboardModifiers chord = key->modifiers() & (Qt::AltModifier | Qt::ControlModifier);
+            if (chord == Qt::AltModifier && !key->text().isEmpty())
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
+
+void keepAltChordsOutOf(QLineEdit *wordBox) { new AltChordFilter(wordBox); }
 
 void connectGridDoubleClick(QTableView *grid, const std::function<void()> &handler)
 {

@@ -10,6 +10,7 @@
 
 class QDialog;
 class QHeaderView;
+class QLineEdit;
 class QTableView;
 
 namespace karvo::lookup {
@@ -22,6 +23,11 @@ void placeAtDesignedPosition(QDialog *dialog);
 // empty grid or on the blank area below the rows: the dialogs confirm from
 // any double click in their grid.
 void connectGridDoubleClick(QTableView *grid, const std::function<void()> &handler);
+
+// Alt+letter in the word box types nothing: it is a button's or a radio
+// button's key, or no key at all (Alt+L while "Localizar" is disabled), never
+// a letter of the word to search for.
+void keepAltChordsOutOf(QLineEdit *wordBox);
 
 // Keeps one grid column at least `minimum` pixels wide when it is sized to
 // its content or dragged narrower by the user. (Sharing the grid's width it

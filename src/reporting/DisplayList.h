@@ -110,7 +110,8 @@ struct OutlineEntry {
 class Document {
 public:
     double pageWidthPt = 0, pageHeightPt = 0;
-    QString name;
+    QString name;           // the print job's name
+    QString title, subject; // the PDF's (the name when there is no title)
     // Declared before the pages: they are destroyed first.
     std::unique_ptr<PageStorage> storage = std::make_unique<PageStorage>();
     std::vector<DisplayList> pages;

@@ -21,6 +21,8 @@ public:
         doc->pageWidthPt = mmToPt(p.pageWidth());
         doc->pageHeightPt = mmToPt(p.pageHeight());
         doc->name = p.documentName;
+        doc->title = report.info.title;
+        doc->subject = report.info.subject;
     }
 
     Report &root;

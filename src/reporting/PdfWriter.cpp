@@ -750,7 +750,11 @@ bool Writer::run(QString *error)
     b << " >>\nendobj\n";
     beginObject(info, b);
     b << "<< /Producer (KARVO) /Creator (KARVO) /Title ";
-    textString(b, doc_.name);
+    textString(b, doc_.title.isEmpty() ? doc_.name : doc_.title);
+    if (!doc_.subject.isEmpty()) {
+        b << " /Subject ";
+        textString(b, doc_.subject);
+    }
     b << " >>\nendobj\n";
     flush(b);
 

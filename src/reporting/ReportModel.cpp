@@ -77,7 +77,7 @@ Group::Group(const Group &o)
 Report::Report(QString name) : name_(std::move(name)) {}
 Report::~Report() = default;
 
-Report::Report(const Report &o) : page(o.page), locale(o.locale), name_(o.name_)
+Report::Report(const Report &o) : page(o.page), info(o.info), locale(o.locale), name_(o.name_)
 {
     auto copyBand = [](const std::unique_ptr<Band> &b) { return b ? std::make_unique<Band>(*b) : nullptr; };
     title = copyBand(o.title);

@@ -171,6 +171,14 @@ struct PageSetup {
     double printableHeight() const { return pageHeight() - marginTop - marginBottom; }
 };
 
+// What files saved from a report say of it: the PDF's title and subject,
+// and the name (without suffix) offered when one is saved.
+struct DocumentInfo {
+    QString title;
+    QString subject;
+    QString fileName;
+};
+
 // A banded report: page set-up, bands, groups (outermost first) and the
 // events code hooks by name. Child reports of sub-reports are Reports too.
 class Report {
@@ -185,6 +193,7 @@ public:
 
     const QString &name() const { return name_; }
     PageSetup page;
+    DocumentInfo info;
     QLocale locale{QLocale::Portuguese, QLocale::Brazil};
 
     std::unique_ptr<Band> title, pageHeader, detail, summary, pageFooter;

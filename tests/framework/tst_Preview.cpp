@@ -6,6 +6,8 @@
 #include "framework/C_Print_Form7.h"
 #include "framework/NumEdit.h"
 #include "framework/PrintDialog.h"
+#include "framework/QtTranslations.h"
+#include "framework/SaveFileDialog.h"
 #include "framework/U_Preview7.h"
 #include "OpenedPreview.h"
 #include "PagedReport.h"
@@ -14,15 +16,24 @@
 #include "reporting/RowSource.h"
 #include "support/MessageRecorder.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <functional>
 
 using namespace karvo;
 using reporting::PageViewer;
@@ -67,13 +78,16 @@ private slots:
     void pageBoxTextThatIsNotAWholeNumber();
     void pageBoxKeys_data();
     void pageBoxKeys();
+    void pageKeysAtWholePageMoveAPage();
     void horizontalKeys();
+    void contextMenuSeparatorsHaveNoCaption();
     void zoomList_data();
     void zoomList();
     void shortcutsMoveTheFocus();
     void escapeCloses_data();
     void escapeCloses();
     void printingGoesThroughThePrintDialog();
+    void qtDialogsSpeakPortugueseAndOfferTheReportsName();
     void cancelledPrintDialogPrintsNothing();
     void printFormPreviewRunsModallyAndReleasesTheWindow();
     void requestsWaitForTheGeneration_data();
@@ -171,8 +185,12 @@ void TestPreview::pageBoxTextThatIsNotAWholeNumber()
 }
 
 namespace {
-constexpr int kBottom = -1; // the vertical position at the bottom of the page
-}
+// Vertical positions that depend on the page area: its bottom, one screen
+// (the area's height) below the top, one screen above the bottom.
+constexpr int kBottom = -1;
+constexpr int kOneScreen = -2;
+constexpr int kScreenAboveBottom = -3;
+} // namespace
 
 void TestPreview::pageBoxKeys_data()
 {
@@ -186,11 +204,11 @@ void TestPreview::pageBoxKeys_data()
     const int none = Qt::NoModifier;
     const int ctrl = Qt::ControlModifier;
     const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
-    // Line step 10: ten steps are 100 pixels.
-    QTest::newRow("PgDn inside the page") << 2 << 0 << int(Qt::Key_PageDown) << none << 2 << 100;
+    // Line step 10; Page Down and Page Up move a screen.
+    QTest::newRow("PgDn inside the page") << 2 << 0 << int(Qt::Key_PageDown) << none << 2 << kOneScreen;
     QTest::newRow("PgDn at the bottom: next page, top") << 2 << kBottom << int(Qt::Key_PageDown) << none << 3 << 0;
     QTest::newRow("PgDn at the bottom of the last page") << 4 << kBottom << int(Qt::Key_PageDown) << none << 4 << 0;
-    QTest::newRow("PgUp inside the page") << 2 << 300 << int(Qt::Key_PageUp) << none << 2 << 200;
+    QTest::newRow("PgUp inside the page") << 2 << kBottom << int(Qt::Key_PageUp) << none << 2 << kScreenAboveBottom;
     QTest::newRow("PgUp near the top stops at 0") << 2 << 40 << int(Qt::Key_PageUp) << none << 2 << 0;
     QTest::newRow("PgUp at the top: previous page, bottom") << 2 << 0 << int(Qt::Key_PageUp) << none << 1 << kBottom;
     QTest::newRow("PgUp at the top of the first page") << 1 << 0 << int(Qt::Key_PageUp) << none << 1 << kBottom;
@@ -215,20 +233,50 @@ void TestPreview::pageBoxKeys()
 
     OpenPreview p;
     PageViewer *v = p.viewer();
+    v->setZoomPercentage(150); // a page of more than two screens
     v->setVerticalLineStep(10);
     const int bottom = v->verticalMaximum();
     QVERIFY2(bottom > 300, "the page must scroll in the test window");
+    const int screen = v->visibleHeight();
+    QVERIFY2(screen > 100 && screen < bottom,
+             qPrintable(QStringLiteral("screen %1, bottom %2").arg(screen).arg(bottom)));
+    const auto resolved = [&](int position) {
+        switch (position) {
+        case kBottom: return bottom;
+        case kOneScreen: return screen;
+        case kScreenAboveBottom: return bottom - screen;
+        default: return position;
+        }
+    };
     v->gotoPage(startPage);
     QCOMPARE(p.page(), startPage);
-    v->setVerticalPosition(startPosition == kBottom ? bottom : startPosition);
+    v->setVerticalPosition(resolved(startPosition));
 
     QTest::keyClick(p.window.NumEdit1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
     QTEST(p.page(), "page");
     QFETCH(int, position);
-    QCOMPARE(v->verticalPosition(), position == kBottom ? bottom : position);
+    QCOMPARE(v->verticalPosition(), resolved(position));
     QCOMPARE(p.window.NumEdit1->Value(), (long double)p.page());
     QVERIFY(p.window.NumEdit1->hasFocus());
+}
+
+// At "Página Inteira" the whole page is in view: Page Down and Page Up
+// move a page.
+void TestPreview::pageKeysAtWholePageMoveAPage()
+{
+    OpenPreview p;
+    QTest::keyClick(p.window.NumEdit1, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(p.window.AdrockComboBox1, Qt::Key_Down); // "Página Inteira"
+    QCOMPARE(p.window.AdrockComboBox1->currentText(), QStringLiteral("Página Inteira"));
+    QVERIFY(p.window.NumEdit1->hasFocus());
+    QCOMPARE(p.viewer()->verticalMaximum(), 0);
+    QTest::keyClick(p.window.NumEdit1, Qt::Key_PageDown);
+    QCOMPARE(p.page(), 2);
+    QTest::keyClick(p.window.NumEdit1, Qt::Key_PageDown);
+    QCOMPARE(p.page(), 3);
+    QTest::keyClick(p.window.NumEdit1, Qt::Key_PageUp);
+    QCOMPARE(p.page(), 2);
 }
 
 void TestPreview::horizontalKeys()
@@ -243,6 +291,27 @@ void TestPreview::horizontalKeys()
     QTest::keyClick(p.window.NumEdit1, Qt::Key_Left);
     QTest::keyClick(p.window.NumEdit1, Qt::Key_Left);
     QCOMPARE(v->horizontalPosition(), 0);
+}
+
+// The window's context menu: separators are lines alone (a style draws a
+// separator's caption beside its line).
+void TestPreview::contextMenuSeparatorsHaveNoCaption()
+{
+    OpenPreview p;
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(20, 20), p.window.mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(&p.window, &menuKey);
+    QVERIFY(p.window.PopupMenu1->isVisible());
+    int separators = 0;
+    for (QAction *item : p.window.PopupMenu1->actions()) {
+        if (!item->isSeparator())
+            continue;
+        ++separators;
+        QVERIFY2(item->text().isEmpty(), qPrintable(item->objectName()));
+    }
+    QCOMPARE(separators, 3);
+    QTest::keyClick(p.window.PopupMenu1, Qt::Key_Escape);
+    QVERIFY(!p.window.PopupMenu1->isVisible());
+    QVERIFY(p.window.isVisible()); // Esc closed the menu only
 }
 
 void TestPreview::zoomList_data()
@@ -311,6 +380,80 @@ void TestPreview::escapeCloses()
     QTest::keyClick(target, Qt::Key_Escape);
     QVERIFY(!p.window.isVisible());
     QVERIFY(recorder.messages().isEmpty()); // no beep for the Esc either
+}
+
+namespace {
+
+// The texts of the first visible top-level dialog of class `className` that
+// opens while `open` runs; the dialog is then cancelled.
+struct DialogTexts {
+    QString title, accept, fileName, fileLabel, lookIn, printers;
+};
+
+DialogTexts textsOfDialog(const char *className, const std::function<void()> &open)
+{
+    DialogTexts texts;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!w->inherits(className) || !w->isVisible())
+                continue;
+            texts.title = w->windowTitle();
+            if (auto *box = w->findChild<QDialogButtonBox *>())
+                for (QAbstractButton *b : box->buttons())
+                    if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                        texts.accept = b->text();
+            for (const char *name : {"fileNameEdit", "filename"})
+                if (auto *edit = w->findChild<QLineEdit *>(QString::fromLatin1(name)))
+                    texts.fileName = edit->text();
+            if (auto *label = w->findChild<QLabel *>(QStringLiteral("fileNameLabel")))
+                texts.fileLabel = label->text();
+            if (auto *label = w->findChild<QLabel *>(QStringLiteral("lookInLabel")))
+                texts.lookIn = label->text();
+            if (auto *list = w->findChild<QComboBox *>(QStringLiteral("printers")))
+                for (int i = 0; i < list->count(); ++i)
+                    texts.printers += list->itemText(i) + u'|';
+            static_cast<QDialog *>(w)->reject();
+            poll.stop();
+        }
+    });
+    poll.start(50);
+    open();
+    return texts;
+}
+
+} // namespace
+
+// With the module's Qt catalogue installed the save and print dialogs are in
+// Portuguese, and both offer the report's file name in the last folder used.
+void TestPreview::qtDialogsSpeakPortugueseAndOfferTheReportsName()
+{
+    QVERIFY(installQtTranslations(QString()));
+    OpenPreview p;
+    p.fixture.report.info.fileName = QStringLiteral("Mapa de teste - 05-03-2026");
+    p.window.setSpreadsheetExport([](const QString &) { return reporting::ExportResult{}; });
+    QTemporaryDir folder;
+    SaveFileDialog::rememberFolderOf(folder.filePath(QStringLiteral("anterior.xlsx")));
+
+    const DialogTexts save =
+        textsOfDialog("QFileDialog", [&] { QTest::keyClick(&p.window, Qt::Key_E, Qt::ControlModifier); });
+    p.window.activateWindow(); // the file dialog had it
+    QVERIFY(QTest::qWaitForWindowActive(&p.window));
+    const DialogTexts print =
+        textsOfDialog("QPrintDialog", [&] { QTest::keyClick(&p.window, Qt::Key_P, Qt::ControlModifier); });
+    removeQtTranslations();
+
+    QCOMPARE(save.title, QStringLiteral("Exportar planilha"));
+    QCOMPARE(save.lookIn, QStringLiteral("Procurar em:"));
+    QCOMPARE(save.fileLabel, QStringLiteral("&Nome do arquivo:"));
+    QCOMPARE(save.accept, QStringLiteral("&Salvar"));
+    QCOMPARE(save.fileName, QStringLiteral("Mapa de teste - 05-03-2026.xlsx"));
+    QCOMPARE(print.title, QStringLiteral("Imprimir"));
+    QCOMPARE(print.accept, QStringLiteral("&Imprimir"));
+    QVERIFY2(print.printers.contains(QStringLiteral("Imprimir para arquivo (PDF)")), qPrintable(print.printers));
+    QCOMPARE(print.fileName, folder.filePath(QStringLiteral("Mapa de teste - 05-03-2026.pdf")));
+    // Without the catalogue Qt speaks English again.
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "&Save"), QStringLiteral("&Save"));
 }
 
 void TestPreview::printingGoesThroughThePrintDialog()

@@ -14,6 +14,7 @@
 #include "reporting/RowSource.h"
 #include "support/MessageRecorder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -95,7 +96,10 @@ private slots:
     void wholeWordsOrNot_data();
     void wholeWordsOrNot();
     void windowKeysKeepWorkingInTheSearchRow();
+    void escInTheSearchRowClosesTheRow_data();
+    void escInTheSearchRowClosesTheRow();
     void outlinePanelGoesToTheGroups();
+    void outlineKeepsTheArrowKeysAfterAClick();
 };
 
 void TestPreviewFinding::hiddenUntilAskedFor()
@@ -200,8 +204,35 @@ void TestPreviewFinding::windowKeysKeepWorkingInTheSearchRow()
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_G, Qt::ControlModifier);
     QVERIFY(p.window.NumEdit1->hasFocus());
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_Escape);
+}
+
+void TestPreviewFinding::escInTheSearchRowClosesTheRow_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("search text") << "edtPesquisa";
+    QTest::newRow("whole-word box") << "ckbPalavraInteira";
+}
+
+// Esc in the search row closes the row (its marks go) and gives the page
+// box the focus; the next Esc closes the window.
+void TestPreviewFinding::escInTheSearchRowClosesTheRow()
+{
+    QFETCH(QString, focus);
+    OpenPreview p;
+    QTest::keyClick(&p.window, Qt::Key_F, Qt::ControlModifier);
+    QLineEdit *edit = p.window.PesquisaBar->edtPesquisa;
+    QTest::keyClicks(edit, QStringLiteral("agulha"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    p.waitForSearch();
+    QVERIFY(!p.viewer()->highlightRects().empty());
+    auto *target = p.window.PesquisaBar->findChild<QWidget *>(focus);
+    target->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(target, Qt::Key_Escape);
+    QVERIFY(p.window.isVisible());
+    QVERIFY(!p.window.PesquisaBar->isVisible());
+    QVERIFY(p.viewer()->highlightRects().empty());
+    QVERIFY(p.window.NumEdit1->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QVERIFY(!p.window.isVisible());
 }
 
@@ -226,6 +257,29 @@ void TestPreviewFinding::outlinePanelGoesToTheGroups()
     p.window.Indice1->trigger(); // the menu item clicks the button: hidden again
     QVERIFY(!p.window.PainelIndice->isVisible());
     QVERIFY(!p.window.B_Indice->isChecked());
+}
+
+// After a click on an entry the arrow keys move in the outline, the page
+// following; Esc there still closes the window.
+void TestPreviewFinding::outlineKeepsTheArrowKeysAfterAClick()
+{
+    OpenPreview p;
+    QTreeWidget *tree = p.window.PainelIndice->tvIndice;
+    p.window.B_Indice->click();
+    QVERIFY(QTest::qWaitForWindowExposed(tree->window()));
+    QTest::qWait(20); // the splitter lays the panel out
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(0)).center());
+    QCOMPARE(p.page(), 1);
+    const int top = p.viewer()->verticalPosition();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(tree->currentItem(), tree->topLevelItem(1));
+    QCOMPARE(p.page(), p.pagesWith(QStringLiteral("Traseiro")).first());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
+    QCOMPARE(p.page(), 1);
+    QCOMPARE(p.viewer()->verticalPosition(), top);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!p.window.isVisible());
 }
 
 QTEST_MAIN(TestPreviewFinding)

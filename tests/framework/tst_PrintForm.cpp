@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -63,6 +64,7 @@ private slots:
     void commandsReachTheDerivedHandler_data();
     void commandsReachTheDerivedHandler();
     void menuShortcutsActOnlyWhenTheMenuIsAssigned();
+    void menuSeparatorHasNoCaption();
     void exitCheckRunsBeforeTheHandler();
     void commandDuringARunIsDroppedSilently();
     void exceptionIsShownAndTheNextCommandWorks();
@@ -116,6 +118,17 @@ void TestPrintForm::menuShortcutsActOnlyWhenTheMenuIsAssigned()
     window.usePrintPopupMenu();
     QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+P")));
     QCOMPARE(window.senders.size(), 1);
+}
+
+// A style draws a separator's caption beside its line.
+void TestPrintForm::menuSeparatorHasNoCaption()
+{
+    ReportWindow window;
+    QStringList separators;
+    for (QAction *item : window.Print_PopupMenu->actions())
+        if (item->isSeparator())
+            separators << item->objectName() + u'=' + item->text();
+    QCOMPARE(separators, QStringList{QStringLiteral("N2=")});
 }
 
 void TestPrintForm::exitCheckRunsBeforeTheHandler()

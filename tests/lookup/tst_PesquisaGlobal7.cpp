@@ -51,6 +51,7 @@ private slots:
     void closingWithoutAChoice_data();
     void closingWithoutAChoice();
     void keys();
+    void altLetterTypesNothing();
     void listOnlyStyle();
     void failingStatementLeavesOpenUnshown();
     void packingListSearch();
@@ -432,6 +433,35 @@ void TestPesquisaGlobal7::keys()
     QVERIFY(searchedAndOpen);
     QVERIFY(gridFocused);
     QCOMPARE(result.toInt(), 104);
+}
+
+// Alt+L with the word box empty ("Localizar" disabled) types no "l": Enter
+// then searches for the empty word, lists every family and confirms none.
+void TestPesquisaGlobal7::altLetterTypesNothing()
+{
+    child<QLineEdit>("Word_Search")->clear();
+    QString word = QStringLiteral("?");
+    bool localizarEnabled = true;
+    int listed = 0;
+    bool openAfterEnter = false;
+    const QVariant result = whileOpen(
+        m_dialog,
+        [&] {
+            QVERIFY(activate(m_dialog));
+            QLineEdit *box = child<QLineEdit>("Word_Search");
+            QTest::keyClick(box, Qt::Key_L, Qt::AltModifier);
+            word = box->text();
+            localizarEnabled = child<QToolButton>("B_Localiza")->isEnabled();
+            QTest::keyClick(box, Qt::Key_Return);
+            openAfterEnter = m_dialog->isVisible();
+            listed = m_dialog->rows() ? m_dialog->rows()->rowCount() : -1;
+        },
+        [&] { return m_dialog->Open(familias, 1, 2, 3, pgWordSearch, QString()); });
+    QCOMPARE(word, QString());
+    QVERIFY(!localizarEnabled);
+    QVERIFY(openAfterEnter);
+    QCOMPARE(listed, 5);
+    QVERIFY(result.isNull());
 }
 
 void TestPesquisaGlobal7::listOnlyStyle()

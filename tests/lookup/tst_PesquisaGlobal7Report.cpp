@@ -46,6 +46,8 @@ private slots:
     void activeFilter();
     void activeWordAnywhereTurnsTheFilterOn();
     void firstSearchNeverCloses();
+    void altLetterTypesNothing_data();
+    void altLetterTypesNothing();
     void closingWithoutAChoice_data();
     void closingWithoutAChoice();
     void marking_data();
@@ -193,6 +195,43 @@ void TestPesquisaGlobal7Report::firstSearchNeverCloses()
     QVERIFY(result);
     QCOMPARE(*result, QStringList{"103"});
     QVERIFY(m_dialog->parametrosPesquisa.Sql.isEmpty());
+}
+
+// Alt+letter in the word box is a key of the dialog or nothing, never a
+// letter of the word: an empty box stays empty, so Enter lists every row
+// instead of confirming the one family whose name holds that letter.
+void TestPesquisaGlobal7Report::altLetterTypesNothing_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Alt+L, Localizar disabled") << int(Qt::Key_L);
+    QTest::newRow("Alt+T, the hidden Tabela") << int(Qt::Key_T);
+    QTest::newRow("Alt+X, no key of the dialog") << int(Qt::Key_X);
+}
+
+void TestPesquisaGlobal7Report::altLetterTypesNothing()
+{
+    QFETCH(int, key);
+    m_dialog->parametrosPesquisa.Sql = catalog(QStringLiteral("Q_Familia"));
+    QString word;
+    bool searchEnabled = true;
+    QStringList listed;
+    bool openAfterEnter = false;
+    const auto result = open([&] {
+        QVERIFY(activate(m_dialog));
+        auto *box = child<QLineEdit>("Word_Search");
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key(key), Qt::AltModifier);
+        word = box->text();
+        searchEnabled = child<QToolButton>("B_Localiza")->isEnabled();
+        QTest::keyClick(box, Qt::Key_Return);
+        openAfterEnter = m_dialog->isVisible();
+        listed = codes();
+    });
+    QCOMPARE(word, QString());
+    QVERIFY(!searchEnabled);
+    QVERIFY(openAfterEnter);
+    QCOMPARE(listed, (QStringList{"101", "102", "103"}));
+    QVERIFY(!result);
 }
 
 void TestPesquisaGlobal7Report::closingWithoutAChoice_data()

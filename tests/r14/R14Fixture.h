@@ -19,7 +19,10 @@
 #include "support/TestDatabase.h"
 
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QFile>
+#include <QLineEdit>
+#include <QMap>
 #include <QStringList>
 #include <QTest>
 
@@ -223,6 +226,149 @@ template <typename Janela> void verificaOrdenacaoUmaParada()
     QVERIFY(QTest::qWaitForWindowActive(&j));
     QCOMPARE(focoAposTeclas(&j, inicio, teclas), foco);
     QCOMPARE(j.ordenacao(), ordemFinal);
+}
+
+// The control a focused widget belongs to: the named one among it and its
+// parents (the inner line edit of a date edit has a name of Qt's own).
+inline QString nomeDoControle(QWidget *w)
+{
+    while (w && (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_"))))
+        w = w->parentWidget();
+    return w ? w->objectName() : QString();
+}
+
+// A window of type Janela shown and active, its defaults set.
+template <typename Janela>
+std::unique_ptr<Janela> janelaAtiva()
+{
+    auto j = novaJanela<Janela>();
+    j->show();
+    QApplication::setActiveWindow(j.get());
+    if (!QTest::qWaitForWindowActive(j.get()))
+        qWarning("the window did not become active");
+    return j;
+}
+
+// Presses `tecla` in the focused control; a digit or a named key.
+inline void pressiona(const QString &tecla)
+{
+    static const QMap<QString, Qt::Key> nomes{
+        {QStringLiteral("Tab"), Qt::Key_Tab},   {QStringLiteral("Backtab"), Qt::Key_Backtab},
+        {QStringLiteral("Left"), Qt::Key_Left}, {QStringLiteral("Right"), Qt::Key_Right},
+        {QStringLiteral("Home"), Qt::Key_Home}, {QStringLiteral("End"), Qt::Key_End},
+        {QStringLiteral("Up"), Qt::Key_Up},     {QStringLiteral("Down"), Qt::Key_Down},
+    };
+    QWidget *foco = QApplication::focusWidget();
+    QVERIFY2(foco, qPrintable(tecla));
+    if (tecla.size() == 1 && tecla[0].isDigit())
+        QTest::keyClick(foco, tecla[0].toLatin1());
+    else
+        QTest::keyClick(foco, nomes.value(tecla),
+                        tecla == QLatin1String("Backtab") ? Qt::ShiftModifier : Qt::NoModifier);
+}
+
+// Tab and Shift+Tab between "Família" and "Habilitação": one stop for each
+// control of the form (tab positions 2 to 9), a date edit being one.
+inline void dadosParadasEntreFamiliaEHabilitacao()
+{
+    QTest::addColumn<QString>("inicio");
+    QTest::addColumn<QStringList>("teclas");
+    QTest::addColumn<QStringList>("foco");
+    const QStringList ida{"cxDateEditDataAbate",     "cxDateEditDataAbateFinal", "cbFiltrarDataAbate",
+                          "cxDtCarregamentoInicial", "cxDtCarregamentoFinal",    "cbFiltrarDataCarregamento",
+                          "edtHabilitacao"};
+    QStringList volta{ida.rbegin() + 1, ida.rend()};
+    volta << QStringLiteral("edtFamilia");
+    QTest::newRow("seven Tabs from Família") << "edtFamilia" << QStringList(7, QStringLiteral("Tab")) << ida;
+    QTest::newRow("seven Shift+Tabs from Habilitação")
+        << "edtHabilitacao" << QStringList(7, QStringLiteral("Backtab")) << volta;
+}
+
+template <typename Janela>
+void verificaParadasEntreFamiliaEHabilitacao()
+{
+    QFETCH(QString, inicio);
+    QFETCH(QStringList, teclas);
+    QFETCH(QStringList, foco);
+    auto j = janelaAtiva<Janela>();
+    j->template findChild<QWidget *>(inicio)->setFocus(Qt::OtherFocusReason);
+    QStringList visto;
+    for (const QString &tecla : teclas) {
+        pressiona(tecla);
+        visto << nomeDoControle(QApplication::focusWidget());
+    }
+    QCOMPARE(visto, foco);
+}
+
+// Typing into the date edits as a masked edit takes it: the control, its
+// value first, how the focus gets in ("click": a click at the left end of
+// its text; "Tab": from the control before it), the keys, then the text
+// shown and the value.
+inline void dadosDigitacaoNasDatas()
+{
+    QTest::addColumn<QString>("controle");
+    QTest::addColumn<QDateTime>("antes");
+    QTest::addColumn<QString>("entrada");
+    QTest::addColumn<QStringList>("teclas");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QDateTime>("depois");
+    const QDateTime dia(QDate(2026, 3, 5), QTime(10, 45, 12));
+    const auto digitos = [](const char *d) {
+        QStringList teclas;
+        for (const char *c = d; *c; ++c)
+            teclas << QString(QLatin1Char(*c));
+        return teclas;
+    };
+    QTest::newRow("a click, then a whole date") << "cxDateEditDataAbate" << dia << "click" << digitos("17042025")
+                                                << "17/04/2025" << QDateTime(QDate(2025, 4, 17), QTime(10, 45, 12));
+    QTest::newRow("Tab in, digits over the day") << "cxDateEditDataAbate" << dia << "Tab" << digitos("28")
+                                                 << "28/03/2026" << QDateTime(QDate(2026, 3, 28), QTime(10, 45, 12));
+    QTest::newRow("on through a date that is not one yet")
+        << "cxDateEditDataAbate" << QDateTime(QDate(2026, 2, 17), QTime(10, 45, 12)) << "click" << digitos("3103")
+        << "31/03/2026" << QDateTime(QDate(2026, 3, 31), QTime(10, 45, 12));
+    QTest::newRow("caret moved into the year")
+        << "cxDateEditDataAbateFinal" << dia << "click" << QStringList{"End", "Left", "Left", "2", "5"} << "05/03/2025"
+        << QDateTime(QDate(2025, 3, 5), QTime(10, 45, 12));
+    QTest::newRow("date and time") << "cxDtCarregamentoInicial" << dia << "click" << digitos("060320260815")
+                                   << "06/03/2026 08:15:12" << QDateTime(QDate(2026, 3, 6), QTime(8, 15, 12));
+    QTest::newRow("the date of a moment shown without its time keeps the time")
+        << "cxDtCarregamentoFinal" << dia << "click" << digitos("07") << "07/03/2026"
+        << QDateTime(QDate(2026, 3, 7), QTime(10, 45, 12));
+    QTest::newRow("left at a day past the month's end: its last day")
+        << "cxDateEditDataAbate" << QDateTime(QDate(2026, 2, 17), QTime(10, 45, 12)) << "click"
+        << QStringList{"3", "Tab"} << "28/02/2026" << QDateTime(QDate(2026, 2, 28), QTime(10, 45, 12));
+    QTest::newRow("Up still changes the part at the caret")
+        << "cxDateEditDataAbate" << dia << "click" << QStringList{"Right", "Right", "Right", "Up"} << "05/04/2026"
+        << QDateTime(QDate(2026, 4, 5), QTime(10, 45, 12));
+}
+
+template <typename Janela>
+void verificaDigitacaoNasDatas()
+{
+    QFETCH(QString, controle);
+    QFETCH(QDateTime, antes);
+    QFETCH(QString, entrada);
+    QFETCH(QStringList, teclas);
+    auto j = janelaAtiva<Janela>();
+    auto *edit = j->template findChild<QDateTimeEdit *>(controle);
+    QVERIFY2(edit, qPrintable(controle));
+    edit->setDateTime(antes);
+    if (entrada == QLatin1String("Tab")) {
+        QWidget *anterior = edit->previousInFocusChain();
+        while (anterior->focusPolicy() == Qt::NoFocus || !anterior->isEnabled() || !anterior->isVisible())
+            anterior = anterior->previousInFocusChain();
+        anterior->setFocus(Qt::OtherFocusReason);
+        pressiona(QStringLiteral("Tab"));
+    } else {
+        auto *texto = edit->template findChild<QLineEdit *>();
+        QVERIFY(texto);
+        QTest::mouseClick(texto, Qt::LeftButton, {}, QPoint(2, texto->height() / 2));
+    }
+    QCOMPARE(nomeDoControle(QApplication::focusWidget()), controle);
+    for (const QString &tecla : teclas)
+        pressiona(tecla);
+    QTEST(edit->text(), "texto");
+    QTEST(edit->dateTime(), "depois");
 }
 
 } // namespace r14test

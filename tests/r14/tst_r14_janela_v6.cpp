@@ -3,9 +3,12 @@
 // printed result and the batch PDF export through karvo-host.
 #include "R14Fixture.h"
 
+#include "framework/MaskedDateEdit.h"
 #include "framework/NumEdit.h"
 #include "framework/PrintDialog.h"
+#include "framework/SaveFileDialog.h"
 #include "framework/U_Preview7.h"
+#include "reporting/ReportModel.h"
 #include "reports/r14/R14Consultas.h"
 #include "reports/r14/R14ExportacaoPdf.h"
 #include "reports/r14/R14Impressao.h"
@@ -14,14 +17,13 @@
 #include "reports/r14/R14Previa.h"
 #include "reports/r14/U_RMapeamentoExpedicaoQuatosV6.h"
 #include "session/SqlCatalog.h"
-#include "reporting/ReportModel.h"
-#include "support/PdfText.h"
 #include "support/MessageRecorder.h"
+#include "support/PdfText.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
-#include <QDateTimeEdit>
+#include <QDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -30,6 +32,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace karvo;
@@ -80,10 +83,16 @@ private slots:
     void tabOrderFollowsTheFilters();
     void ordenacaoIsOneTabStop_data() { r14test::dadosOrdenacaoUmaParada(); }
     void ordenacaoIsOneTabStop() { r14test::verificaOrdenacaoUmaParada<Janela>(); }
+    void eachDateEditIsOneTabStop_data() { r14test::dadosParadasEntreFamiliaEHabilitacao(); }
+    void eachDateEditIsOneTabStop() { r14test::verificaParadasEntreFamiliaEHabilitacao<Janela>(); }
+    void digitsTypeOverTheDateAtTheCaret_data() { r14test::dadosDigitacaoNasDatas(); }
+    void digitsTypeOverTheDateAtTheCaret() { r14test::verificaDigitacaoNasDatas<Janela>(); }
     void datePairsFollowTheirCheckBoxes();
     void exitChecks_data();
     void exitChecks();
     void leavingAnEditRunsItsCheck();
+    void qualificationTypedOrLookedUpAlike_data();
+    void qualificationTypedOrLookedUpAlike();
 
     void runKeepsTheRightPieces_data();
     void runKeepsTheRightPieces();
@@ -94,6 +103,7 @@ private slots:
     void runMessagesStopTheRun();
     void previewAndPrintTakeTheirPaths();
     void printGoesThroughThePrintDialog();
+    void filesCarryTheReportsNameAndFilters();
 
     void searchButtons_data();
     void searchButtons();
@@ -368,6 +378,47 @@ void TestR14JanelaV6::leavingAnEditRunsItsCheck()
     QTRY_COMPARE(j->lblSifFiltrado->text(), QString());
 }
 
+// A qualification code is accepted alike typed in the edit (Tab in, the
+// digits, Tab out) and chosen in the search: 6 has no abbreviation and a
+// description of more than 100 characters; 4 is inactive, listed by the
+// search only with "Inativos" and accepted typed.
+void TestR14JanelaV6::qualificationTypedOrLookedUpAlike_data()
+{
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<bool>("digitado");
+    QTest::addColumn<QString>("rotulo");
+    const QString seis = QStringLiteral("HABILITAÇÃO PROVISÓRIA PARA PAÍSES DA LISTA GERAL COM EXIGÊNCIA DE "
+                                        "RASTREABILIDADE INDIVIDUAL E CERTIFICADO COMPLEMENTAR");
+    QTest::newRow("6 typed") << "6" << true << seis;
+    QTest::newRow("6 chosen") << "6" << false << seis;
+    QTest::newRow("4 typed") << "4" << true << "COTA HILTON";
+    QTest::newRow("4 chosen") << "4" << false << "COTA HILTON";
+}
+
+void TestR14JanelaV6::qualificationTypedOrLookedUpAlike()
+{
+    QFETCH(QString, codigo);
+    QFETCH(bool, digitado);
+    QFETCH(QString, rotulo);
+    auto j = r14test::janelaAtiva<Janela>();
+    MessageRecorder mensagens;
+    if (digitado) {
+        j->cbFiltrarDataCarregamento->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(j->cbFiltrarDataCarregamento, Qt::Key_Tab);
+        QVERIFY(j->edtHabilitacao->hasFocus());
+        QTest::keyClicks(j->edtHabilitacao, codigo);
+        QTest::keyClick(j->edtHabilitacao, Qt::Key_Tab);
+        QVERIFY(!j->edtHabilitacao->hasFocus());
+    } else {
+        m_pesquisa->multipla = QStringList{codigo};
+        j->edtHabilitacao->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(j->edtHabilitacao, Qt::Key_F3);
+    }
+    QCOMPARE(mensagens.messages().size(), 0);
+    QCOMPARE(double(j->edtHabilitacao->Value()), codigo.toDouble());
+    QCOMPARE(j->lblHabilitacao->text(), rotulo);
+}
+
 // ---------------------------------------------------------------- the run
 
 void TestR14JanelaV6::runKeepsTheRightPieces_data()
@@ -569,6 +620,69 @@ void TestR14JanelaV6::printGoesThroughThePrintDialog()
     info.start(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY(info.waitForFinished(30000));
     QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))));
+}
+
+// The files the map is saved as are offered under its name and date, in the
+// last folder used; its PDF's title and subject are the report's.
+void TestR14JanelaV6::filesCarryTheReportsNameAndFilters()
+{
+    auto j = novaJanela<Janela>();
+    ajusta(*j, {"CkB_ExibirLegenda=0", "cbFiltrarDataCarregamento=0", "cbFiltrarDataAbate=0"});
+    const QString nome = QStringLiteral("Mapeamento Expedição Quartos - 05-03-2026"); // the local clock's day
+    QStringList oferecidos;
+    SaveFileDialog::setRunner([&](QWidget *, const QString &, const QString &sugerido, const QStringList &) {
+        oferecidos << sugerido;
+        return QString();
+    });
+    QTemporaryDir pasta;
+    m_falsos->previa([&](TCF_Preview7 &previa, reporting::Report &relatorio) {
+        previa.Open(relatorio);
+        QVERIFY(QTest::qWaitForWindowActive(&previa));
+        QTest::keyClick(&previa, Qt::Key_E, Qt::ControlModifier); // "Exportar planilha ..."
+        SaveFileDialog::rememberFolderOf(pasta.filePath(QStringLiteral("outro.xlsx")));
+        QTest::keyClick(&previa, Qt::Key_E, Qt::ControlModifier);
+        previa.close();
+    });
+    const QString antes = SaveFileDialog::inLastFolder(nome + QStringLiteral(".xlsx"));
+    j->B_Visualiza->click();
+    SaveFileDialog::setRunner({});
+    QCOMPARE(oferecidos, (QStringList{antes, pasta.filePath(nome + QStringLiteral(".xlsx"))}));
+
+    // The print dialog offers the PDF file under the same name.
+    QString arquivoDoDialogo;
+    QTimer espera;
+    QObject::connect(&espera, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->inherits("QPrintDialog") && w->isVisible()) {
+                if (auto *arquivo = w->findChild<QLineEdit *>(QStringLiteral("filename")))
+                    arquivoDoDialogo = arquivo->text();
+                static_cast<QDialog *>(w)->reject();
+                espera.stop();
+            }
+        }
+    });
+    espera.start(50);
+    j->B_Imprime->click();
+    espera.stop();
+    QCOMPARE(arquivoDoDialogo, pasta.filePath(nome + QStringLiteral(".pdf")));
+
+    // Slaughter dates filtered: the first and the last in the name.
+    ajusta(*j, {"cbFiltrarDataAbate=1", "cxDateEditDataAbate=01/01/2020", "cxDateEditDataAbateFinal=31/12/2030"});
+    const QString pdf = pasta.filePath(QStringLiteral("mapa.pdf"));
+    j->setArquivoPdf(pdf);
+    j->B_Imprime->click();
+    QVERIFY(j->pdfGravado());
+    QCOMPARE(j->impressao().ppRelatorio().info.fileName,
+             QStringLiteral("Mapeamento Expedição Quartos - 01-01-2020 a 31-12-2030"));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY(info.waitForFinished(30000));
+    const QString saida = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(saida.contains(QRegularExpression(QStringLiteral("Title:\\s+R14 - Mapeamento Expedição Quartos\n"))),
+             qPrintable(saida));
+    QVERIFY2(saida.contains(QRegularExpression(
+                 QStringLiteral("Subject:\\s+Linha Produção: \\S.*; Data do Abate: 01/01/2020 a 31/12/2030;"))),
+             qPrintable(saida));
 }
 
 // ---------------------------------------------------------------- searches

@@ -72,6 +72,10 @@ private slots:
     void tabOrderEndsWithMemoAndSwitch();
     void ordenacaoIsOneTabStop_data() { r14test::dadosOrdenacaoUmaParada(); }
     void ordenacaoIsOneTabStop() { r14test::verificaOrdenacaoUmaParada<Janela>(); }
+    void eachDateEditIsOneTabStop_data() { r14test::dadosParadasEntreFamiliaEHabilitacao(); }
+    void eachDateEditIsOneTabStop() { r14test::verificaParadasEntreFamiliaEHabilitacao<Janela>(); }
+    void digitsTypeOverTheDateAtTheCaret_data() { r14test::dadosDigitacaoNasDatas(); }
+    void digitsTypeOverTheDateAtTheCaret() { r14test::verificaDigitacaoNasDatas<Janela>(); }
     void enterInTheMemoMovesOnAndPasteKeepsLineBreaks();
     void quebrarPorPedidoLocksTheOrderFilter();
 

@@ -1,8 +1,9 @@
 #include "reports/r14/R14ExportacaoPdf.h"
 
 #include "framework/C_Print_Form7.h"
-#include "framework/ScopedMessageHandler.h"
+#include "framework/MaskedDateEdit.h"
 #include "framework/NumEdit.h"
+#include "framework/ScopedMessageHandler.h"
 #include "reports/r14/R14Impressao.h"
 #include "reports/r14/R14Planilha.h"
 #include "reports/r14/U_RMapeamentoExpedicaoQuartosV8.h"
@@ -11,8 +12,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
-#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>

@@ -29,4 +29,21 @@ LinhasDatas linhasDeData(const R14Filtros &f)
     return d;
 }
 
+QString nomeDoArquivo(const R14Filtros &f, const QDate &hoje)
+{
+    QDate inicio = hoje, fim = hoje;
+    if (f.filtrarDataAbate) {
+        inicio = f.dataAbateInicial;
+        fim = f.dataAbateFinal;
+    } else if (f.filtrarDataCarregamento) {
+        inicio = f.carregaInicial.date();
+        fim = f.carregaFinal.date();
+    }
+    const QString formato = QStringLiteral("dd-MM-yyyy");
+    QString datas = inicio.toString(formato);
+    if (fim != inicio)
+        datas += QStringLiteral(" a ") + fim.toString(formato);
+    return QStringLiteral("Mapeamento Expedição Quartos - ") + datas;
+}
+
 } // namespace karvo::r14

@@ -53,4 +53,10 @@ FiltrosCabecalho filtrosCabecalho(const R14Filtros &f, bool imprimirDataEmissao)
 // The header's date lines: a range for each date filter that is on.
 LinhasDatas linhasDeData(const R14Filtros &f);
 
+// The name offered for the map's files, without suffix: "Mapeamento
+// Expedição Quartos - " and the slaughter dates filtered (one date, or the
+// first and the last), else the loading dates, else `hoje`; dates written
+// dd-MM-yyyy, as a file name may hold no "/".
+QString nomeDoArquivo(const R14Filtros &f, const QDate &hoje);
+
 } // namespace karvo::r14

@@ -106,6 +106,15 @@ QList<LinhaDeFiltro> filtrosDaPlanilha(const R14Filtros &f, const FiltrosCabecal
     };
 }
 
+QString resumoDosFiltros(const QList<LinhaDeFiltro> &filtros)
+{
+    QStringList partes;
+    for (const auto &[rotulo, valor] : filtros)
+        if (rotulo != QLatin1String("Colunas:") && rotulo != QLatin1String("Legenda:"))
+            partes << rotulo + u' ' + valor;
+    return partes.join(QStringLiteral("; "));
+}
+
 reporting::ExportResult gravaPlanilha(const RowSet &linhas, const R14Filtros &f, const FiltrosCabecalho &cabecalho,
                                       const QString &arquivo, FormatoPlanilha formato,
                                       const QList<LinhaDeFiltro> &extras)

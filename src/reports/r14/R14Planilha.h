@@ -36,6 +36,10 @@ QList<reporting::SheetColumn> colunasDaPlanilha(const ColunasEscolhidas &colunas
 using LinhaDeFiltro = std::pair<QString, QString>;
 QList<LinhaDeFiltro> filtrosDaPlanilha(const R14Filtros &f, const FiltrosCabecalho &cabecalho, const RowSet &linhas);
 
+// The filters in one line ("Linha Produção: ...; Família: ...; ..."),
+// without the printed columns: the subject of the map's PDF.
+QString resumoDosFiltros(const QList<LinhaDeFiltro> &filtros);
+
 // Writes `linhas` (the map's result) to `arquivo` in `formato`; `extras`
 // are added to the filters sheet (a version's own filters).
 reporting::ExportResult gravaPlanilha(const RowSet &linhas, const R14Filtros &f, const FiltrosCabecalho &cabecalho,

@@ -2,6 +2,7 @@
 #include "ui_U_RMapeamentoExpedicaoQuatosV6.h"
 
 #include "framework/FormStyle.h"
+#include "framework/MaskedDateEdit.h"
 #include "framework/MessageService.h"
 #include "framework/NumEdit.h"
 #include "framework/PrintDialog.h"
@@ -21,8 +22,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
-#include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -492,11 +491,23 @@ void TF_RMapeamentoExpedicaoQuatosV6::B_VisualizaClick(QObject *Sender)
     imp.cabecalho = r14::filtrosCabecalho(f, ImprimiDataEmissao);
     imp.exibirLegenda = f.exibirLegenda;
     imp.linha = f.linha;
+    descreveDocumento(f);
     m_filtrosDaExecucao = f;
     if (Sender == B_Visualiza)
         visualiza();
     else if (Sender == B_Imprime)
         imprime();
+}
+
+// What the map's files say of it: the PDF's title and subject, the name
+// offered when saving.
+void TF_RMapeamentoExpedicaoQuatosV6::descreveDocumento(const r14::R14Filtros &f)
+{
+    r14::R14Impressao &imp = *m_impressao;
+    reporting::DocumentInfo &info = imp.ppRelatorio().info;
+    info.title = windowTitle();
+    info.subject = r14::resumoDosFiltros(r14::filtrosDaPlanilha(f, imp.cabecalho, imp.cds_Relatorio));
+    info.fileName = r14::nomeDoArquivo(f, r14::relogios().local().date());
 }
 
 void TF_RMapeamentoExpedicaoQuatosV6::visualiza()
@@ -542,7 +553,8 @@ void TF_RMapeamentoExpedicaoQuatosV6::imprime()
     }
     QPrinter &printer = PrintDialog1Printer();
     printer.setDocName(m_impressao->ppRelatorio().page.documentName);
-    if (!PrintDialog::run(printer, this, 1, documento->pageCount()))
+    const QString nomePdf = m_impressao->ppRelatorio().info.fileName + QStringLiteral(".pdf");
+    if (!PrintDialog::run(printer, this, 1, documento->pageCount(), nomePdf))
         return;
     const reporting::ExportResult result = reporting::printDocument(*documento, printer);
     if (!result.ok())

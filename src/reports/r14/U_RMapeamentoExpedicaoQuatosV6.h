@@ -20,8 +20,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
-class QDateTimeEdit;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -34,6 +32,7 @@ class TF_RMapeamentoExpedicaoQuatosV6;
 
 namespace karvo {
 
+class MaskedDateEdit;
 class Query;
 class TNumEdit;
 
@@ -110,11 +109,11 @@ public:
     TNumEdit *edtFamilia = nullptr;
     QToolButton *btnFamília = nullptr;
     QLabel *lblFamilia = nullptr;
-    QDateEdit *cxDateEditDataAbate = nullptr;
-    QDateEdit *cxDateEditDataAbateFinal = nullptr;
+    MaskedDateEdit *cxDateEditDataAbate = nullptr;
+    MaskedDateEdit *cxDateEditDataAbateFinal = nullptr;
     QCheckBox *cbFiltrarDataAbate = nullptr;
-    QDateTimeEdit *cxDtCarregamentoInicial = nullptr;
-    QDateTimeEdit *cxDtCarregamentoFinal = nullptr;
+    MaskedDateEdit *cxDtCarregamentoInicial = nullptr;
+    MaskedDateEdit *cxDtCarregamentoFinal = nullptr;
     QCheckBox *cbFiltrarDataCarregamento = nullptr;
     TNumEdit *edtHabilitacao = nullptr;
     QToolButton *btnHabiitacao = nullptr;
@@ -161,6 +160,7 @@ private:
     void abreFamilias();
     void pesquisaCodigo(QWidget *edit, const QString &sql, void (TF_RMapeamentoExpedicaoQuatosV6::*exit)(QObject *),
                         QObject *Sender);
+    void descreveDocumento(const r14::R14Filtros &f);
     void visualiza();
     void imprime();
 
