@@ -59,6 +59,10 @@ public:
     // language, company from defaultCompany (0 when empty or not a number).
     void DBXConnectionAfterConnect(const QSqlDatabase &connection, const QString &defaultCompany);
 
+    // Makes `codigo_empresa` the session's company. A code that is not a
+    // positive whole number, or of no company in KARVO_FIS.EMPRESA, is
+    // refused (karvo::Error) and the session keeps its company: the map
+    // would print another company's lines and SIF.
     void SetEmpresa(double codigo_empresa);
 
     // The company the session has set last: "DEFAULT COMPANY" after the
@@ -153,6 +157,7 @@ inline const QString checkConnection = QStringLiteral("SESSAO_VERIFICA_CONEXAO")
 inline const QString enableRole = QStringLiteral("SESSAO_HABILITA_PAPEL");
 inline const QString nlsParameters = QStringLiteral("SESSAO_PARAMETROS_NLS");
 inline const QString setEmpresa = QStringLiteral("SESSAO_SET_EMPRESA");
+inline const QString empresaExiste = QStringLiteral("SESSAO_EMPRESA_EXISTE");
 } // namespace statements
 
 // The Oracle role statement cannot bind the password; it is built into the
