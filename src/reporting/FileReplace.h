@@ -12,9 +12,7 @@ namespace karvo::reporting {
 
 // A QTemporaryFile pattern for a hidden file beside `target`, in the same
 // folder (so the final move never crosses volumes) and with the target's
-// suffix last (a printer picks its output format from the suffix). A long
-// name is shortened in the middle so the temporary name stays within what
-// the file system takes for a name.
+// suffix last (a printer picks its output format from the suffix).
 QString stagingPattern(const QString &target);
 
 // Why `target` cannot be replaced by an exported file, in the user's words

@@ -214,7 +214,6 @@ private slots:
     void writtenFileTakesTheRightMode_data();
     void writtenFileTakesTheRightMode();
     void replacedFileKeepsItsOwner();
-    void longNameThatFitsIsWritten();
     void workbookIsWholeWhenTheTemporaryFolderIsFull();
     void fullDestinationFolderKeepsTheOldWorkbook();
 };
@@ -319,18 +318,6 @@ void TestDestinations::replacedFileKeepsItsOwner()
     QCOMPARE(info.st_gid, gid_t(4322));
     QCOMPARE(int(info.st_mode & 07777), 0640);
     QVERIFY(readFile(path).startsWith("%PDF-"));
-}
-
-// A name near the file system's limit is written: the temporary name
-// beside it is shortened, not refused.
-void TestDestinations::longNameThatFitsIsWritten()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QString(250, u'm') + QStringLiteral(".pdf"));
-    const ExportResult r = exportTo(Format::Pdf, path);
-    QVERIFY2(r.ok(), qPrintable(r.message));
-    QVERIFY(readFile(path).startsWith("%PDF-"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 // The spreadsheet library's scratch files go beside the workbook: a full
