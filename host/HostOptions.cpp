@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 bool HostOptions::parse(const QStringList &arguments, QString &error)
 {
@@ -144,29 +145,73 @@ bool HostOptions::connectionText(const QString &password, QByteArray &text, QStr
     return true;
 }
 
+namespace {
+
+// More than any password: a file this long is not a password file.
+constexpr qint64 kPasswordFileLimit = 4096;
+
+// A regular file only: a pipe could keep the host waiting for ever and a
+// device (/dev/zero) never ends.
+bool readPasswordFile(const QString &path, QString &password, QString &error)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        error = QStringLiteral("O arquivo de senha %1 não é um arquivo comum.").arg(path);
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("Não foi possível ler o arquivo de senha %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    QByteArray content = file.read(kPasswordFileLimit + 1);
+    if (content.size() > kPasswordFileLimit) {
+        error = QStringLiteral("O arquivo de senha %1 é grande demais para uma senha (mais de %2 bytes).")
+                    .arg(path)
+                    .arg(kPasswordFileLimit);
+        return false;
+    }
+    if (content.endsWith('\n'))
+        content.chop(1);
+    if (content.endsWith('\r'))
+        content.chop(1);
+    password = QString::fromLocal8Bit(content);
+    return true;
+}
+
+} // namespace
+
 bool readPassword(QString &password, QString &error)
 {
     if (qEnvironmentVariableIsSet("KARVO_PASSWORD")) {
         password = qEnvironmentVariable("KARVO_PASSWORD");
         return true;
     }
-    if (qEnvironmentVariableIsSet("KARVO_PASSWORD_FILE")) {
-        QFile file(qEnvironmentVariable("KARVO_PASSWORD_FILE"));
-        if (!file.open(QIODevice::ReadOnly)) {
-            error = QStringLiteral("Não foi possível ler o arquivo de senha %1: %2").arg(file.fileName(), file.errorString());
-            return false;
-        }
-        QByteArray content = file.readAll();
-        if (content.endsWith('\n'))
-            content.chop(1);
-        if (content.endsWith('\r'))
-            content.chop(1);
-        password = QString::fromLocal8Bit(content);
-        return true;
-    }
+    if (qEnvironmentVariableIsSet("KARVO_PASSWORD_FILE"))
+        return readPasswordFile(qEnvironmentVariable("KARVO_PASSWORD_FILE"), password, error);
     if (!promptHidden(QStringLiteral("Senha do banco: "), password)) {
         error = QStringLiteral("Sem senha: defina KARVO_PASSWORD ou KARVO_PASSWORD_FILE, ou rode num terminal.");
         return false;
     }
+    return true;
+}
+
+bool argumentsRepresentable(int argc, char **argv, QString &error)
+{
+#if defined(Q_OS_WIN)
+    // Qt takes the arguments from the wide command line there.
+    Q_UNUSED(argc)
+    Q_UNUSED(argv)
+#else
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray bytes(argv[i]);
+        if (QFile::encodeName(QFile::decodeName(bytes)) != bytes) {
+            error = QStringLiteral("karvo-host: o argumento \"%1\" não é um texto válido na codificação do sistema "
+                                   "(UTF-8); renomeie o arquivo.")
+                        .arg(QFile::decodeName(bytes));
+            return false;
+        }
+    }
+#endif
     return true;
 }

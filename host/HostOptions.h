@@ -43,13 +43,20 @@ struct HostOptions {
 };
 
 // The password: KARVO_PASSWORD, else the contents of KARVO_PASSWORD_FILE
-// (one trailing line break removed), else asked on the terminal without
-// echo. false with `error` when none can be had.
+// (a regular file of at most 4 KB; one trailing line break removed), else
+// asked on the terminal without echo. false with `error` when none can be
+// had.
 bool readPassword(QString &password, QString &error);
 
 // Makes a console show the host's lines (written in the system's 8-bit
 // code page) as written (platform part; Windows only).
 void useSystemCodePageInConsole();
+
+// Whether every argument survives the way into a QString and back to the
+// system's bytes: a file name that is not valid UTF-8 (on Linux) would be
+// written under another name. false with `error` naming the first that
+// does not.
+bool argumentsRepresentable(int argc, char **argv, QString &error);
 
 // Reads one line from the terminal with echo off (platform part).
 bool promptHidden(const QString &prompt, QString &answer);

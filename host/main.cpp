@@ -19,9 +19,24 @@
 
 namespace {
 
+// Text from the user (a --set value quoted in a message) may hold control
+// characters; the terminal gets them as visible escapes, never to act on.
+QString visible(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control && c != u'\n' && c != u'\t')
+            result += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            result += c;
+    }
+    return result;
+}
+
 void printLine(std::FILE *stream, const QString &text)
 {
-    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fputs(visible(text).toLocal8Bit().constData(), stream);
     std::fputs("\n", stream);
     std::fflush(stream);
 }
@@ -72,7 +87,7 @@ int main(int argc, char **argv)
 
     HostOptions options;
     QString error;
-    if (!options.parse(QApplication::arguments(), error)) {
+    if (!argumentsRepresentable(argc, argv, error) || !options.parse(QApplication::arguments(), error)) {
         printLine(stderr, error);
         return 2;
     }

@@ -61,6 +61,18 @@ namespace {
 using Exportacao = r14::ResultadoExportacao (*)(const QString &, const QString &);
 using ExportacaoPlanilha = r14::ResultadoExportacao (*)(const QString &, const QString &, r14::FormatoPlanilha);
 
+// The file name as the host gives it, UTF-8 bytes taken whole: a name that
+// is not valid UTF-8 would be written under another name (its faulty bytes
+// replaced) while the file the host named stayed as it was.
+QString nomeDeArquivo(const char *path)
+{
+    const QByteArray bytes(path ? path : "");
+    const QString nome = QString::fromUtf8(bytes);
+    if (nome.toUtf8() != bytes)
+        throw Error(QStringLiteral("O nome do arquivo %1 não é um texto UTF-8 válido.").arg(nome));
+    return nome;
+}
+
 // Runs a batch export with the entry point's UTF-8 texts; 1 when the file
 // was written, else 0 with the messages (or `naoGravado`) as the error.
 int32_t grava(const char *nome,
@@ -70,7 +82,7 @@ int32_t grava(const char *nome,
     bool gravado = false;
     library::runExport(nome, library::Requires::Connection, [&] {
         const r14::ResultadoExportacao resultado =
-            exporta(QString::fromUtf8(settings ? settings : ""), QString::fromUtf8(path ? path : ""));
+            exporta(QString::fromUtf8(settings ? settings : ""), nomeDeArquivo(path));
         if (!resultado.gravado)
             throw Error(resultado.mensagens.isEmpty() ? naoGravado : resultado.texto());
         gravado = true;

@@ -162,9 +162,13 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open()
             parametrosPesquisa.reset();
         }
     } catch (const std::exception &) {
-        // The dialog could not be prepared: the caller gets nothing.
+        // The dialog could not be prepared: the record is reset and the
+        // error goes on to the caller's handler, which shows it as it shows
+        // the single-choice dialog's (a lost connection or a statement
+        // without SEL is not "nothing chosen").
         parametrosPesquisa.reset();
-        result.reset();
+        closeRows();
+        throw;
     }
     closeRows();
     return result;

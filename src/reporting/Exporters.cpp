@@ -18,35 +18,25 @@ namespace {
 
 QString describePages(int count) { return count == 1 ? QStringLiteral("1 página") : QStringLiteral("%1 páginas").arg(count); }
 
-// Why a file could not be written, in the user's words, with the system's
-// own text after it for whoever looks into it.
-QString writeFailure(const QString &path, const QString &systemText, bool whileWriting)
+QString failureMessage(const QString &path, const QString &reason, const QString &systemText = QString())
 {
-    const QFileInfo target(path);
-    const QFileInfo folder(target.absolutePath());
-    QString reason;
-    if (!folder.exists())
-        reason = QStringLiteral("a pasta %1 não existe").arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
-    else if (!folder.isDir())
-        reason = QStringLiteral("%1 não é uma pasta").arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
-    else if (whileWriting)
-        reason = QStringLiteral("a gravação foi interrompida (disco cheio?)");
-    else
-        reason = QStringLiteral("sem permissão para gravar na pasta %1")
-                     .arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
     QString message = QStringLiteral("Não foi possível gravar o arquivo %1: %2.").arg(QDir::toNativeSeparators(path), reason);
     if (!systemText.isEmpty())
         message += QStringLiteral(" (%1)").arg(systemText);
     return message;
 }
 
-// Replaces `path` by the finished temporary file in one step.
-bool replaceWith(QTemporaryFile &temp, const QString &path, QString *error)
+// Why a file could not be written, in the user's words, with the system's
+// own text after it for whoever looks into it.
+QString writeFailure(const QString &path, const QString &systemText, bool whileWriting)
 {
-    if (!replaceWithStaged(temp, path, error))
-        return false;
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    return true;
+    QString reason = destinationProblem(path);
+    if (reason.isEmpty() && whileWriting)
+        reason = QStringLiteral("a gravação foi interrompida (disco cheio?)");
+    if (reason.isEmpty())
+        reason = QStringLiteral("sem permissão para gravar na pasta %1")
+                     .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+    return failureMessage(path, reason, systemText);
 }
 
 ExportResult paintPages(const Document &doc, QPrinter &printer, int first, int last)
@@ -88,6 +78,8 @@ ExportResult writePdfFile(const Document &doc, const QString &path, int first, i
 
 ExportResult writeReplacing(const QString &path, const FileWriter &write)
 {
+    if (const QString problem = destinationProblem(path); !problem.isEmpty())
+        return {ExportResult::FileError, failureMessage(path, problem)};
     QTemporaryFile temp(stagingPattern(path));
     if (!temp.open())
         return {ExportResult::FileError, writeFailure(path, temp.errorString(), false)};
@@ -97,7 +89,7 @@ ExportResult writeReplacing(const QString &path, const FileWriter &write)
     if (!temp.flush() || temp.error() != QFileDevice::NoError)
         return {ExportResult::FileError, writeFailure(path, temp.errorString(), true)};
     temp.close();
-    if (!replaceWith(temp, path, &error))
+    if (!replaceWithStaged(temp, path, &error))
         return {ExportResult::FileError, writeFailure(path, error, false)};
     return {};
 }

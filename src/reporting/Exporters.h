@@ -25,9 +25,12 @@ using FileWriter = std::function<bool(QFile &file, QString *error)>;
 
 // Writes `path` through `write` under a hidden temporary name beside it
 // (with the destination's suffix) and renames it over `path` when complete, so `path`
-// holds either the whole file or what it held before. A missing folder, a
-// folder without write permission or a failed write (full disk) give a
-// message that says which.
+// holds either the whole file or what it held before; the new file keeps
+// the old one's permissions (a new one gets the umask's). A destination
+// that is a folder, a device, a pipe or a socket, or is write-protected,
+// is refused before anything is written. A missing folder, a folder
+// without write permission or a failed write (full disk) give a message
+// that says which.
 ExportResult writeReplacing(const QString &path, const FileWriter &write);
 
 // Writes the document as PDF (fonts embedded, text extractable). The file is

@@ -21,7 +21,7 @@ bool replaceWithStaged(QTemporaryFile &staged, const QString &target, QString *e
         *error = staged.errorString();
         return false;
     }
-    if (!replaceFile(staged.fileName(), target, error))
+    if (!takeDestinationPermissions(staged.fileName(), target, error) || !replaceFile(staged.fileName(), target, error))
         return false;
     staged.setAutoRemove(false);
     return true;

@@ -5,10 +5,33 @@
 #include "reporting/FileReplace.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <windows.h>
 
 namespace karvo::reporting {
+
+QString destinationProblem(const QString &target)
+{
+    const QFileInfo info(target);
+    if (info.fileName().size() > 255)
+        return QStringLiteral("o nome do arquivo é longo demais");
+    if (info.isDir())
+        return QStringLiteral("%1 é uma pasta").arg(QDir::toNativeSeparators(target));
+    if (info.exists() && !info.isFile())
+        return QStringLiteral("%1 não é um arquivo comum").arg(QDir::toNativeSeparators(target));
+    if (info.exists() && !info.isWritable())
+        return QStringLiteral("o arquivo está protegido contra gravação");
+    const QFileInfo folder(info.absolutePath());
+    if (folder.exists() && !folder.isDir())
+        return QStringLiteral("%1 não é uma pasta").arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
+    if (!folder.exists())
+        return QStringLiteral("a pasta %1 não existe").arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
+    return {};
+}
+
+// A new file takes the folder's access list, as any file made there.
+bool takeDestinationPermissions(const QString &, const QString &, QString *) { return true; }
 
 bool replaceFile(const QString &finished, const QString &target, QString *error)
 {

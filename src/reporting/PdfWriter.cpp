@@ -778,8 +778,9 @@ bool Writer::run(QString *error)
 bool PdfWriter::write(QIODevice &out, QString *error)
 {
     const int count = doc_.pageCount();
+    // An empty document has no page to clamp to: first 1, last 0, no page.
     const int first = std::clamp(first_, 1, std::max(1, count));
-    const int last = last_ < 0 ? count : std::clamp(last_, first, count);
+    const int last = last_ < 0 ? count : std::min(std::max(last_, first), count);
     return Writer(doc_, out, first - 1, last - 1).run(error);
 }
 

@@ -1,7 +1,10 @@
 #include "reporting/SheetExport.h"
 
+#include "reporting/WorkbookCheck.h"
+
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <cmath>
@@ -190,17 +193,22 @@ constexpr int kMaxCellText = 32767; // the most characters a cell holds
 
 class Workbook {
 public:
-    explicit Workbook(const QString &path)
+    // `scratchFolder` takes the library's scratch files: the folder of the
+    // workbook itself, so a full temporary folder elsewhere cannot cut the
+    // workbook, and a full disk here fails the workbook's own writes too.
+    Workbook(const QString &path, const QString &scratchFolder) : m_scratch(QFile::encodeName(scratchFolder))
     {
         lxw_workbook_options options{};
         // Rows go to the file as they are written: a month of quarters
         // does not sit in memory twice.
         options.constant_memory = LXW_TRUE;
         options.use_zip64 = LXW_TRUE;
+        options.tmpdir = m_scratch.data();
         m_book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
         if (m_book) {
             m_caption = workbook_add_format(m_book);
-            format_set_bold(m_caption);
+            if (m_caption)
+                format_set_bold(m_caption);
         }
     }
     ~Workbook()
@@ -211,7 +219,7 @@ public:
     Workbook(const Workbook &) = delete;
     Workbook &operator=(const Workbook &) = delete;
 
-    bool isOpen() const { return m_book != nullptr; }
+    bool isOpen() const { return m_book != nullptr && m_caption != nullptr; }
     const ContentRefusal &refusal() const { return m_refusal; }
 
     bool addSheet(const Sheet &sheet, QString *error)
@@ -226,11 +234,14 @@ public:
         }
         std::vector<lxw_format *> formats;
         for (int c = 0; c < sheet.columns.size(); ++c) {
-            formats.push_back(formatOf(sheet.columns[c]));
-            worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), sheet.columns[c].width, formats.back());
-            if (!check(worksheet_write_string(ws, 0, lxw_col_t(c), sheet.columns[c].caption.toUtf8().constData(),
-                                              m_caption),
-                       error))
+            lxw_format *format = nullptr;
+            if (!formatOf(sheet.columns[c], format, error))
+                return false;
+            formats.push_back(format);
+            if (!check(worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), sheet.columns[c].width, format), error)
+                || !check(worksheet_write_string(ws, 0, lxw_col_t(c), sheet.columns[c].caption.toUtf8().constData(),
+                                                 m_caption),
+                          error))
                 return false;
         }
         worksheet_freeze_panes(ws, 1, 0);
@@ -250,7 +261,7 @@ public:
             }
         }
         if (!sheet.columns.isEmpty())
-            worksheet_autofilter(ws, 0, 0, row, lxw_col_t(sheet.columns.size() - 1));
+            return check(worksheet_autofilter(ws, 0, 0, row, lxw_col_t(sheet.columns.size() - 1)), error);
         return true;
     }
 
@@ -270,14 +281,20 @@ private:
         return false;
     }
 
-    lxw_format *formatOf(const SheetColumn &column)
+    // The column's number format, or none for text; false when the library
+    // cannot make one.
+    bool formatOf(const SheetColumn &column, lxw_format *&format, QString *error)
     {
         const QString numberFormat = sheetNumberFormat(column);
         if (numberFormat.isEmpty())
-            return nullptr;
-        lxw_format *format = workbook_add_format(m_book);
+            return true;
+        format = workbook_add_format(m_book);
+        if (!format) {
+            *error = QString::fromUtf8(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
+            return false;
+        }
         format_set_num_format(format, numberFormat.toUtf8().constData());
-        return format;
+        return true;
     }
 
     static bool writeCell(lxw_worksheet *ws, lxw_row_t row, lxw_col_t col, const Cell &cell, lxw_format *format,
@@ -302,6 +319,7 @@ private:
                      error);
     }
 
+    QByteArray m_scratch;
     lxw_workbook *m_book = nullptr;
     lxw_format *m_caption = nullptr;
     ContentRefusal m_refusal;
@@ -346,7 +364,7 @@ struct CNumbersOnThisThread {};
 bool writeXlsx(const QList<Sheet> &sheets, const QString &path, ContentRefusal &refused, QString *error)
 {
     [[maybe_unused]] CNumbersOnThisThread cNumbers;
-    Workbook book(path);
+    Workbook book(path, QFileInfo(path).absolutePath());
     if (!book.isOpen()) {
         *error = QStringLiteral("o arquivo não pôde ser aberto");
         return false;
@@ -357,7 +375,16 @@ bool writeXlsx(const QList<Sheet> &sheets, const QString &path, ContentRefusal &
             return false;
         }
     }
-    return book.close(error);
+    if (!book.close(error))
+        return false;
+    // The library does not report every failed write of its scratch files:
+    // the workbook is read back whole before it replaces anything.
+    QString problem;
+    if (!checkWorkbookPackage(path, &problem)) {
+        *error = QStringLiteral("a planilha gravada não está completa: %1").arg(problem);
+        return false;
+    }
+    return true;
 }
 
 #endif

@@ -79,6 +79,23 @@ QString optionValue(const QString &key, const QString &value)
 } // namespace
 
 namespace {
+
+// key=value of a secret in a libpq target ("password='x y'") or an ODBC
+// connection string ("PWD={x;y}"), the value up to a blank, ';' or quote.
+const QRegularExpression &secretParameter()
+{
+    static const QRegularExpression secret(
+        QStringLiteral(R"((?<![A-Za-z0-9_])(ssl)?(password|pwd)(\s*=\s*)('(?:[^'\\]|\\.)*'?|\{[^}]*\}?|[^;\s'"]*))"),
+        QRegularExpression::CaseInsensitiveOption);
+    return secret;
+}
+
+[[noreturn]] void secretInServerName()
+{
+    throw Error(QStringLiteral("SERVER NAME inválido: não pode conter senhas (password, sslpassword, pwd); "
+                               "a senha vem de PASSWORD."));
+}
+
 bool isConnectionKeyword(const QString &key)
 {
     static const QRegularExpression keyword(QStringLiteral("^[a-z_][a-z0-9_]*$"));
@@ -118,8 +135,21 @@ QMap<QString, QString> parsePostgresTarget(const QString &serverName)
     return result;
 }
 
+QString maskSecrets(const QString &text)
+{
+    QString masked = text;
+    masked.replace(secretParameter(), QStringLiteral("\\1\\2\\3***"));
+    return masked;
+}
+
 ServerTarget serverTarget(const QString &serverName, bool asDatabaseName)
 {
+    // Refused before it is parsed: no message of the parser may quote it.
+    if (secretParameter().match(serverName).hasMatch()) {
+        if (asDatabaseName)
+            secretInServerName();
+        badTarget(QStringLiteral("a senha vem de PASSWORD, não do SERVER NAME"));
+    }
     ServerTarget result;
     if (asDatabaseName) {
         // Whatever the driver, the host's connection text must name the
@@ -144,7 +174,7 @@ ServerTarget serverTarget(const QString &serverName, bool asDatabaseName)
             result.port = port;
         } else if (key == QLatin1String("dbname")) {
             result.databaseName = it.value();
-        } else if (key == QLatin1String("user") || key == QLatin1String("password")) {
+        } else if (key == QLatin1String("user")) {
             badTarget(QStringLiteral("usuário e senha vêm de USER NAME e PASSWORD"));
         } else {
             hasTimeout = hasTimeout || key == QLatin1String("connect_timeout");

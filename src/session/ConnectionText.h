@@ -37,7 +37,9 @@ QMap<QString, QString> parsePostgresTarget(const QString &serverName);
 // Where a connection goes, from "SERVER NAME": a libpq target for Qt's
 // PostgreSQL driver (QPSQL); for the other drivers the text is the database
 // name as it stands: the Oracle service name or connect descriptor (QOCI),
-// the data source or ODBC connection string (QODBC).
+// the data source or ODBC connection string (QODBC). A SERVER NAME that
+// carries a secret (see maskSecrets) is refused, without quoting it: the
+// password comes from "PASSWORD" alone.
 struct ServerTarget {
     QString databaseName;
     QString hostName;
@@ -45,6 +47,12 @@ struct ServerTarget {
     QString connectOptions; // Qt's form: key=value pairs separated by ';'
 };
 ServerTarget serverTarget(const QString &serverName, bool asDatabaseName);
+
+// `text` with the value of every secret-carrying parameter (password,
+// sslpassword, pwd, in any letter case, as libpq targets and ODBC
+// connection strings write them) replaced by "***": for messages that
+// quote a connection text or a driver's error about it.
+QString maskSecrets(const QString &text);
 
 // Sets database, host, port and connect options of a connection from
 // "SERVER NAME", after the connection's driver (not its statement dialect).

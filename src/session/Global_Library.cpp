@@ -16,6 +16,8 @@
 #include <QSqlQuery>
 #include <QSqlError>
 
+#include <cmath>
+
 namespace karvo {
 
 TGlobal_Library *Global_Library = nullptr;
@@ -46,7 +48,8 @@ QString connectError(const QSqlDatabase &db)
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.text().trimmed();
-    return text.isEmpty() ? QStringLiteral("Não foi possível conectar ao banco de dados.") : text;
+    // The driver may quote the connection text it was given.
+    return text.isEmpty() ? QStringLiteral("Não foi possível conectar ao banco de dados.") : maskSecrets(text);
 }
 
 QString checkedRolePassword(const QString &password)
@@ -167,8 +170,26 @@ void TGlobal_Library::openDBXConnection()
 // change the logo or the order of the production lines under the user.
 void TGlobal_Library::reopenDBXConnection() { openMain(m_empresaAtual); }
 
+namespace {
+
+// The longest user name a server of the plant takes (Oracle: 128 bytes;
+// PostgreSQL cuts names at 63); a longer one is refused here, where the
+// message can say so, instead of by a server that drops the connection.
+constexpr qsizetype kMaiorNomeUsuario = 128;
+
+void verificaNomeUsuario(const QString &usuario)
+{
+    if (usuario.toUtf8().size() > kMaiorNomeUsuario)
+        throw Error(QStringLiteral("USER NAME longo demais: %1 bytes (o servidor aceita até %2).")
+                        .arg(usuario.toUtf8().size())
+                        .arg(kMaiorNomeUsuario));
+}
+
+} // namespace
+
 void TGlobal_Library::openMain(double company)
 {
+    verificaNomeUsuario(m_params.value(pUserName));
     QSqlDatabase db = DBXConnection();
     applyParams(db, m_params);
     // The set-up's own statements run on this connection; they must not
@@ -199,8 +220,27 @@ void TGlobal_Library::DBXConnectionAfterConnect(const QSqlDatabase &connection, 
         m_empresaAtual = company;
 }
 
+namespace {
+
+// Whole numbers up to here are exact in a double and print as themselves.
+constexpr double kMaiorCodigoEmpresa = 999999999999999.0;
+
+} // namespace
+
+void verificaEmpresa(const QSqlDatabase &connection, double codigo)
+{
+    if (!(codigo >= 1 && codigo <= kMaiorCodigoEmpresa && codigo == std::floor(codigo)))
+        throw Error(QStringLiteral("Código de empresa inválido: %1 (esperado: um número inteiro positivo).")
+                        .arg(QString::number(codigo, 'g', 17)));
+    Query query = Query::fromCatalog(statements::empresaExiste, connection);
+    query.setFloat(QStringLiteral("empresa"), codigo);
+    if (query.open().toInt64(0, 0) == 0)
+        throw Error(QStringLiteral("A empresa %1 não está cadastrada.").arg(QString::number(codigo, 'f', 0)));
+}
+
 void TGlobal_Library::SetEmpresa(double codigo_empresa)
 {
+    verificaEmpresa(DBXConnection(), codigo_empresa);
     setCompanyOn(DBXConnection(), codigo_empresa);
     m_empresaAtual = codigo_empresa;
 }

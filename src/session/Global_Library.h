@@ -59,6 +59,10 @@ public:
     // language, company from defaultCompany (0 when empty or not a number).
     void DBXConnectionAfterConnect(const QSqlDatabase &connection, const QString &defaultCompany);
 
+    // Makes `codigo_empresa` the session's company. A code that is not a
+    // positive whole number, or of no company in KARVO_FIS.EMPRESA, is
+    // refused (karvo::Error) and the session keeps its company: the map
+    // would print another company's lines and SIF.
     void SetEmpresa(double codigo_empresa);
 
     // The company the session has set last: "DEFAULT COMPANY" after the
@@ -156,6 +160,9 @@ void applyConnectionParams(QSqlDatabase db, const QMap<QString, QString> &params
 void enableRoleOn(const QSqlDatabase &connection, const QString &rolePassword);
 // The national-language parameters the module's texts and numbers need.
 void setNlsParametersOn(const QSqlDatabase &connection);
+// Refuses a company code that is not a positive whole number of a company
+// of the database (karvo::Error saying which).
+void verificaEmpresa(const QSqlDatabase &connection, double codigo);
 // Makes `company` the session's current company.
 void setCompanyOn(const QSqlDatabase &connection, double company);
 // All three, in that order.
@@ -170,6 +177,7 @@ inline const QString checkConnection = QStringLiteral("SESSAO_VERIFICA_CONEXAO")
 inline const QString enableRole = QStringLiteral("SESSAO_HABILITA_PAPEL");
 inline const QString nlsParameters = QStringLiteral("SESSAO_PARAMETROS_NLS");
 inline const QString setEmpresa = QStringLiteral("SESSAO_SET_EMPRESA");
+inline const QString empresaExiste = QStringLiteral("SESSAO_EMPRESA_EXISTE");
 } // namespace statements
 
 // The Oracle role statement cannot bind the password; it is built into the

@@ -56,17 +56,16 @@ QImage bitmapFromBytes(const QByteArray &bytes)
     return reader.read();
 }
 
+// No row, no logo or a picture that is not a bitmap: the company has no
+// logo to print. A failing statement (a lost connection) is not that, and
+// reaches the caller.
 QImage LogotipoEmpresa()
 {
-    try {
-        Query query = Query::fromCatalog(statements::logotipoEmpresa);
-        const RowSet rows = query.open();
-        if (rows.isEmpty() || rows.isNull(0, 0))
-            return {};
-        return bitmapFromBytes(rows.value(0, 0).toByteArray());
-    } catch (...) {
+    Query query = Query::fromCatalog(statements::logotipoEmpresa);
+    const RowSet rows = query.open();
+    if (rows.isEmpty() || rows.isNull(0, 0))
         return {};
-    }
+    return bitmapFromBytes(rows.value(0, 0).toByteArray());
 }
 
 QString buscaCampoText(Dialect dialect, const QString &tabela, const QString &campo, const QString &chave,

@@ -110,7 +110,10 @@ QList<CheckItem> checkSession(const SessionSetup &setup, const std::function<QDa
                            [&] { setNlsParametersOn(db); })
                 && runStep(items, steps[3], QStringLiteral("empresa %1").arg(company),
                            QStringLiteral("confira a empresa passada pelo sistema (DEFAULT COMPANY)"),
-                           [&] { setCompanyOn(db, setup.company); });
+                           [&] {
+                               verificaEmpresa(db, setup.company);
+                               setCompanyOn(db, setup.company);
+                           });
             if (items.size() == 4) {
                 try {
                     const RowSet rows = Query::fromCatalog(statements::dataHoraServidor, db).open();

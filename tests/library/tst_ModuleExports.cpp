@@ -3,7 +3,10 @@
 #include "support/TestDatabase.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLibrary>
+#include <QTemporaryDir>
 #include <QTest>
 
 using karvo::test::TestDatabase;
@@ -19,6 +22,7 @@ private slots:
     void connectionTextVariants();
     void errorIsClearedBySuccess();
     void setEmpresa();
+    void exportRefusesAFileNameThatIsNotUtf8();
     void libExitLeavesTheHostApplication();
 
 private:
@@ -102,6 +106,21 @@ void TestModuleExports::setEmpresa()
     m_dbSync(0, 0, TestDatabase::connectionText().constData());
     m_setEmpresa(2);
     QCOMPARE(lastError(), QString());
+}
+
+// The path's bytes are taken whole: "keep\xe9.pdf" is not UTF-8, and
+// writing "keep\uFFFD.pdf" instead would leave the named file stale.
+void TestModuleExports::exportRefusesAFileNameThatIsNotUtf8()
+{
+    using Export = qint32 (*)(const char *, const char *);
+    const auto exportPdf = reinterpret_cast<Export>(m_module.resolve("KarvoExportPdfV6"));
+    QVERIFY(exportPdf);
+    m_dbSync(0, 0, TestDatabase::connectionText().constData());
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.path()) + "/keep\xe9.pdf";
+    QCOMPARE(exportPdf("cbFiltrarDataAbate=0\ncbFiltrarDataCarregamento=0", path.constData()), 0);
+    QVERIFY2(lastError().contains(QStringLiteral("UTF-8")), qPrintable(lastError()));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TestModuleExports::libExitLeavesTheHostApplication()

@@ -93,6 +93,8 @@ void TestSelfCheck::itemsOfAnInstallation_data()
                                     << "password authentication failed";
     QTest::newRow("wrong role password") << QStringList{"KARVO_ROLE_PASSWORD=ERRADA123"}
                                          << always + session.mid(0, 3) << "Papel da aplicação" << "Senha inválida";
+    QTest::newRow("company of none") << QStringList{"KARVO_COMPANY=999"} << always + session.mid(0, 5) << "Empresa"
+                                     << "não está cadastrada";
     QTest::newRow("driver plug-in missing") << QStringList{"KARVO_SQL_DRIVER=QOCI"} << always + session.mid(0, 1)
                                             << "Driver e dialeto" << "QOCI";
     QTest::newRow("settings file others may read") << QStringList{"KARVO_SETTINGS=@open"} << always

@@ -6,6 +6,7 @@
 #include "lookup/C_PesquisaGlobal7Report.h"
 #include "LookupTestSupport.h"
 #include "lookup/LookupGridModel.h"
+#include "framework/MessageService.h"
 #include "support/MessageRecorder.h"
 
 #include <QAction>
@@ -59,7 +60,8 @@ private slots:
     void firstDataColumnKeepsItsMinimum();
     void moreColumnsThanTheGridHolds_data();
     void moreColumnsThanTheGridHolds();
-    void failingStatementReturnsNothingQuietly();
+    void failingStatementShowsTheDatabaseError();
+    void missingSelColumnIsNamed();
     void orderSearchByPackingList_data();
     void orderSearchByPackingList();
     void wordFullOfQuotesIsData();
@@ -458,24 +460,48 @@ void TestPesquisaGlobal7Report::moreColumnsThanTheGridHolds()
     m_dialog->parametrosPesquisa.Sql = wideStatement(columns, multi);
     m_dialog->parametrosPesquisa.utilizaMultiplasSelecao = multi;
     bool shown = false;
-    const auto result = open([&] { child<QToolButton>("B_OK")->click(); }, &shown);
+    std::optional<QStringList> result;
+    // Guarded as the caller's handler is: a dialog that cannot be prepared
+    // says why in the error box.
+    runGuarded([&] { result = open([&] { child<QToolButton>("B_OK")->click(); }, &shown); });
     QCOMPARE(shown, opens);
     QCOMPARE(bool(result), opens);
     QVERIFY(m_dialog->parametrosPesquisa.Sql.isEmpty());
-    QCOMPARE(m_messages->messages().size(), 0);
+    QCOMPARE(m_messages->messages().size(), opens ? 0 : 1);
 }
 
-void TestPesquisaGlobal7Report::failingStatementReturnsNothingQuietly()
+// A statement the database refuses is shown in the error box, as in the
+// single-choice dialog, not taken for "nothing chosen"; the record is reset.
+void TestPesquisaGlobal7Report::failingStatementShowsTheDatabaseError()
 {
     m_dialog->parametrosPesquisa.Sql = QStringLiteral("SELECT nada FROM karvo_pcp.familia");
     m_dialog->parametrosPesquisa.utilizaMultiplasSelecao = true;
-    bool shown = true;
-    const auto result = open([] {}, &shown);
+    bool shown = false;
+    std::optional<QStringList> result;
+    QVERIFY(!runGuarded([&] { result = open([&] { shown = true; }); }));
+    QCoreApplication::processEvents(); // the helper's timer, had the dialog been shown
     QVERIFY(!shown);
     QVERIFY(!result);
     QVERIFY(m_dialog->parametrosPesquisa.Sql.isEmpty());
     QVERIFY(!m_dialog->parametrosPesquisa.utilizaMultiplasSelecao);
-    QCOMPARE(m_messages->messages().size(), 0);
+    QCOMPARE(m_messages->messages().size(), 1);
+    QVERIFY2(m_messages->messages().first().text.contains(QStringLiteral("nada")),
+             qPrintable(m_messages->messages().first().text));
+}
+
+// A multi-choice statement without SEL cannot say which rows were marked:
+// confirming names the missing column instead of returning nothing.
+void TestPesquisaGlobal7Report::missingSelColumnIsNamed()
+{
+    m_dialog->parametrosPesquisa.Sql =
+        QStringLiteral("SELECT codigo_familia \"Código\", descricao \"Descrição\" FROM karvo_pcp.familia");
+    m_dialog->parametrosPesquisa.utilizaMultiplasSelecao = true;
+    std::optional<QStringList> result;
+    QVERIFY(!runGuarded([&] { result = open([&] { child<QToolButton>("B_OK")->click(); }); }));
+    QVERIFY(!result);
+    QCOMPARE(m_messages->messages().size(), 1);
+    QVERIFY2(m_messages->messages().first().text.contains(QStringLiteral("SEL")),
+             qPrintable(m_messages->messages().first().text));
 }
 
 void TestPesquisaGlobal7Report::orderSearchByPackingList_data()

@@ -588,12 +588,14 @@ void TestR14JanelaV6::printGoesThroughThePrintDialog()
     ajusta(*j, semDatas + QStringList{"CkB_ExibirLegenda=0"});
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("impresso.pdf"));
-    // The company logo is fetched by the first print only, also when it
-    // failed.
+    // A logo fetch that fails (the database, not a company without a logo)
+    // stops the print with its error and is tried again by the next one;
+    // a company without a logo prints without it, and is not asked again.
     int logos = 0;
     j->impressao().logotipo = [&logos]() -> QImage {
-        ++logos;
-        throw std::runtime_error("logo unreadable");
+        if (++logos == 1)
+            throw std::runtime_error("logo unreadable");
+        return QImage();
     };
     int oferecidas = 0, primeira = 0;
     bool confirma = false;
@@ -606,6 +608,15 @@ void TestR14JanelaV6::printGoesThroughThePrintDialog()
         printer.setFromTo(2, 3);
         return confirma;
     });
+    {
+        MessageRecorder mensagens;
+        j->B_Imprime->click();
+        QCOMPARE(primeira, 0); // no print dialog
+        QCOMPARE(mensagens.messages().size(), 1);
+        QVERIFY2(mensagens.messages().first().text.contains(QStringLiteral("logo unreadable")),
+                 qPrintable(mensagens.messages().first().text));
+        QVERIFY(!j->impressao().logoBuscado());
+    }
     j->B_Imprime->click();
     QCOMPARE(primeira, 1);
     QCOMPARE(oferecidas, 7); // one page per quarter type and shipping date
@@ -614,7 +625,7 @@ void TestR14JanelaV6::printGoesThroughThePrintDialog()
     j->B_Imprime->click();
     PrintDialog::setRunner({});
     QCOMPARE(m_previas, 0);
-    QCOMPARE(logos, 1);
+    QCOMPARE(logos, 2);
     QVERIFY(j->impressao().logoBuscado());
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {pdf});
@@ -907,6 +918,18 @@ void TestR14JanelaV6::batchExport_data()
     QTest::newRow("failed exit check") << semDatas + QStringList{"edtFamilia=999"} << false
                                        << "Família de Rendimento não encontrada no Sistema!";
     QTest::newRow("line not in the list") << semDatas + QStringList{"DBLookupComboBoxLinha=30"} << false << "30";
+    // Values the window's controls could not hold: refused, not printed
+    // over a map they did not filter. (A negative order or family fails
+    // the window's own exit check, as "failed exit check" above.)
+    QTest::newRow("negative packing list")
+        << semDatas + QStringList{"edRomaneio=-5"} << false << "Valor inválido para edRomaneio: \"-5\"";
+    QTest::newRow("negative order") << semDatas + QStringList{"edtPedido=-5"} << false << "Pedido não encontrado!";
+    QTest::newRow("slaughter date before the control's first day")
+        << QStringList{"cbFiltrarDataCarregamento=0", "cxDateEditDataAbate=01/01/0001"} << false
+        << "Valor inválido para cxDateEditDataAbate: \"01/01/0001\" (esperado: uma data de 14/09/1752 a 31/12/9999)";
+    QTest::newRow("loading moment before the control's first day")
+        << QStringList{"cbFiltrarDataAbate=0", "cxDtCarregamentoFinal=01/01/1700 10:00:00"} << false
+        << "Valor inválido para cxDtCarregamentoFinal";
 }
 
 namespace {

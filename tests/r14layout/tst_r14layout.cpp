@@ -527,20 +527,29 @@ void TestR14Layout::logoIsFetchedOncePerWindow()
     QCOMPARE(calls, 1);
     QCOMPARE(report->item("ppImage1").image, logo);
 
-    // A failed fetch leaves the frame as it was and is not retried.
+    // A failed fetch (the database, not a company without a logo) reaches
+    // the run, leaves the frame as it was, and the next run tries again.
     const auto other = carregaLayout(VersaoLayout::V8);
     bool otherFetched = false;
-    aplicaLogoUmaVez(*other, otherFetched, [&]() -> QImage { ++calls; throw std::runtime_error("no logo"); });
-    aplicaLogoUmaVez(*other, otherFetched, [&] { ++calls; return logo; });
-    QCOMPARE(calls, 2);
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, aplicaLogoUmaVez(*other, otherFetched, [&]() -> QImage {
+                                 ++calls;
+                                 throw std::runtime_error("connection lost");
+                             }));
+    QVERIFY(!otherFetched);
     QVERIFY(other->item("ppImage1").image.isNull());
+    aplicaLogoUmaVez(*other, otherFetched, [&] {
+        ++calls;
+        return logo;
+    });
+    QCOMPARE(calls, 3);
+    QCOMPARE(other->item("ppImage1").image, logo);
 
     // A hidden logo frame is never fetched for.
     const auto hidden = carregaLayout(VersaoLayout::V6);
     hidden->item("ppImage1").visible = false;
     bool hiddenFetched = false;
     aplicaLogoUmaVez(*hidden, hiddenFetched, [&] { ++calls; return logo; });
-    QCOMPARE(calls, 2);
+    QCOMPARE(calls, 3);
     QVERIFY(!hiddenFetched);
 }
 

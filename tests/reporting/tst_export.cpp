@@ -5,6 +5,9 @@
 
 #include "reporting/Exporters.h"
 #include "reporting/Generator.h"
+#include "reporting/PdfWriter.h"
+
+#include <QBuffer>
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +23,8 @@ private slots:
     void replacesExistingFileWholeAndLeavesNoTemporary();
     void unwritableFolderIsAFileError();
     void emptyDocumentHasNothingToPrint();
+    void pdfWriterPageRangeOfAnEmptyDocument_data();
+    void pdfWriterPageRangeOfAnEmptyDocument();
 
 private:
     std::shared_ptr<Document> smallDocument()
@@ -66,6 +71,32 @@ void TestExport::emptyDocumentHasNothingToPrint()
     const ExportResult r = exportPdf(Document(), path);
     QCOMPARE(r.status, ExportResult::NothingToPrint);
     QVERIFY(!QFile::exists(path));
+}
+
+void TestExport::pdfWriterPageRangeOfAnEmptyDocument_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::newRow("whole document") << 1 << -1;
+    QTest::newRow("pages 1 to 3") << 1 << 3;
+    QTest::newRow("pages 2 to 5") << 2 << 5;
+}
+
+// No page to keep the range inside: the writer writes a document of no
+// pages instead of clamping to a range whose end is before its start.
+void TestExport::pdfWriterPageRangeOfAnEmptyDocument()
+{
+    QFETCH(int, first);
+    QFETCH(int, last);
+    const Document empty;
+    PdfWriter writer(empty);
+    writer.setPageRange(first, last);
+    QBuffer out;
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QString error;
+    QVERIFY2(writer.write(out, &error), qPrintable(error));
+    QVERIFY(out.data().startsWith("%PDF-"));
+    QVERIFY(out.data().contains("/Type /Pages /Count 0 "));
 }
 
 QTEST_MAIN(TestExport)

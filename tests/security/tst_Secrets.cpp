@@ -37,6 +37,7 @@ const QString senhaConexaoErrada = QStringLiteral("Zq9SegredoConexaoXk");
 const QString senhaPapelErrada = QStringLiteral("ZQ9SEGREDOPAPELXK");
 const QString senhaPapelMalFormada = QStringLiteral("Zq9SegredoPapelMinusculoXk");
 const QString senhaPdv = QStringLiteral("Zq9SegredoPdvXk");
+const QString senhaNoServidor = QStringLiteral("Zq9SegredoNoServidorXk"); // written into SERVER NAME
 
 QStringList g_log; // Qt's log output of this process
 
@@ -120,8 +121,8 @@ private:
 
 QStringList TestSecrets::segredos() const
 {
-    return {senhaConexaoErrada, senhaPapelErrada, senhaPapelMalFormada, senhaPdv, TestDatabase::password(),
-            papelDoCluster()};
+    return {senhaConexaoErrada, senhaPapelErrada,         senhaPapelMalFormada, senhaPdv,
+            senhaNoServidor,    TestDatabase::password(), papelDoCluster()};
 }
 
 void TestSecrets::verificaSemSegredo(const QString &onde, const QString &texto)
@@ -259,6 +260,17 @@ void TestSecrets::hostStepsNeverShowAPassword_data()
     const QStringList exporta{"--export", "v6", "--set", "cbFiltrarDataAbate=0", "--set", "cbFiltrarDataCarregamento=0"};
     QTest::newRow("unknown server") << QStringList{"--connect-only", "--server", "host=/nonexistent dbname=karvo"}
                                     << QStringList{"KARVO_PASSWORD=" + senhaConexaoErrada} << "/nonexistent" << 1;
+    // A secret written into SERVER NAME is refused, and the refusal does not
+    // quote it; neither does the server's answer to a name it does not know.
+    // (Given through KARVO_SERVER: on the command line the user would have
+    // shown it already.)
+    QTest::newRow("sslpassword in SERVER NAME")
+        << QStringList{"--connect-only"}
+        << QStringList{"KARVO_SERVER=" + TestDatabase::server() + " sslpassword=" + senhaNoServidor} << "SERVER NAME"
+        << 1;
+    QTest::newRow("password glued to the database name")
+        << QStringList{"--connect-only"}
+        << QStringList{"KARVO_SERVER=" + TestDatabase::server() + ";PASSWORD=" + senhaNoServidor} << "SERVER NAME" << 1;
     QTest::newRow("wrong login password") << QStringList{"--connect-only"}
                                           << QStringList{"KARVO_PASSWORD=" + senhaConexaoErrada}
                                           << "password authentication failed" << 1;
@@ -271,10 +283,9 @@ void TestSecrets::hostStepsNeverShowAPassword_data()
     QTest::newRow("malformed role password") << QStringList{"--connect-only"}
                                              << QStringList{"KARVO_ROLE_PASSWORD=" + senhaPapelMalFormada}
                                              << "senha do papel" << 1;
-    // The module takes the host's company as given (SET_EMPRESA checks
-    // nothing); the lines the user may use still print.
+    // The module refuses a company that does not exist.
     QTest::newRow("company that does not exist") << exporta + QStringList{"--company", "999", "--pdf", "@pdf"}
-                                                 << QStringList{} << "mapa.pdf" << 0;
+                                                 << QStringList{} << "A empresa 999 não está cadastrada." << 1;
     QTest::newRow("failing query") << exporta + QStringList{"--set", "EdtSIF=abc", "--pdf", "@pdf"} << QStringList{}
                                    << "invalid input syntax" << 1;
     QTest::newRow("unwritable PDF path") << exporta + QStringList{"--pdf", "/nonexistent/folder/mapa.pdf"}

@@ -16,6 +16,10 @@ private slots:
     void postgresTargetErrors_data();
     void postgresTargetErrors();
     void oracleTakesTheWholeText();
+    void secretInServerNameIsRefusedUnquoted_data();
+    void secretInServerNameIsRefusedUnquoted();
+    void secretsAreMaskedInMessages_data();
+    void secretsAreMaskedInMessages();
 };
 
 void TestConnectionText::values_data()
@@ -110,6 +114,56 @@ void TestConnectionText::oracleTakesTheWholeText()
     QCOMPARE(target.hostName, QString());
     QCOMPARE(target.port, -1);
     QCOMPARE(target.connectOptions, QString());
+}
+
+void TestConnectionText::secretInServerNameIsRefusedUnquoted_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<bool>("asDatabaseName"); // Oracle and ODBC take the text whole
+    QTest::addColumn<QString>("secret");
+    QTest::newRow("libpq sslpassword") << "host=db dbname=karvo sslpassword=Leak3dSSL" << false << "Leak3dSSL";
+    QTest::newRow("libpq password, quoted") << "dbname=karvo password='Top Secret1'" << false << "Top Secret1";
+    QTest::newRow("glued to the database name") << "dbname=karvo;PASSWORD=TopSecret1" << false << "TopSecret1";
+    QTest::newRow("ODBC PWD") << "DSN=karvo;UID=u;PWD=TopSecret1" << true << "TopSecret1";
+    QTest::newRow("ODBC PASSWORD in braces") << "DRIVER={PostgreSQL};PASSWORD={Top;Secret1}" << true << "Top;Secret1";
+    QTest::newRow("after an Oracle service name") << "KARVO;PASSWORD=TopSecret1" << true << "TopSecret1";
+}
+
+void TestConnectionText::secretInServerNameIsRefusedUnquoted()
+{
+    QFETCH(QString, server);
+    QFETCH(bool, asDatabaseName);
+    QFETCH(QString, secret);
+    try {
+        serverTarget(server, asDatabaseName);
+        QFAIL("a SERVER NAME with a secret was accepted");
+    } catch (const Error &e) {
+        QVERIFY2(!e.text().contains(secret), qPrintable(e.text()));
+        QVERIFY2(e.text().contains(QStringLiteral("PASSWORD")), qPrintable(e.text()));
+    }
+}
+
+void TestConnectionText::secretsAreMaskedInMessages_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("masked");
+    QTest::newRow("driver quoting a database name") << R"(database "karvo;PASSWORD=TopSecret1" does not exist)"
+                                                    << R"(database "karvo;PASSWORD=***" does not exist)";
+    QTest::newRow("quoted libpq value") << "host=db sslpassword='a b' port=5"
+                                        << "host=db sslpassword=*** port=5";
+    QTest::newRow("ODBC braces") << "PWD={x;y};UID=u"
+                                 << "PWD=***;UID=u";
+    QTest::newRow("blanks around =") << "Password = abc"
+                                     << "Password = ***";
+    QTest::newRow("no secret") << "host=db user_password_hint=abc"
+                               << "host=db user_password_hint=abc";
+}
+
+void TestConnectionText::secretsAreMaskedInMessages()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, masked);
+    QCOMPARE(maskSecrets(text), masked);
 }
 
 QTEST_GUILESS_MAIN(TestConnectionText)

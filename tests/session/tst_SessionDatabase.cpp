@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <limits>
+
 using namespace karvo;
 using karvo::test::TestDatabase;
 
@@ -28,6 +30,8 @@ private slots:
     void defaultCompany_data();
     void defaultCompany();
     void setEmpresaKeepsTheDefaultCompany();
+    void setEmpresaRefusesACodeOfNoCompany_data();
+    void setEmpresaRefusesACodeOfNoCompany();
     void wrongRolePasswordStopsTheSetup();
     void connectionFailures_data();
     void connectionFailures();
@@ -132,11 +136,41 @@ void TestSessionDatabase::defaultCompany()
 
 void TestSessionDatabase::setEmpresaKeepsTheDefaultCompany()
 {
-    Global_Library->SetEmpresa(5);
-    QCOMPARE(scalar(QStringLiteral("SELECT karvo.pkg_karvo_get_empresa()")).toDouble(), 5.0);
+    Global_Library->SetEmpresa(3);
+    QCOMPARE(scalar(QStringLiteral("SELECT karvo.pkg_karvo_get_empresa()")).toDouble(), 3.0);
     QCOMPARE(Global_Library->connectionParam(QStringLiteral("DEFAULT COMPANY")), TestDatabase::company());
     Global_Library->openDBXConnection(); // reopening restores the host's company
     QCOMPARE(scalar(QStringLiteral("SELECT karvo.pkg_karvo_get_empresa()")).toDouble(), m_company);
+}
+
+void TestSessionDatabase::setEmpresaRefusesACodeOfNoCompany_data()
+{
+    QTest::addColumn<double>("company");
+    QTest::addColumn<QString>("message");
+    const QString invalid = QStringLiteral("Código de empresa inválido");
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << invalid;
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << invalid;
+    QTest::newRow("huge") << 1e308 << invalid;
+    QTest::newRow("negative") << -1.0 << invalid;
+    QTest::newRow("zero") << 0.0 << invalid;
+    QTest::newRow("fraction") << 1.5 << invalid;
+    QTest::newRow("no such company") << 999.0 << QStringLiteral("A empresa 999 não está cadastrada.");
+}
+
+// The session keeps its company; the map would otherwise print another
+// company's production lines and SIF.
+void TestSessionDatabase::setEmpresaRefusesACodeOfNoCompany()
+{
+    QFETCH(double, company);
+    QFETCH(QString, message);
+    try {
+        Global_Library->SetEmpresa(company);
+        QFAIL("the company was accepted");
+    } catch (const Error &e) {
+        QVERIFY2(e.text().contains(message), qPrintable(e.text()));
+    }
+    QCOMPARE(scalar(QStringLiteral("SELECT karvo.pkg_karvo_get_empresa()")).toDouble(), m_company);
+    QCOMPARE(Global_Library->empresaAtual(), m_company);
 }
 
 void TestSessionDatabase::wrongRolePasswordStopsTheSetup()
@@ -465,7 +499,9 @@ void TestSessionDatabase::logotipoEmpresa()
 {
     QFETCH(double, company);
     QFETCH(QSize, size);
-    Global_Library->SetEmpresa(company);
+    // The host's company as the connection text gives it: SetEmpresa
+    // refuses a company that does not exist.
+    connectMain(QString::number(company));
     const QImage logo = LogotipoEmpresa();
     QCOMPARE(logo.isNull(), !size.isValid());
     if (size.isValid()) {

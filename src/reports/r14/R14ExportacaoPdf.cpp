@@ -45,23 +45,49 @@ bool marcado(const QString &nome, const QString &valor)
     return valor == QStringLiteral("1");
 }
 
-QDate data(const QString &nome, const QString &valor)
+QString textoData(const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+
+// A date the control can show: a date outside its range would be moved
+// into it without a word and the map would print another date.
+void cabeNoControle(const QString &nome, const QString &valor, const QDate &d, const QDateTimeEdit *controle)
+{
+    if (d < controle->minimumDate() || d > controle->maximumDate())
+        valorInvalido(nome, valor,
+                      QStringLiteral("uma data de %1 a %2")
+                          .arg(textoData(controle->minimumDate()), textoData(controle->maximumDate())));
+}
+
+QDate data(const QString &nome, const QString &valor, const QDateTimeEdit *controle)
 {
     const QDate d = QDate::fromString(valor, QStringLiteral("dd/MM/yyyy"));
     if (!d.isValid())
         valorInvalido(nome, valor, QStringLiteral("dd/mm/aaaa"));
+    cabeNoControle(nome, valor, d, controle);
     return d;
 }
 
-QDateTime dataHora(const QString &nome, const QString &valor)
+// A moment for a date-and-time control. The final loading control shows
+// the date only but holds a time (the window starts it at the server's
+// clock); the batch export sets that time as documented.
+QDateTime dataHora(const QString &nome, const QString &valor, const QDateTimeEdit *controle)
 {
     for (const QString &formato : {QStringLiteral("dd/MM/yyyy HH:mm:ss"), QStringLiteral("dd/MM/yyyy HH:mm"),
                                    QStringLiteral("dd/MM/yyyy")}) {
         const QDateTime d = QDateTime::fromString(valor, formato);
-        if (d.isValid())
+        if (d.isValid()) {
+            cabeNoControle(nome, valor, d.date(), controle);
             return d;
+        }
     }
     valorInvalido(nome, valor, QStringLiteral("dd/mm/aaaa hh:mm:ss"));
+}
+
+// A packing list is a positive number, or 0 for none: the window filters
+// only on a positive one, and a negative one would print over the whole map.
+void romaneioValido(const QString &nome, const QString &valor, double numero)
+{
+    if (numero < 0)
+        valorInvalido(nome, valor, QStringLiteral("um número inteiro, 0 ou maior (0 = nenhum)"));
 }
 
 } // namespace
@@ -87,6 +113,7 @@ void aplicaAjuste(Janela &j, const QString &nome, const QString &valor)
     } else if (nome == QStringLiteral("edtHabilitacao")) {
         numero(j.edtHabilitacao, &Janela::edtHabilitacaoExit);
     } else if (nome == QStringLiteral("edRomaneio")) {
+        romaneioValido(nome, valor, inteiro(nome, valor));
         numero(j.edRomaneio, &Janela::edRomaneioExit);
     } else if (nome == QStringLiteral("edtPedido")) {
         numero(j.edtPedido, &Janela::edtPedidoExit);
@@ -94,13 +121,13 @@ void aplicaAjuste(Janela &j, const QString &nome, const QString &valor)
         j.EdtSIF->setText(valor);
         runGuarded([&] { j.NumEditSIFExit(j.EdtSIF); });
     } else if (nome == QStringLiteral("cxDateEditDataAbate")) {
-        j.cxDateEditDataAbate->setDate(data(nome, valor));
+        j.cxDateEditDataAbate->setDate(data(nome, valor, j.cxDateEditDataAbate));
     } else if (nome == QStringLiteral("cxDateEditDataAbateFinal")) {
-        j.cxDateEditDataAbateFinal->setDate(data(nome, valor));
+        j.cxDateEditDataAbateFinal->setDate(data(nome, valor, j.cxDateEditDataAbateFinal));
     } else if (nome == QStringLiteral("cxDtCarregamentoInicial")) {
-        j.cxDtCarregamentoInicial->setDateTime(dataHora(nome, valor));
+        j.cxDtCarregamentoInicial->setDateTime(dataHora(nome, valor, j.cxDtCarregamentoInicial));
     } else if (nome == QStringLiteral("cxDtCarregamentoFinal")) {
-        j.cxDtCarregamentoFinal->setDateTime(dataHora(nome, valor));
+        j.cxDtCarregamentoFinal->setDateTime(dataHora(nome, valor, j.cxDtCarregamentoFinal));
     } else if (nome == QStringLiteral("RdGOrdenacao")) {
         j.setOrdenacao(marcado(nome, valor) ? 1 : 0);
     } else if (nome == QStringLiteral("cbFiltrarDataAbate")) {

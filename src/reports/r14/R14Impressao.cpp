@@ -100,7 +100,7 @@ std::shared_ptr<reporting::Document> R14Impressao::gera()
 }
 
 // The logo is fetched once per window, by its first preview or print; a
-// failed fetch is not retried and never stops the report.
+// failed fetch stops the run with its error and is tried again next run.
 void R14Impressao::ppRelatorioBeforePrint()
 {
     aplicaLogoUmaVez(*m_relatorio, m_logoBuscado, logotipo);

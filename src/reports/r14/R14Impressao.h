@@ -17,7 +17,7 @@
 
 namespace karvo::reporting {
 class Report;
-struct Document;
+class Document;
 } // namespace karvo::reporting
 
 namespace karvo::r14 {

@@ -286,12 +286,11 @@ void aplicaLogoUmaVez(Report &report, bool &fetched, const std::function<QImage(
     Item &image = report.item(QStringLiteral("ppImage1"));
     if (!image.visible || fetched)
         return;
+    // A company without a logo gives an empty picture and the map prints
+    // without it; an error of the fetch goes on to the run and is shown,
+    // and the next run fetches again.
+    image.image = fetchLogo();
     fetched = true;
-    try {
-        image.image = fetchLogo();
-    } catch (...) {
-        // A missing or unreadable logo leaves the frame empty; the map prints anyway.
-    }
 }
 
 void aplicaObservacao(Report &report, const QString &observacao)

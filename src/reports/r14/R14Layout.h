@@ -68,8 +68,9 @@ struct LinhasDatas {
 void aplicaLinhasDatas(reporting::Report &report, const LinhasDatas &lines);
 
 // The company logo, fetched at most once per report window: `fetched` is the
-// window's flag, set before the fetch so that a failed fetch is not retried.
-// Errors of the fetch are swallowed and leave the image as it was.
+// window's flag, set once a fetch succeeded (an empty picture included: the
+// company has no logo). An error of the fetch leaves the image as it was
+// and reaches the caller; the next run fetches again.
 void aplicaLogoUmaVez(reporting::Report &report, bool &fetched, const std::function<QImage()> &fetchLogo);
 
 // Version 8: the observation box prints when the text holds more than blanks

@@ -1,0 +1,1 @@
+SELECT COUNT(*) FROM karvo_fis.empresa WHERE codigo_empresa = CAST(:empresa AS numeric)
