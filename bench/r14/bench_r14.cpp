@@ -66,8 +66,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -589,9 +589,10 @@ int repete(const QString &de, const QString &ate, int vezes)
 
 int uso()
 {
-    std::fprintf(stderr, "usage: karvo_bench_r14 export FROM TO PDF | explain FROM TO [--full] [--legend] | server FROM TO"
-                         " | preview FROM TO"
-                         " | xlsx FROM TO FILE | print FROM TO PRINTER | search FROM TO WORD | runs FROM TO N\n");
+    std::fprintf(stderr,
+                 "usage: karvo_bench_r14 export FROM TO PDF | explain FROM TO [--full] [--legend] | server FROM TO"
+                 " | preview FROM TO"
+                 " | xlsx FROM TO FILE | print FROM TO PRINTER | search FROM TO WORD | runs FROM TO N\n");
     return 2;
 }
 

@@ -24,8 +24,7 @@ bool printsAField(const Item &item)
     return item.kind() == ItemKind::DataText || (item.kind() == ItemKind::Memo && !item.field.isEmpty());
 }
 
-void bindItems(const std::vector<std::unique_ptr<Item>> &items, const QHash<QString, int> &fields,
-               ItemColumns &out)
+void bindItems(const std::vector<std::unique_ptr<Item>> &items, const QHash<QString, int> &fields, ItemColumns &out)
 {
     for (const auto &item : items) {
         if (printsAField(*item))

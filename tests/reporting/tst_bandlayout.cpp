@@ -124,22 +124,24 @@ void TestBandLayout::fieldItemsAreBoundToTheirColumns_data()
     QTest::addColumn<QByteArray>("item");
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("column"); // -2: not bound
-    QTest::newRow("data text") << QByteArray(R"({"type": "dataText", "name": "i", "width": 9, "height": 4, "field": "T"})")
+    QTest::newRow("data text") << QByteArray(
+                                      R"({"type": "dataText", "name": "i", "width": 9, "height": 4, "field": "T"})")
                                << "i" << 1;
     QTest::newRow("field named in another case")
         << QByteArray(R"({"type": "dataText", "name": "i", "width": 9, "height": 4, "field": "k"})") << "i" << 0;
-    QTest::newRow("missing field") << QByteArray(R"({"type": "dataText", "name": "i", "width": 9, "height": 4, "field": "NOPE"})")
-                                   << "i" << -1;
-    QTest::newRow("memo over a field")
-        << QByteArray(R"({"type": "memo", "name": "i", "width": 9, "height": 4, "field": "T"})") << "i" << 1;
+    QTest::newRow("missing field")
+        << QByteArray(R"({"type": "dataText", "name": "i", "width": 9, "height": 4, "field": "NOPE"})") << "i" << -1;
+    QTest::newRow("memo over a field") << QByteArray(
+                                              R"({"type": "memo", "name": "i", "width": 9, "height": 4, "field": "T"})")
+                                       << "i" << 1;
     QTest::newRow("memo of its own text")
         << QByteArray(R"({"type": "memo", "name": "i", "width": 9, "height": 4, "text": "x"})") << "i" << -2;
     QTest::newRow("calculation keeps its own column")
         << QByteArray(R"({"type": "calc", "name": "i", "width": 9, "height": 4, "field": "K"})") << "i" << -2;
-    QTest::newRow("inside a region")
-        << QByteArray(R"({"type": "region", "name": "r", "width": 20, "height": 5, "items": [
+    QTest::newRow("inside a region") << QByteArray(
+                                            R"({"type": "region", "name": "r", "width": 20, "height": 5, "items": [
                {"type": "dataText", "name": "i", "width": 9, "height": 4, "field": "t"}]})")
-        << "i" << 1;
+                                     << "i" << 1;
 }
 
 void TestBandLayout::fieldItemsAreBoundToTheirColumns()
