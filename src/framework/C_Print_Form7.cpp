@@ -205,23 +205,14 @@ RowSet TCF_Print_Form7::AbreConsulta(const Query &query, QWidget *janela)
     if (g_consultasNaSessao)
         return Query(query).open();
     BackgroundQuery consulta(query);
+    QEventLoop espera;
+    QObject::connect(&consulta, &BackgroundQuery::finished, &espera, &QEventLoop::quit);
+    std::unique_ptr<QProgressDialog> progresso;
+    if (janela && janela->isVisible())
+        progresso = janelaDeProgresso(janela, consulta);
     consulta.start();
-    return AguardaConsulta(consulta, janela);
-}
-
-RowSet TCF_Print_Form7::AguardaConsulta(BackgroundQuery &consulta, QWidget *janela)
-{
-    // The query's end reaches this thread as an event: one that came while
-    // no one waited (isFinished) needs no loop.
-    if (!consulta.isFinished()) {
-        QEventLoop espera;
-        QObject::connect(&consulta, &BackgroundQuery::finished, &espera, &QEventLoop::quit);
-        std::unique_ptr<QProgressDialog> progresso;
-        if (janela && janela->isVisible())
-            progresso = janelaDeProgresso(janela, consulta);
-        if (!consulta.isFinished())
-            espera.exec();
-    }
+    espera.exec();
+    progresso.reset();
     try {
         return consulta.takeResult();
     } catch (const QueryCancelled &cancelada) {

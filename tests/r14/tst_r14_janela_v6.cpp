@@ -101,8 +101,6 @@ private slots:
     void orderSearchListsThePackingListsOrders();
 
     void legendOpensWhenTheSummaryPrints();
-    void legendQueryStartsWithTheMainQuery_data();
-    void legendQueryStartsWithTheMainQuery();
     void printedTotalsMatchTheDatabase();
     void printedHeaderShowsTheFilters();
 
@@ -709,43 +707,6 @@ void TestR14JanelaV6::legendOpensWhenTheSummaryPrints()
     r.fireBeforePrint(r.band(QStringLiteral("ppSummaryBand1")));
     QCOMPARE(imp.legendasAbertas(), 2);
     QVERIFY(!legenda.visible);
-}
-
-// The run starts the legend's statement beside the main one; the summary
-// takes its rows once, and a later printing queries again.
-void TestR14JanelaV6::legendQueryStartsWithTheMainQuery_data()
-{
-    QTest::addColumn<QStringList>("ajustes");
-    QTest::addColumn<bool>("antecipada");
-    QTest::newRow("legend printed") << QStringList{} << true;
-    QTest::newRow("legend switched off") << QStringList{"CkB_ExibirLegenda=0"} << false;
-}
-
-void TestR14JanelaV6::legendQueryStartsWithTheMainQuery()
-{
-    QFETCH(QStringList, ajustes);
-    QFETCH(bool, antecipada);
-    auto j = novaJanela<Janela>(semDatas + ajustes);
-    j->B_Visualiza->click();
-    r14::R14Impressao &imp = j->impressao();
-    reporting::Report &r = imp.ppRelatorio();
-    QCOMPARE(imp.legendaAntecipada(), antecipada);
-    QCOMPARE(imp.legendasAbertas(), 0);
-    r.fireBeforePrint(r.band(QStringLiteral("ppSummaryBand1")));
-    QVERIFY(!imp.legendaAntecipada());
-    if (!antecipada)
-        return;
-    QCOMPARE(imp.legendasAbertas(), 1);
-    const int linhas = imp.cdsLegenda.rowCount();
-    QVERIFY(linhas > 0);
-    r.fireBeforePrint(r.band(QStringLiteral("ppSummaryBand1")));
-    QCOMPARE(imp.legendasAbertas(), 2);
-    QCOMPARE(imp.cdsLegenda.rowCount(), linhas);
-    // A new run drops what the last one started and starts again.
-    j->B_Visualiza->click();
-    QVERIFY(imp.legendaAntecipada());
-    imp.fecha();
-    QVERIFY(!imp.legendaAntecipada());
 }
 
 void TestR14JanelaV6::printedTotalsMatchTheDatabase()

@@ -3,7 +3,6 @@
 #include "framework/C_Print_Form7.h"
 #include "reporting/Generator.h"
 #include "reporting/ReportModel.h"
-#include "session/BackgroundQuery.h"
 #include "session/Routines.h"
 
 #include <chrono>
@@ -70,7 +69,6 @@ void R14Impressao::conectaEventos()
 
 void R14Impressao::fecha()
 {
-    m_legendaAntecipada.reset();
     m_fonteRelatorio.setRows(nullptr);
     m_fonteLegenda.setRows(nullptr);
     cds_Relatorio = RowSet();
@@ -82,39 +80,11 @@ void R14Impressao::fecha()
 bool R14Impressao::abreRelatorio()
 {
     fecha();
-    if (exibirLegenda)
-        antecipaLegenda();
-    try {
-        medeFase(Fase::Consulta, [this] {
-            cds_Relatorio = TCF_Print_Form7::AbreConsulta(Q_Relatorio, TCF_Print_Form7::janelaDaConsulta());
-        });
-    } catch (...) {
-        m_legendaAntecipada.reset();
-        throw;
-    }
+    medeFase(Fase::Consulta, [this] {
+        cds_Relatorio = TCF_Print_Form7::AbreConsulta(Q_Relatorio, TCF_Print_Form7::janelaDaConsulta());
+    });
     m_fonteRelatorio.setRows(&cds_Relatorio);
-    if (cds_Relatorio.isEmpty())
-        m_legendaAntecipada.reset();
     return !cds_Relatorio.isEmpty();
-}
-
-// The legend needs nothing of the main query's rows: its statement runs
-// while the main one runs, on a worker connection even in the batch export
-// (whose main query keeps the session's connection).
-void R14Impressao::antecipaLegenda()
-{
-    Q_Legenda.setFloat(QStringLiteral("ID_LINHA_PRODUCAO"), linha.toDouble());
-    m_legendaAntecipada = std::make_unique<BackgroundQuery>(Q_Legenda);
-    m_legendaAntecipada->start();
-}
-
-// The rows of the query the run started (its errors and cancel as
-// AbreConsulta's), once; the query again for a later printing.
-RowSet R14Impressao::abreLegenda()
-{
-    if (const std::unique_ptr<BackgroundQuery> antecipada = std::move(m_legendaAntecipada))
-        return TCF_Print_Form7::AguardaConsulta(*antecipada, TCF_Print_Form7::janelaDaConsulta());
-    return TCF_Print_Form7::AbreConsulta(Q_Legenda, TCF_Print_Form7::janelaDaConsulta());
 }
 
 void R14Impressao::preparaDatas(const R14Filtros &f)
@@ -155,7 +125,9 @@ void R14Impressao::ppSummaryBand1BeforePrint()
     m_fonteLegenda.setRows(nullptr);
     cdsLegenda = RowSet();
     Q_Legenda.setFloat(QStringLiteral("ID_LINHA_PRODUCAO"), linha.toDouble());
-    medeFase(Fase::Legenda, [this] { cdsLegenda = abreLegenda(); });
+    medeFase(Fase::Legenda, [this] {
+        cdsLegenda = TCF_Print_Form7::AbreConsulta(Q_Legenda, TCF_Print_Form7::janelaDaConsulta());
+    });
     ++m_legendasAbertas;
     m_fonteLegenda.setRows(&cdsLegenda);
     legenda.visible = !cdsLegenda.isEmpty();

@@ -15,10 +15,6 @@
 #include <functional>
 #include <memory>
 
-namespace karvo {
-class BackgroundQuery;
-}
-
 namespace karvo::reporting {
 class Report;
 struct Document;
@@ -63,19 +59,12 @@ public:
     bool exibirLegenda = true;
     QVariant linha; // key value of the production-line selector
 
-    // Closes both results (the run's reset) and stops a legend query still
-    // running.
+    // Closes both results (the run's reset).
     void fecha();
     // Runs Q_Relatorio (on a worker connection, cancellable, see
     // TCF_Print_Form7::AbreConsulta) and gives its rows to the report;
-    // true when it returned rows. When the legend prints (exibirLegenda,
-    // linha set before), Q_Legenda starts at the same time on a connection
-    // of its own, the batch export's too; the summary then waits for its
-    // rows. It is stopped when Q_Relatorio fails or returns nothing.
+    // true when it returned rows.
     bool abreRelatorio();
-    // Whether the run started the legend query and the summary has not yet
-    // taken its rows (tests).
-    bool legendaAntecipada() const { return m_legendaAntecipada != nullptr; }
     // The header's date lines and the visibility of their regions.
     void preparaDatas(const R14Filtros &f);
 
@@ -98,14 +87,10 @@ private:
     void ppHeaderBand1BeforePrint();
     void ppSummaryBand1BeforePrint();
     void conectaEventos();
-    void antecipaLegenda();
-    RowSet abreLegenda();
 
     std::unique_ptr<reporting::Report> m_relatorio;
     RowSetSource m_fonteRelatorio;
     RowSetSource m_fonteLegenda;
-    // The legend query the run started, until the summary takes its rows.
-    std::unique_ptr<BackgroundQuery> m_legendaAntecipada;
     bool m_logoBuscado = false;
     int m_legendasAbertas = 0;
 };

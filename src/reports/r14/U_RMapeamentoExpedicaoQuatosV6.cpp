@@ -484,14 +484,14 @@ void TF_RMapeamentoExpedicaoQuatosV6::B_VisualizaClick(QObject *Sender)
     ajustaConsultaRelatorio(imp.Q_Relatorio);
     imp.preparaDatas(f);
     r14::montaLegenda(imp.Q_Legenda, SQL_QLegenda, f, referencia_rastreabilidade);
-    imp.exibirLegenda = f.exibirLegenda;
-    imp.linha = f.linha;
     if (!imp.abreRelatorio()) {
         MessageService::information(QStringLiteral("Não foi encontrado dados para a impressão do relatório!"));
         abortSilently();
     }
     ImprimiDataEmissao = r14::imprimeDataEmissao(f.codigoEmpresaLinha);
     imp.cabecalho = r14::filtrosCabecalho(f, ImprimiDataEmissao);
+    imp.exibirLegenda = f.exibirLegenda;
+    imp.linha = f.linha;
     m_filtrosDaExecucao = f;
     if (Sender == B_Visualiza)
         visualiza();
