@@ -6,6 +6,10 @@
 //                                         EXPLAIN (ANALYZE, BUFFERS) of
 //                                         Q_Relatorio (Q_Legenda) as the run
 //                                         builds it
+//   karvo_bench_r14 server FROM TO        the server's own time (planning and
+//                                         execution, EXPLAIN ANALYZE) of
+//                                         Q_Relatorio and Q_Legenda, and the
+//                                         slower of the two
 //   karvo_bench_r14 preview FROM TO       the report in the preview window:
 //                                         time to the first page, memory
 //                                         while paging to the last
@@ -60,9 +64,10 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -246,7 +251,9 @@ bool linhaRelevante(const QString &linha, bool primeira)
     return false;
 }
 
-int explica(const QString &de, const QString &ate, bool completo, bool legenda)
+// The lines of EXPLAIN (ANALYZE, BUFFERS) of Q_Relatorio (Q_Legenda) as the
+// run builds it for a window filtered from `de` to `ate`.
+QStringList planoAnalisado(const QString &de, const QString &ate, bool legenda)
 {
     const auto janela = janelaFiltrada(de, ate);
     const r14::R14Filtros f = janela->filtros();
@@ -285,15 +292,51 @@ int explica(const QString &de, const QString &ate, bool completo, bool legenda)
     QSqlQuery sql(conexao);
     executa(sql, QStringLiteral("PREPARE karvo_bench_plano AS ") + texto);
     executa(sql, QStringLiteral("EXPLAIN (ANALYZE, BUFFERS) EXECUTE karvo_bench_plano(%1)").arg(valores.join(QStringLiteral(", "))));
+    QStringList linhas;
+    while (sql.next())
+        linhas << sql.value(0).toString();
+    executa(sql, QStringLiteral("DEALLOCATE karvo_bench_plano"));
+    return linhas;
+}
+
+int explica(const QString &de, const QString &ate, bool completo, bool legenda)
+{
     static const QRegularExpression custo(QStringLiteral("\\(cost=[^)]*\\) "));
     bool primeira = true;
-    while (sql.next()) {
-        QString linha = sql.value(0).toString();
+    for (QString linha : planoAnalisado(de, ate, legenda)) {
         if (completo || linhaRelevante(linha, primeira))
             std::printf("%s\n", qPrintable(linha.remove(custo)));
         primeira = false;
     }
-    executa(sql, QStringLiteral("DEALLOCATE karvo_bench_plano"));
+    return 0;
+}
+
+// The server's own time of a plan, in seconds: its planning plus its
+// execution, as EXPLAIN ANALYZE reports them (in milliseconds).
+double tempoServidor(const QStringList &plano)
+{
+    static const QRegularExpression tempo(QStringLiteral("^\\s*(Planning|Execution) Time: ([0-9.]+) ms"));
+    double ms = 0;
+    int achados = 0;
+    for (const QString &linha : plano) {
+        const QRegularExpressionMatch m = tempo.match(linha);
+        if (m.hasMatch()) {
+            ms += m.captured(2).toDouble();
+            ++achados;
+        }
+    }
+    if (achados != 2)
+        throw std::runtime_error("the plan gives no planning and execution times");
+    return ms / 1000.0;
+}
+
+// The server's time of the main and the legend statements, and the slower
+// of the two: what a run of the map cannot go below while both run at once.
+int tempoDoServidor(const QString &de, const QString &ate)
+{
+    const double principal = tempoServidor(planoAnalisado(de, ate, false));
+    const double legenda = tempoServidor(planoAnalisado(de, ate, true));
+    std::printf("server main %.3f s, legend %.3f s, slower %.3f s\n", principal, legenda, std::max(principal, legenda));
     return 0;
 }
 
@@ -546,8 +589,10 @@ int repete(const QString &de, const QString &ate, int vezes)
 
 int uso()
 {
-    std::fprintf(stderr, "usage: karvo_bench_r14 export FROM TO PDF | explain FROM TO [--full] [--legend] | preview FROM TO"
-                         " | xlsx FROM TO FILE | print FROM TO PRINTER | search FROM TO WORD | runs FROM TO N\n");
+    std::fprintf(stderr,
+                 "usage: karvo_bench_r14 export FROM TO PDF | explain FROM TO [--full] [--legend] | server FROM TO"
+                 " | preview FROM TO"
+                 " | xlsx FROM TO FILE | print FROM TO PRINTER | search FROM TO WORD | runs FROM TO N\n");
     return 2;
 }
 
@@ -567,6 +612,8 @@ int main(int argc, char **argv)
         else if (args.at(0) == QStringLiteral("explain"))
             resultado = explica(args.at(1), args.at(2), args.contains(QStringLiteral("--full")),
                                 args.contains(QStringLiteral("--legend")));
+        else if (args.at(0) == QStringLiteral("server") && args.size() == 3)
+            resultado = tempoDoServidor(args.at(1), args.at(2));
         else if (args.at(0) == QStringLiteral("preview") && args.size() == 3)
             resultado = previsualiza(args.at(1), args.at(2));
         else if (args.at(0) == QStringLiteral("runs") && args.size() == 4 && args.at(3).toInt() > 0)

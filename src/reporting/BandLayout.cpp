@@ -12,7 +12,48 @@ constexpr double kEpsilon = 1e-4; // points
 
 QRgb rgbaOrNone(const QColor &c) { return c.isValid() ? c.rgba() : 0; }
 
+// Field names match whatever their case; layouts usually write them as the columns are named.
+int fieldColumn(const Item &item, const QHash<QString, int> &fields)
+{
+    const int col = fields.value(item.field, -1);
+    return col >= 0 ? col : fields.value(item.field.toUpper(), -1);
+}
+
+bool printsAField(const Item &item)
+{
+    return item.kind() == ItemKind::DataText || (item.kind() == ItemKind::Memo && !item.field.isEmpty());
+}
+
+void bindItems(const std::vector<std::unique_ptr<Item>> &items, const QHash<QString, int> &fields, ItemColumns &out)
+{
+    for (const auto &item : items) {
+        if (printsAField(*item))
+            out.insert(item.get(), fieldColumn(*item, fields));
+        bindItems(item->children, fields, out);
+    }
+}
+
+// The column bound to the item when the walk started; looked up by name
+// for an item that was not bound (no walk, or an item added since).
+int boundColumn(const Item &item, const BandValues &values)
+{
+    if (values.columns) {
+        const auto it = values.columns->constFind(&item);
+        if (it != values.columns->constEnd())
+            return it.value();
+    }
+    return fieldColumn(item, values.fields);
+}
+
 } // namespace
+
+ItemColumns bindItemColumns(const Report &report, const QHash<QString, int> &fields)
+{
+    ItemColumns columns;
+    for (const Band *band : report.allBands())
+        bindItems(band->items, fields, columns);
+    return columns;
+}
 
 // An item measured for one printing: its height and text, a memo's lines, a
 // region's children.
@@ -36,10 +77,7 @@ QString BandLayout::itemText(const Item &item, const BandValues &values, bool &i
             return item.text;
         [[fallthrough]]; // a memo over a field prints the row's text
     case ItemKind::DataText: {
-        // Field names match whatever their case; layouts usually write them as the columns are named.
-        int col = values.fields.value(item.field, -1);
-        if (col < 0)
-            col = values.fields.value(item.field.toUpper(), -1);
+        const int col = boundColumn(item, values);
         const QVariant v = (values.row && col >= 0) ? (*values.row)[std::size_t(col)] : QVariant();
         return formatValue(v, item.displayFormat, values.owner.locale, item.blankWhenZero);
     }

@@ -11,16 +11,26 @@
 
 namespace karvo::reporting {
 
+// The row source's column of each field item (data text, memo over a field)
+// of a report's bands, bound once per run; -1 when the source has no such
+// column.
+using ItemColumns = QHash<const Item *, int>;
+
 // What a band's items print from: the report that owns the band (its
 // locale, and whether its rows are the main report's), the current row, the
-// row source's column numbers by upper-case name and the running
-// calculations.
+// row source's column numbers by upper-case name, the running calculations
+// and, when bound, the column of each field item.
 struct BandValues {
     Report &owner;
     const RowPtr &row;
     const QHash<QString, int> &fields;
     const QHash<const Item *, double> &calcs;
+    const ItemColumns *columns = nullptr;
 };
+
+// Binds the field items of `report`'s bands (regions' children included) to
+// the columns of `fields` (upper-case names), as itemText would find them.
+ItemColumns bindItemColumns(const Report &report, const QHash<QString, int> &fields);
 
 // Lays out one printing of a band: measures its items (memos wrap, stretching
 // items and regions grow with their content) and produces the band's display

@@ -47,7 +47,10 @@ public:
 
 private:
     // Page header and footer print the main report's fields, and no calculations.
-    BandValues pageBandValues(const RowPtr &row) const { return BandValues{root, row, walker.fields(), noCalcs_}; }
+    BandValues pageBandValues(const RowPtr &row) const
+    {
+        return BandValues{root, row, walker.fields(), noCalcs_, &walker.columns()};
+    }
     float left() const { return float(mmToPt(root.page.marginLeft)); }
 
     DisplayList page_;

@@ -13,6 +13,10 @@
 #include <limits>
 #include <string>
 
+#ifdef KARVO_HAVE_ZLIB
+#include <zlib.h>
+#endif
+
 namespace karvo::reporting {
 
 namespace {
@@ -244,23 +248,78 @@ QByteArray sfntFromTables(const QRawFont &raw)
     return out + body;
 }
 
-// A zlib stream as FlateDecode reads it: qCompress's output less the
-// four-byte length it puts in front, kept without copying.
+// A zlib stream as FlateDecode reads it, kept without copying: the bytes of
+// `compressed` from `start` (qCompress puts a four-byte length in front).
 class Deflated {
 public:
-    explicit Deflated(QByteArray compressed) : compressed_(std::move(compressed)) {}
-    QByteArrayView bytes() const { return QByteArrayView(compressed_).sliced(std::min<qsizetype>(4, compressed_.size())); }
+    explicit Deflated(QByteArray compressed, qsizetype start = 0) : compressed_(std::move(compressed)), start_(start) {}
+    QByteArrayView bytes() const
+    {
+        return QByteArrayView(compressed_).sliced(std::min<qsizetype>(start_, compressed_.size()));
+    }
 
 private:
     QByteArray compressed_;
+    qsizetype start_;
 };
 
-Deflated deflated(const std::string &data)
+// Compresses the streams of one file. With zlib at hand, one deflate state
+// serves every stream: setting up and freeing zlib's state (some 270 KB)
+// for each page cost more than compressing the page, the allocator giving
+// the memory back and faulting it in again each time. The bytes are those
+// qCompress writes at the same level.
+class Deflater {
+public:
+    Deflater();
+    ~Deflater();
+    Deflater(const Deflater &) = delete;
+    Deflater &operator=(const Deflater &) = delete;
+
+    Deflated operator()(const std::string &data) { return deflate(data.data(), qsizetype(data.size())); }
+    Deflated operator()(const QByteArray &data) { return deflate(data.constData(), data.size()); }
+
+private:
+    Deflated deflate(const char *data, qsizetype size);
+#ifdef KARVO_HAVE_ZLIB
+    z_stream stream_{};
+    bool ready_ = false;
+#endif
+};
+
+#ifdef KARVO_HAVE_ZLIB
+Deflater::Deflater() { ready_ = deflateInit(&stream_, kCompression) == Z_OK; }
+
+Deflater::~Deflater()
 {
-    return Deflated(qCompress(reinterpret_cast<const uchar *>(data.data()), qsizetype(data.size()), kCompression));
+    if (ready_)
+        deflateEnd(&stream_);
 }
 
-Deflated deflated(const QByteArray &data) { return Deflated(qCompress(data, kCompression)); }
+Deflated Deflater::deflate(const char *data, qsizetype size)
+{
+    if (ready_ && size >= 0 && quint64(size) <= std::numeric_limits<uInt>::max() / 2 &&
+        deflateReset(&stream_) == Z_OK) {
+        QByteArray out(qsizetype(deflateBound(&stream_, uLong(size))), Qt::Uninitialized);
+        stream_.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
+        stream_.avail_in = uInt(size);
+        stream_.next_out = reinterpret_cast<Bytef *>(out.data());
+        stream_.avail_out = uInt(out.size());
+        if (::deflate(&stream_, Z_FINISH) == Z_STREAM_END) {
+            out.truncate(qsizetype(stream_.total_out));
+            return Deflated(std::move(out));
+        }
+    }
+    return Deflated(qCompress(reinterpret_cast<const uchar *>(data), size, kCompression), 4);
+}
+#else
+Deflater::Deflater() = default;
+Deflater::~Deflater() = default;
+
+Deflated Deflater::deflate(const char *data, qsizetype size)
+{
+    return Deflated(qCompress(reinterpret_cast<const uchar *>(data), size, kCompression), 4);
+}
+#endif
 
 std::string pdfName(const QString &s)
 {
@@ -324,6 +383,7 @@ private:
     std::vector<std::vector<const BoxOp *>> byStyle_;   // reused from page to page
     SegmentJoiner across_, down_;
     Buffer content_;                                    // a page's content stream, reused
+    Deflater deflate_;                                  // every stream of the file
     int resources_ = 0;
 };
 
@@ -509,7 +569,7 @@ void Writer::page(int index)
     texts(c, p, index);
 
     const int contents = newObject();
-    stream(contents, "/Filter /FlateDecode", deflated(c.data));
+    stream(contents, "/Filter /FlateDecode", deflate_(c.data));
     const int pageObject = newObject();
     Buffer b;
     beginObject(pageObject, b);
@@ -538,7 +598,7 @@ void Writer::images()
         stream(id,
                "/Type /XObject /Subtype /Image /Width " + std::to_string(rgb.width()) + " /Height " +
                    std::to_string(rgb.height()) + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode",
-               deflated(data));
+               deflate_(data));
         imageObjects_.push_back(id);
     }
 }
@@ -557,7 +617,7 @@ void Writer::fonts()
             name += std::string("-") + (face.spec.bold ? "Bold" : "") + (face.spec.italic ? "Italic" : "");
 
         const int file = newObject();
-        stream(file, "/Filter /FlateDecode", deflated(sfntFromTables(raw)));
+        stream(file, "/Filter /FlateDecode", deflate_(sfntFromTables(raw)));
 
         const int descriptor = newObject();
         Buffer b;
@@ -605,7 +665,7 @@ void Writer::fonts()
         }
         cmap << "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
         const int toUnicode = newObject();
-        stream(toUnicode, "/Filter /FlateDecode", deflated(cmap.data));
+        stream(toUnicode, "/Filter /FlateDecode", deflate_(cmap.data));
 
         face.object = newObject();
         beginObject(face.object, b);

@@ -45,6 +45,7 @@ void ReportWalker::start()
     const QStringList cols = rows_->columns();
     for (int i = 0; i < cols.size(); ++i)
         fields_.insert(cols[i].toUpper(), i);
+    columns_ = bindItemColumns(report_, fields_);
     for (const auto &g : report_.groups) {
         const int col = fields_.value(g->field.toUpper(), -1);
         if (col < 0)

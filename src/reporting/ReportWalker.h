@@ -34,6 +34,8 @@ public:
     int rowsRead() const { return rowsRead_; }
     // Column numbers of the row source by upper-case name.
     const QHash<QString, int> &fields() const { return fields_; }
+    // The column of each field item of the report's bands, bound when the walk starts.
+    const ItemColumns &columns() const { return columns_; }
 
 private:
     enum class State { NotStarted, Rows, Done };
@@ -54,7 +56,7 @@ private:
     void emitBand(Band *band, const RowPtr &row, Frame::Role role = Frame::Other, int group = -1,
                   ContextPtr context = {});
     void sendFrame(const std::shared_ptr<Frame> &frame);
-    BandValues values(const RowPtr &row) const { return BandValues{report_, row, fields_, calcs_}; }
+    BandValues values(const RowPtr &row) const { return BandValues{report_, row, fields_, calcs_, &columns_}; }
     ContextPtr contextUpTo(int level) const;
 
     BandLayout &layout_;
@@ -67,6 +69,7 @@ private:
     bool hasRow_ = false;
     RowPtr prev_, cur_;
     QHash<QString, int> fields_;
+    ItemColumns columns_;
     std::vector<int> groupColumns_;
     std::vector<FramePtr> openHeaders_;
     ContextPtr context_;

@@ -10,6 +10,7 @@ void applyModuleLocale(const QString &name)
     if (locale == QLocale::c() && name.compare(QLatin1String("C"), Qt::CaseInsensitive) != 0)
         locale = QLocale(QLocale::Portuguese, QLocale::Brazil);
     QLocale::setDefault(locale);
+    keepLocalTimeZoneLoaded();
 }
 
 } // namespace karvo

@@ -5,6 +5,7 @@
 // Everyone, Users, Authenticated Users, another account or group. A file
 // without an access list (no security on the volume) is open to everyone.
 #include "session/AccessList_windows.h"
+#include "session/ModuleLocale.h"
 #include "session/Settings.h"
 
 #include <QDir>
@@ -108,5 +109,9 @@ bool descriptorReadableByOthers(const QString &sddl)
     ::GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
     return grantsReadToOthers(present ? dacl : nullptr, owner);
 }
+
+// The C run time reads its zone from the system, not from a file it checks
+// at each conversion: nothing to keep.
+void keepLocalTimeZoneLoaded() {}
 
 } // namespace karvo

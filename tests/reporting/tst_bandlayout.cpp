@@ -30,11 +30,13 @@ struct Printing {
     QHash<QString, int> fields{{QStringLiteral("K"), 0}, {QStringLiteral("T"), 1}};
 
     explicit Printing(const QByteArray &detail) : report(reportWithDetail(detail)) {}
-    std::shared_ptr<Frame> print(const QHash<const Item *, double> &calcs = kNoCalcs)
+    // `columns`: the field items bound to their columns, as a walk binds them.
+    std::shared_ptr<Frame> print(const QHash<const Item *, double> &calcs = kNoCalcs,
+                                 const ItemColumns *columns = nullptr)
     {
         BandLayout layout(*report, doc);
         layout.printTime = QDateTime(QDate(2026, 3, 4), QTime(5, 6));
-        return layout.print(*report->detail, BandValues{*report, row, fields, calcs});
+        return layout.print(*report->detail, BandValues{*report, row, fields, calcs, columns});
     }
     QStringList texts(const Frame &f) const
     {
@@ -58,6 +60,8 @@ class TestBandLayout : public QObject {
 private slots:
     void itemTexts_data();
     void itemTexts();
+    void fieldItemsAreBoundToTheirColumns_data();
+    void fieldItemsAreBoundToTheirColumns();
     void memoAndBandHeights_data();
     void memoAndBandHeights();
     void regionGrowsWithItsMemoAndItsBoxFollows();
@@ -106,6 +110,48 @@ void TestBandLayout::itemTexts()
     const auto frame = p.print(calcs);
     QVERIFY(frame);
     QCOMPARE(p.texts(*frame), texts);
+    // The same texts from the columns bound once for the run.
+    const ItemColumns columns = bindItemColumns(*p.report, p.fields);
+    const auto bound = p.print(calcs, &columns);
+    QVERIFY(bound);
+    QCOMPARE(p.texts(*bound), texts);
+}
+
+// Which items a run binds to which column: those that print a field, in any
+// band, inside regions too, whatever the case of the field's name.
+void TestBandLayout::fieldItemsAreBoundToTheirColumns_data()
+{
+    QTest::addColumn<QByteArray>("item");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("column"); // -2: not bound
+    QTest::newRow("data text") << QByteArray(
+                                      R"({"type": "dataText", "name": "i", "width": 9, "height": 4, "field": "T"})")
+                               << "i" << 1;
+    QTest::newRow("field named in another case")
+        << QByteArray(R"({"type": "dataText", "name": "i", "width": 9, "height": 4, "field": "k"})") << "i" << 0;
+    QTest::newRow("missing field")
+        << QByteArray(R"({"type": "dataText", "name": "i", "width": 9, "height": 4, "field": "NOPE"})") << "i" << -1;
+    QTest::newRow("memo over a field") << QByteArray(
+                                              R"({"type": "memo", "name": "i", "width": 9, "height": 4, "field": "T"})")
+                                       << "i" << 1;
+    QTest::newRow("memo of its own text")
+        << QByteArray(R"({"type": "memo", "name": "i", "width": 9, "height": 4, "text": "x"})") << "i" << -2;
+    QTest::newRow("calculation keeps its own column")
+        << QByteArray(R"({"type": "calc", "name": "i", "width": 9, "height": 4, "field": "K"})") << "i" << -2;
+    QTest::newRow("inside a region") << QByteArray(
+                                            R"({"type": "region", "name": "r", "width": 20, "height": 5, "items": [
+               {"type": "dataText", "name": "i", "width": 9, "height": 4, "field": "t"}]})")
+                                     << "i" << 1;
+}
+
+void TestBandLayout::fieldItemsAreBoundToTheirColumns()
+{
+    QFETCH(QByteArray, item);
+    QFETCH(QString, name);
+    QFETCH(int, column);
+    Printing p(R"({"name": "detail", "height": 5, "items": [)" + item + "]}");
+    const ItemColumns columns = bindItemColumns(*p.report, p.fields);
+    QCOMPARE(columns.value(&p.report->item(name), -2), column);
 }
 
 // A 4 mm memo over three lines of text, with a cell box that follows the band's height.
