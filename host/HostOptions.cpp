@@ -202,6 +202,7 @@ bool argumentsRepresentable(int argc, char **argv, QString &error)
     // Qt takes the arguments from the wide command line there.
     Q_UNUSED(argc)
     Q_UNUSED(argv)
+    Q_UNUSED(error)
 #else
     for (int i = 1; i < argc; ++i) {
         const QByteArray bytes(argv[i]);
