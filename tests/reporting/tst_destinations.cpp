@@ -326,13 +326,20 @@ void TestDestinations::workbookIsWholeWhenTheTemporaryFolderIsFull()
 {
     QTemporaryDir dir(outsideTemporaryFolder());
     QVERIFY(dir.isValid());
+    // The build folder may itself be under /tmp (a clone there): the export
+    // reaches the destination through a bind mount outside /tmp.
+    QTemporaryDir reach(QStringLiteral("/var/tmp/karvo-destino-XXXXXX"));
+    QVERIFY(reach.isValid());
     const QString path = dir.filePath(QStringLiteral("mapa.xlsx"));
     bool unavailable = false;
     const QString fault = inPrivateMounts(
         [&]() -> QString {
+            if (::mount(QFile::encodeName(dir.path()).constData(), QFile::encodeName(reach.path()).constData(),
+                        nullptr, MS_BIND, nullptr) != 0)
+                return QStringLiteral("bind mount of the destination folder failed");
             if (!mountSmallTmpfs(QStringLiteral("/tmp")))
                 return QStringLiteral("mount of /tmp failed");
-            const ExportResult r = exportTo(Format::Xlsx, path, 3000);
+            const ExportResult r = exportTo(Format::Xlsx, reach.filePath(QStringLiteral("mapa.xlsx")), 3000);
             return r.ok() ? QString() : r.message;
         },
         &unavailable);
