@@ -428,7 +428,9 @@ DialogTexts textsOfDialog(const char *className, const std::function<void()> &op
 // Portuguese, and both offer the report's file name in the last folder used.
 void TestPreview::qtDialogsSpeakPortugueseAndOfferTheReportsName()
 {
-    QVERIFY(installQtTranslations(QString()));
+    // Qt's own folder holds the catalogue on Linux; the Windows run names the
+    // module's folder, whose "translations" holds it as an installation does.
+    QVERIFY(installQtTranslations(qEnvironmentVariable("KARVO_TEST_MODULE_FOLDER")));
     OpenPreview p;
     p.fixture.report.info.fileName = QStringLiteral("Mapa de teste - 05-03-2026");
     p.window.setSpreadsheetExport([](const QString &) { return reporting::ExportResult{}; });
