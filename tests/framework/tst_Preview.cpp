@@ -441,8 +441,10 @@ void TestPreview::qtDialogsSpeakPortugueseAndOfferTheReportsName()
         textsOfDialog("QFileDialog", [&] { QTest::keyClick(&p.window, Qt::Key_E, Qt::ControlModifier); });
     p.window.activateWindow(); // the file dialog had it
     QVERIFY(QTest::qWaitForWindowActive(&p.window));
+#ifndef Q_OS_WIN
     const DialogTexts print =
         textsOfDialog("QPrintDialog", [&] { QTest::keyClick(&p.window, Qt::Key_P, Qt::ControlModifier); });
+#endif
     removeQtTranslations();
 
     QCOMPARE(save.title, QStringLiteral("Exportar planilha"));
@@ -450,10 +452,15 @@ void TestPreview::qtDialogsSpeakPortugueseAndOfferTheReportsName()
     QCOMPARE(save.fileLabel, QStringLiteral("&Nome do arquivo:"));
     QCOMPARE(save.accept, QStringLiteral("&Salvar"));
     QCOMPARE(save.fileName, QStringLiteral("Mapa de teste - 05-03-2026.xlsx"));
+#ifdef Q_OS_WIN
+    // Windows prints through its own dialog, in the system's language: Qt's
+    // catalogue has no part in it.
+#else
     QCOMPARE(print.title, QStringLiteral("Imprimir"));
     QCOMPARE(print.accept, QStringLiteral("&Imprimir"));
     QVERIFY2(print.printers.contains(QStringLiteral("Imprimir para arquivo (PDF)")), qPrintable(print.printers));
     QCOMPARE(print.fileName, folder.filePath(QStringLiteral("Mapa de teste - 05-03-2026.pdf")));
+#endif
     // Without the catalogue Qt speaks English again.
     QCOMPARE(QCoreApplication::translate("QFileDialog", "&Save"), QStringLiteral("&Save"));
 }
