@@ -46,4 +46,9 @@ struct PdfText {
 PdfText generateAndRead(Report &report, std::shared_ptr<Document> *docOut = nullptr);
 PdfText readPdf(const QString &path);
 
+// A file's whole contents written (the process fails when it cannot be)
+// and read back (empty when it cannot be read).
+void writeFile(const QString &path, const QByteArray &content);
+QByteArray readFile(const QString &path);
+
 } // namespace karvo::reporting::test
