@@ -12,7 +12,8 @@ endfunction()
 # karvo_add_test(NAME SOURCES... [LIBS ...] [DATABASE] [LABELS ...] [TIMEOUT s])
 #   A Qt Test executable registered with CTest. Runs offscreen. DATABASE makes
 #   it need the private PostgreSQL cluster that the "database" fixture starts;
-#   the test reads the connection values from KARVO_TEST_ENV.
+#   the test reads the connection values from KARVO_TEST_ENV. Every test is
+#   labelled with its folder under tests/ (ctest -L reporting), besides LABELS.
 function(karvo_add_test name)
   cmake_parse_arguments(A "DATABASE" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
@@ -37,9 +38,8 @@ function(karvo_add_test name)
   if(A_DATABASE)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED database)
   endif()
-  if(A_LABELS)
-    set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
-  endif()
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set_tests_properties(${name} PROPERTIES LABELS "${folder};${A_LABELS}")
 endfunction()
 
 # karvo_version_info(TARGET DESCRIPTION)

@@ -2,6 +2,7 @@
 # Server routines and roles of the host database, on the fixture cluster of
 # the CTest fixture "database" (connection values in KARVO_TEST_ENV).
 set -uo pipefail
+# shellcheck source=tests/db/lib.sh
 source "$(dirname "$0")/lib.sh"
 load_connection "${KARVO_TEST_ENV:?KARVO_TEST_ENV is not set}"
 

@@ -5,6 +5,7 @@
 # under root's home, mode 700), wherever the build folder itself lives.
 # Usage: db_script.sh WORK_DIR (the closed clusters go to WORK_DIR/closed).
 set -uo pipefail
+# shellcheck source=tests/db/lib.sh
 source "$(dirname "$0")/lib.sh"
 
 db=${KARVO_SOURCE_DIR:?KARVO_SOURCE_DIR is not set}/scripts/db
@@ -28,6 +29,8 @@ chmod 755 "$open"
 export KARVO_DB_BASE=$open/base
 
 clusters=()
+# Run by the EXIT trap.
+# shellcheck disable=SC2317
 stop_all() {
     local d
     for d in "${clusters[@]}"; do "$db" stop --dir "$d" >/dev/null 2>&1; done

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers of the database shell tests: a case fails loudly and the test's
 # exit status counts the failures.
 
@@ -32,7 +33,9 @@ die() { echo "ERROR: $*" >&2; exit 1; }
 load_connection() {  # FILE
     local file=$1 line
     [[ -s $file ]] || die "no connection values in '$file': the database did not start"
-    KARVO_SERVER= KARVO_USER= KARVO_COMPANY= KARVO_PASSWORD_FILE= KARVO_SETTINGS=
+    # KARVO_COMPANY is read by the tests that source this file.
+    # shellcheck disable=SC2034
+    KARVO_SERVER='' KARVO_USER='' KARVO_COMPANY='' KARVO_PASSWORD_FILE='' KARVO_SETTINGS=''
     # The lines are shell assignments (values quoted where needed).
     while IFS= read -r line; do
         case $line in

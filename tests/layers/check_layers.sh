@@ -31,6 +31,8 @@ for dir in $(find . -name '*.cpp' -o -name '*.h' | sed 's|^\./||; s|/[^/]*$||' |
     fi
     for file in "$dir"/*.cpp "$dir"/*.h; do
         [ -f "$file" ] || continue
+        # Include paths hold no blanks: one word per include.
+        # shellcheck disable=SC2013
         for included in $(sed -n 's|^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([a-z0-9_]*/[^"]*\)".*|\1|p' "$file"); do
             case $included in reports/*) target=reports/$(echo "$included" | cut -d/ -f2) ;; *) target=${included%%/*} ;; esac
             [ "$target" = "$layer" ] && continue

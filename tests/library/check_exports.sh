@@ -16,5 +16,5 @@ for name in $defined; do
        echo "unexpected exported symbol: $name"; status=1 ;;
   esac
 done
-[ $status -eq 0 ] && echo "exports: $(echo $defined)"
+[ $status -eq 0 ] && echo "exports: $(echo "$defined" | tr '\n' ' ' | sed 's/ $//')"
 exit $status
