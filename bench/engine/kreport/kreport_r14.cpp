@@ -14,15 +14,20 @@
 //   host application supplies them), so the data source offers running
 //   counts and sums per group as extra columns, computed when it is opened
 //   (inside the timed part); a group footer is rendered on the group's last
-//   row, so the running figure there is the group's total;
+//   row, so the running figure there is the total of a group that ends;
 // - formatted numbers: the data source formats the weight (pt-BR, three
 //   decimals), as the field items print values as they come;
-// - the destination memo is KReport's text item, which breaks at white
-//   space rather than at any character, and the row's boxes do not stretch
-//   with it;
-// - the quarter type kept with its first rows, the invoice header repeated on
-//   a new page: not available; a new shipping date starts a new page (page
-//   break after the date's footer).
+// - the destination memo is a field that grows with its text, wrapped at
+//   word boundaries (not at any character); KReport's own text item was
+//   tried and printed most rows a word to a line; the row's boxes do not
+//   stretch with the memo;
+// - nested groups: at each change of any group KReport prints the footers
+//   and then the headers of all groups, not only of those that changed, so
+//   its document has several times the pages of the others;
+// - for the same reason a page break after the shipping date's footer would
+//   start a page at every change of product: there is none; neither is the
+//   quarter type kept with its first rows nor the invoice header repeated on
+//   a new page.
 //
 // Usage: kreport_r14 layout.json rows.tsv out.pdf
 
