@@ -92,6 +92,8 @@ private slots:
     void printFormPreviewRunsModallyAndReleasesTheWindow();
     void requestsWaitForTheGeneration_data();
     void requestsWaitForTheGeneration();
+    void closingDropsAWaitingRequest_data();
+    void closingDropsAWaitingRequest();
 };
 
 void TestPreview::generatesOncePerShowing()
@@ -550,7 +552,6 @@ void TestPreview::requestsWaitForTheGeneration_data()
     QTest::newRow("print button") << QStringList{"B_Imprime"} << print << false << true;
     QTest::newRow("Ctrl+P, then Ctrl+End: the last request counts")
         << QStringList{"Ctrl+P", "Ctrl+End"} << last << true << false;
-    QTest::newRow("Esc cancels, the window stays") << QStringList{"Ctrl+End", "Esc"} << "" << false << false;
     QTest::newRow("Ctrl+Home cancels") << QStringList{"Ctrl+End", "Ctrl+Home"} << "" << false << false;
     QTest::newRow("Page Down cancels") << QStringList{"Ctrl+End", "PageDown"} << "" << false << false;
     QTest::newRow("next-page button cancels printing") << QStringList{"Ctrl+P", "SpeedButton5"} << "" << false << false;
@@ -604,6 +605,51 @@ void TestPreview::requestsWaitForTheGeneration()
         if (printDialog)
             QCOMPARE(offeredLast, pages);
         QVERIFY(w.isVisible());
+    }
+    PrintDialog::setRunner({});
+    QVERIFY(recorder.messages().isEmpty());
+}
+
+void TestPreview::closingDropsAWaitingRequest_data()
+{
+    QTest::addColumn<QString>("request"); // asked for while the report is generated
+    QTest::addColumn<QString>("close");   // how the window is closed then
+    for (const char *request : {"Ctrl+End", "Ctrl+P"}) {
+        for (const char *close : {"Esc in the page box", "Esc in the zoom list", "Sair"})
+            QTest::addRow("%s, %s", request, close) << request << close;
+    }
+}
+
+// One Esc or "Sair" closes the window although a request waits, and the
+// request never runs: no print dialog once the generation ends.
+void TestPreview::closingDropsAWaitingRequest()
+{
+    QFETCH(QString, request);
+    QFETCH(QString, close);
+    test::MessageRecorder recorder;
+    int asked = 0;
+    PrintDialog::setRunner([&](QPrinter &, QWidget *, int, int) {
+        ++asked;
+        return false;
+    });
+    {
+        GeneratingPreview p;
+        TCF_Preview7 &w = p.window;
+        QTest::keyClick(w.NumEdit1, request == QLatin1String("Ctrl+P") ? Qt::Key_P : Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(w.L_Status->text() != w.ppViewer1->statusText()); // the request waits
+        if (close == QLatin1String("Sair")) {
+            w.Sair1->trigger();
+        } else {
+            QWidget *target = close.endsWith(QLatin1String("page box")) ? static_cast<QWidget *>(w.NumEdit1)
+                                                                         : w.AdrockComboBox1;
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Escape);
+        }
+        QVERIFY(!w.isVisible());
+        QVERIFY(p.finished.wait(120000));
+        QTest::qWait(50); // a request would run from the event loop after the generation
+        QCOMPARE(w.ppViewer1->currentPage(), 1);
+        QCOMPARE(asked, 0);
     }
     PrintDialog::setRunner({});
     QVERIFY(recorder.messages().isEmpty());
