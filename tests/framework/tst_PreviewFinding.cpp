@@ -78,10 +78,11 @@ struct OpenPreview : test::OpenedPreview<GroupedReport> {
                     out << p + 1;
         return out;
     }
-    // Runs a search step and waits until the search through the document has ended.
-    void waitForSearch()
+    // Waits until the search through the document has ended; false when it
+    // has not within 10 s.
+    bool waitForSearch()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!window.PainelPesquisa->search().isRunning(), 10000);
+        return QTest::qWaitFor([this] { return !window.PainelPesquisa->search().isRunning(); }, 10000);
     }
 };
 
@@ -105,6 +106,7 @@ private slots:
 void TestPreviewFinding::hiddenUntilAskedFor()
 {
     OpenPreview p;
+    VERIFY_READY(p);
     QVERIFY(!p.window.PainelPesquisa->isVisible());
     QVERIFY(!p.window.PainelIndice->isVisible());
     QVERIFY(!p.window.B_Indice->isChecked());
@@ -127,13 +129,14 @@ void TestPreviewFinding::searchMovesFromOccurrenceToOccurrence()
 {
     test::MessageRecorder recorder;
     OpenPreview p;
+    VERIFY_READY(p);
     const QList<int> pages = p.pagesWith(QStringLiteral("agulha")); // "agulhas" too
     QCOMPARE(pages.size(), 4);
     QCOMPARE(pages[0], pages[1]); // two on the first page
     QTest::keyClick(&p.window, Qt::Key_F, Qt::ControlModifier);
     QTest::keyClicks(p.window.PainelPesquisa->edtPesquisa, QStringLiteral("Agulha"));
     QTest::keyClick(p.window.PainelPesquisa->edtPesquisa, Qt::Key_Return);
-    p.waitForSearch();
+    QVERIFY(p.waitForSearch());
     QCOMPARE(p.page(), pages[0]);
     QCOMPARE(p.window.NumEdit1->Value(), (long double)pages[0]);
     QCOMPARE(p.window.PainelPesquisa->lblResultado->text(), QStringLiteral("Página %1 – ocorrência 1 de 4").arg(pages[0]));
@@ -184,11 +187,12 @@ void TestPreviewFinding::wholeWordsOrNot()
     QFETCH(bool, wholeWords);
     QFETCH(QString, result);
     OpenPreview p;
+    VERIFY_READY(p);
     p.window.Pesquisar1->trigger();
     p.window.PainelPesquisa->ckbPalavraInteira->setChecked(wholeWords);
     p.window.PainelPesquisa->edtPesquisa->setText(text);
     p.window.ProximaOcorrencia1->trigger();
-    p.waitForSearch();
+    QVERIFY(p.waitForSearch());
     QVERIFY2(p.window.PainelPesquisa->lblResultado->text().endsWith(result),
              qPrintable(p.window.PainelPesquisa->lblResultado->text()));
 }
@@ -197,6 +201,7 @@ void TestPreviewFinding::wholeWordsOrNot()
 void TestPreviewFinding::windowKeysKeepWorkingInTheSearchRow()
 {
     OpenPreview p;
+    VERIFY_READY(p);
     QTest::keyClick(&p.window, Qt::Key_F, Qt::ControlModifier);
     QLineEdit *edit = p.window.PainelPesquisa->edtPesquisa;
     QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
@@ -219,11 +224,12 @@ void TestPreviewFinding::escInTheSearchRowClosesTheRow()
 {
     QFETCH(QString, focus);
     OpenPreview p;
+    VERIFY_READY(p);
     QTest::keyClick(&p.window, Qt::Key_F, Qt::ControlModifier);
     QLineEdit *edit = p.window.PainelPesquisa->edtPesquisa;
     QTest::keyClicks(edit, QStringLiteral("agulha"));
     QTest::keyClick(edit, Qt::Key_Return);
-    p.waitForSearch();
+    QVERIFY(p.waitForSearch());
     QVERIFY(!p.viewer()->highlightRects().empty());
     auto *target = p.window.PainelPesquisa->findChild<QWidget *>(focus);
     target->setFocus(Qt::TabFocusReason);
@@ -241,6 +247,7 @@ void TestPreviewFinding::escInTheSearchRowClosesTheRow()
 void TestPreviewFinding::outlinePanelGoesToTheGroups()
 {
     OpenPreview p;
+    VERIFY_READY(p);
     QTreeWidget *tree = p.window.PainelIndice->tvIndice;
     QCOMPARE(tree->topLevelItemCount(), 2);
     QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Dianteiro"));
@@ -264,6 +271,7 @@ void TestPreviewFinding::outlinePanelGoesToTheGroups()
 void TestPreviewFinding::outlineKeepsTheArrowKeysAfterAClick()
 {
     OpenPreview p;
+    VERIFY_READY(p);
     QTreeWidget *tree = p.window.PainelIndice->tvIndice;
     p.window.B_Indice->click();
     QVERIFY(QTest::qWaitForWindowExposed(tree->window()));
