@@ -226,7 +226,9 @@ void SearchBar::showResult()
     if (m_hitPage >= 0) {
         text = QStringLiteral("Página %1").arg(m_hitPage + 1);
         if (m_search.isComplete())
-            text += QStringLiteral(" – ocorrência %1 de %2").arg(m_search.ordinal(m_hitPage, m_hitIndex)).arg(m_search.hitCount());
+            text += QStringLiteral(" – ocorrência %1 de %2")
+                        .arg(m_search.ordinal(m_hitPage, m_hitIndex))
+                        .arg(m_search.hitCount());
     } else if (m_search.isComplete() && m_search.hitCount() == 0 && !m_search.query().text.isEmpty()) {
         text = QStringLiteral("Texto não encontrado.");
     }

@@ -10,7 +10,8 @@ void SpreadsheetCommand::run(QWidget *dialogParent, const QString &fileName) con
     if (!m_export)
         return;
     const QString path = SaveFileDialog::run(
-        dialogParent, QStringLiteral("Exportar planilha"), SaveFileDialog::inLastFolder(fileName + QStringLiteral(".xlsx")),
+        dialogParent, QStringLiteral("Exportar planilha"),
+        SaveFileDialog::inLastFolder(fileName + QStringLiteral(".xlsx")),
         {QStringLiteral("Planilha Excel (*.xlsx)"), QStringLiteral("Texto separado por ponto e vírgula (*.csv)")});
     if (path.isEmpty())
         return;

@@ -68,7 +68,7 @@ public:
     // The dialog's state, for the report windows' tests and the dialogs'.
     const QStringList &statement() const { return m_query.sql(); }
     const RowSet *rows() const { return m_rows ? &*m_rows : nullptr; } // cdsMain; null while closed
-    int currentRow() const; // -1 when the list is empty or closed
+    int currentRow() const;                                            // -1 when the list is empty or closed
     void setCurrentRow(int row);
     QTableView *grid() const { return m_controls.grid; }
     LookupGridModel *gridModel() const { return m_model; }

@@ -28,8 +28,7 @@ void TestPendingRequest::rules_data()
     QTest::newRow("printing waits") << QStringList{"print"} << "w" << Kind::Print;
     QTest::newRow("the last request asked counts") << QStringList{"print", "last"} << "ww" << Kind::LastPage;
     QTest::newRow("and the other way round") << QStringList{"last", "print"} << "ww" << Kind::Print;
-    QTest::newRow("a generated report runs it at once") << QStringList{"last done", "print done"} << "rr"
-                                                          << Kind::None;
+    QTest::newRow("a generated report runs it at once") << QStringList{"last done", "print done"} << "rr" << Kind::None;
     QTest::newRow("dropped") << QStringList{"print", "drop"} << "wd" << Kind::None;
     QTest::newRow("dropping with none waiting") << QStringList{"drop"} << "n" << Kind::None;
     QTest::newRow("asked again after a drop") << QStringList{"last", "drop", "print"} << "wdw" << Kind::Print;
@@ -54,7 +53,7 @@ void TestPendingRequest::rules()
     QCOMPARE(seen, answers);
     QCOMPARE(request.waiting(), due);
     const QString note = due == Kind::LastPage ? QStringLiteral("Última página: aguardando o fim da geração.")
-                       : due == Kind::Print    ? QStringLiteral("Impressão: aguardando o fim da geração.")
+                         : due == Kind::Print  ? QStringLiteral("Impressão: aguardando o fim da geração.")
                                                : QString();
     QCOMPARE(request.note(), note);
     QCOMPARE(request.take(), due);

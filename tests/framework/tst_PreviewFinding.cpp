@@ -139,7 +139,8 @@ void TestPreviewFinding::searchMovesFromOccurrenceToOccurrence()
     QVERIFY(p.waitForSearch());
     QCOMPARE(p.page(), pages[0]);
     QCOMPARE(p.window.NumEdit1->Value(), (long double)pages[0]);
-    QCOMPARE(p.window.PainelPesquisa->lblResultado->text(), QStringLiteral("Página %1 – ocorrência 1 de 4").arg(pages[0]));
+    QCOMPARE(p.window.PainelPesquisa->lblResultado->text(),
+             QStringLiteral("Página %1 – ocorrência 1 de 4").arg(pages[0]));
     int current = -1;
     QCOMPARE(p.viewer()->highlightRects(&current).size(), std::size_t(2));
     QCOMPARE(current, 0);
@@ -151,7 +152,8 @@ void TestPreviewFinding::searchMovesFromOccurrenceToOccurrence()
             p.viewer()->highlightRects(&current);
             QCOMPARE(current, 1);
         }
-        QVERIFY(p.window.PainelPesquisa->lblResultado->text().startsWith(QStringLiteral("Página %1 – ocorrência %2 de 4").arg(pages[i]).arg(i + 1)));
+        QVERIFY(p.window.PainelPesquisa->lblResultado->text().startsWith(
+            QStringLiteral("Página %1 – ocorrência %2 de 4").arg(pages[i]).arg(i + 1)));
     }
     QTest::keyClick(&p.window, Qt::Key_F3); // round to the first
     QCOMPARE(p.page(), pages[0]);

@@ -20,13 +20,14 @@ private slots:
 void TestSpreadsheetCommand::run_data()
 {
     QTest::addColumn<bool>("exportGiven");
-    QTest::addColumn<QString>("chosen");    // the dialog's answer; empty: cancelled
-    QTest::addColumn<QString>("failure");   // the export's error; empty: written
-    QTest::addColumn<bool>("asked");        // the dialog was shown
-    QTest::addColumn<int>("message");       // the kind of the one message, or -1 for none
+    QTest::addColumn<QString>("chosen");  // the dialog's answer; empty: cancelled
+    QTest::addColumn<QString>("failure"); // the export's error; empty: written
+    QTest::addColumn<bool>("asked");      // the dialog was shown
+    QTest::addColumn<int>("message");     // the kind of the one message, or -1 for none
     const QString file = QDir::temp().filePath(QStringLiteral("mapa.csv"));
     QTest::newRow("no export: no command") << false << file << "" << false << -1;
-    QTest::newRow("cancelled: nothing written") << true << "" << "" << true << -1;
+    QTest::newRow("cancelled: nothing written") << true << ""
+                                                << "" << true << -1;
     QTest::newRow("written") << true << file << "" << true << int(MessageKind::Information);
     QTest::newRow("the export fails") << true << file << "disco cheio" << true << int(MessageKind::Error);
 }

@@ -46,7 +46,8 @@ void TestLookupStatement::wrappers_data()
     for (const Dialect d : {Dialect::Oracle, Dialect::Postgres})
         QTest::newRow(d == Dialect::Oracle ? "multi oracle" : "multi postgres")
             << kMultiChoiceWrapper << d
-            << QStringList{QStringLiteral("SELECT T.*  FROM ("), sql, QStringLiteral(") T "), kWhereMarker, kOrderMarker};
+            << QStringList{QStringLiteral("SELECT T.*  FROM ("), sql, QStringLiteral(") T "), kWhereMarker,
+                           kOrderMarker};
 }
 
 // The caller's statement stays one entry, line breaks and all.

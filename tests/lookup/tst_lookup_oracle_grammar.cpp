@@ -141,7 +141,8 @@ void TestLookupOracleGrammar::markersSurviveEveryEdit()
 void TestLookupOracleGrammar::writeAssembledForms()
 {
     for (const Variant &variant : variants()) {
-        const QString wrapper = variant.name.contains(QStringLiteral("-single")) ? kSingleChoiceWrapper : kMultiChoiceWrapper;
+        const QString wrapper =
+            variant.name.contains(QStringLiteral("-single")) ? kSingleChoiceWrapper : kMultiChoiceWrapper;
         test::writeAssembledOracle(wrapper + u'.' + variant.name, variant.text);
     }
     const QDir folder(test::assembledOracleFolder());
