@@ -508,7 +508,7 @@ int pesquisa(const QString &de, const QString &ate, const QString &palavra)
             ++falhas;
             return;
         }
-        SearchBar &barra = *previa.PesquisaBar;
+        SearchBar &barra = *previa.PainelPesquisa;
         int paginaAchada = 0;
         qint64 achou = 0;
         QObject::connect(&barra, &SearchBar::hitShown, &barra, [&](int pagina, const QRectF &) {

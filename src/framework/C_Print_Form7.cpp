@@ -2,6 +2,7 @@
 #include "ui_C_Print_Form7.h"
 
 #include "framework/FormStyle.h"
+#include "framework/GuardedConnection.h"
 #include "framework/MessageService.h"
 #include "framework/ModuleWindows.h"
 #include "framework/PrintDialog.h"
@@ -78,10 +79,10 @@ void TCF_Print_Form7::buildMenu()
     N2->setSeparator(true);
     Print_PopupMenu->addActions({Visualiza1, Imprime1, N2, Sair1});
 
-    connect(Visualiza1, &QAction::triggered, this, [this] { runGuarded([this] { Visualiza1Click(Visualiza1); }); });
-    connect(Imprime1, &QAction::triggered, this, [this] { runGuarded([this] { Imprime1Click(Imprime1); }); });
-    connect(Sair1, &QAction::triggered, this, [this] { runGuarded([this] { Sair1Click(Sair1); }); });
-    connect(B_Sair, &QToolButton::clicked, this, [this] { runGuarded([this] { B_SairClick(B_Sair); }); });
+    connectGuarded(Visualiza1, &QAction::triggered, this, &TCF_Print_Form7::Visualiza1Click);
+    connectGuarded(Imprime1, &QAction::triggered, this, &TCF_Print_Form7::Imprime1Click);
+    connectGuarded(Sair1, &QAction::triggered, this, &TCF_Print_Form7::Sair1Click);
+    connectGuarded(B_Sair, &QToolButton::clicked, this, &TCF_Print_Form7::B_SairClick);
 }
 
 void TCF_Print_Form7::usePrintPopupMenu()
@@ -96,10 +97,8 @@ void TCF_Print_Form7::FormCreate()
 {
     EventoVisualizaFilho = [this](QObject *sender) { B_VisualizaClick(sender); };
     EventoImprimeFilho = [this](QObject *sender) { B_ImprimeClick(sender); };
-    connect(B_Visualiza, &QToolButton::clicked, this,
-            [this] { runGuarded([this] { ChamaVisualizaFilho(B_Visualiza); }); });
-    connect(B_Imprime, &QToolButton::clicked, this,
-            [this] { runGuarded([this] { ChamaImprimeFilho(B_Imprime); }); });
+    connectGuarded(B_Visualiza, &QToolButton::clicked, this, &TCF_Print_Form7::ChamaVisualizaFilho);
+    connectGuarded(B_Imprime, &QToolButton::clicked, this, &TCF_Print_Form7::ChamaImprimeFilho);
     BotaoClicado = false;
 }
 

@@ -12,10 +12,10 @@ constexpr int kPageRole = Qt::UserRole;
 constexpr int kTopRole = Qt::UserRole + 1;
 } // namespace
 
-OutlinePanel::OutlinePanel(QWidget *parent) : QFrame(parent), ui_(std::make_unique<Ui::OutlinePanel>())
+OutlinePanel::OutlinePanel(QWidget *parent) : QFrame(parent), m_ui(std::make_unique<Ui::OutlinePanel>())
 {
-    ui_->setupUi(this);
-    tvIndice = ui_->tvIndice;
+    m_ui->setupUi(this);
+    tvIndice = m_ui->tvIndice;
     connect(tvIndice, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { choose(item); });
     connect(tvIndice, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) { choose(item); });
     // A click gives the outline the focus (no Tab stop): the arrow keys then

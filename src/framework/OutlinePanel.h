@@ -39,7 +39,7 @@ signals:
 private:
     void choose(QTreeWidgetItem *item);
 
-    std::unique_ptr<Ui::OutlinePanel> ui_;
+    std::unique_ptr<Ui::OutlinePanel> m_ui;
 };
 
 } // namespace karvo

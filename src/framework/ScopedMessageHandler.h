@@ -11,16 +11,16 @@ namespace karvo {
 
 class ScopedMessageHandler {
 public:
-    explicit ScopedMessageHandler(MessageService::Handler handler) : previous_(MessageService::handler())
+    explicit ScopedMessageHandler(MessageService::Handler handler) : m_previous(MessageService::handler())
     {
         MessageService::setHandler(std::move(handler));
     }
-    ~ScopedMessageHandler() { MessageService::setHandler(std::move(previous_)); }
+    ~ScopedMessageHandler() { MessageService::setHandler(std::move(m_previous)); }
     ScopedMessageHandler(const ScopedMessageHandler &) = delete;
     ScopedMessageHandler &operator=(const ScopedMessageHandler &) = delete;
 
 private:
-    MessageService::Handler previous_;
+    MessageService::Handler m_previous;
 };
 
 } // namespace karvo

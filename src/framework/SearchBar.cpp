@@ -18,17 +18,17 @@ constexpr int kAfterLastHit = std::numeric_limits<int>::max(); // before it, goi
 }
 
 SearchBar::SearchBar(reporting::PageViewer *viewer, QWidget *parent)
-    : QFrame(parent), ui_(std::make_unique<Ui::SearchBar>()), viewer_(viewer)
+    : QFrame(parent), m_ui(std::make_unique<Ui::SearchBar>()), m_viewer(viewer)
 {
-    ui_->setupUi(this);
-    edtPesquisa = ui_->edtPesquisa;
-    btnAnterior = ui_->btnAnterior;
-    btnProxima = ui_->btnProxima;
-    ckbPalavraInteira = ui_->ckbPalavraInteira;
-    lblResultado = ui_->lblResultado;
-    pbPesquisa = ui_->pbPesquisa;
-    btnCancelar = ui_->btnCancelar;
-    btnFechar = ui_->btnFechar;
+    m_ui->setupUi(this);
+    edtPesquisa = m_ui->edtPesquisa;
+    btnAnterior = m_ui->btnAnterior;
+    btnProxima = m_ui->btnProxima;
+    ckbPalavraInteira = m_ui->ckbPalavraInteira;
+    lblResultado = m_ui->lblResultado;
+    pbPesquisa = m_ui->pbPesquisa;
+    btnCancelar = m_ui->btnCancelar;
+    btnFechar = m_ui->btnFechar;
     pbPesquisa->hide();
     btnCancelar->hide();
     // Esc in the row closes the row, wherever the focus is inside it.
@@ -40,34 +40,34 @@ SearchBar::SearchBar(reporting::PageViewer *viewer, QWidget *parent)
     connect(btnAnterior, &QToolButton::clicked, this, &SearchBar::findPrevious);
     connect(btnFechar, &QToolButton::clicked, this, &SearchBar::close);
     connect(btnCancelar, &QToolButton::clicked, this, [this] {
-        search_.cancel();
+        m_search.cancel();
         showProgress();
         resolvePending();
         showResult();
     });
     // Another text or choice: the marks of the last search no longer apply.
     auto forget = [this] {
-        search_.reset();
-        pending_ = false;
-        hitPage_ = hitIndex_ = -1;
-        viewer_->clearHighlights();
+        m_search.reset();
+        m_pending = false;
+        m_hitPage = m_hitIndex = -1;
+        m_viewer->clearHighlights();
         lblResultado->clear();
         showProgress();
     };
     connect(edtPesquisa, &QLineEdit::textEdited, this, forget);
     connect(ckbPalavraInteira, &QCheckBox::toggled, this, forget);
-    connect(&search_, &reporting::DocumentSearch::progressed, this, [this] {
+    connect(&m_search, &reporting::DocumentSearch::progressed, this, [this] {
         showProgress();
         resolvePending();
-        markPage(viewer_->currentPage());
+        markPage(m_viewer->currentPage());
         showResult();
     });
-    connect(&search_, &reporting::DocumentSearch::finished, this, [this] {
+    connect(&m_search, &reporting::DocumentSearch::finished, this, [this] {
         showProgress();
         resolvePending();
         showResult();
     });
-    connect(viewer_, &reporting::PageViewer::pageChanged, this, &SearchBar::markPage);
+    connect(m_viewer, &reporting::PageViewer::pageChanged, this, &SearchBar::markPage);
 }
 
 SearchBar::~SearchBar() = default;
@@ -108,9 +108,9 @@ void SearchBar::open()
 
 void SearchBar::close()
 {
-    search_.cancel();
-    pending_ = false;
-    viewer_->clearHighlights();
+    m_search.cancel();
+    m_pending = false;
+    m_viewer->clearHighlights();
     showProgress();
     hide();
     emit closed();
@@ -125,23 +125,23 @@ void SearchBar::find(Direction direction)
         open();
         return;
     }
-    if (viewer_->isBusy() || !viewer_->document()) {
+    if (m_viewer->isBusy() || !m_viewer->document()) {
         lblResultado->setText(QStringLiteral("O relatório ainda está sendo gerado."));
         return;
     }
     const bool forward = direction == Direction::Forward;
-    pending_ = true;
-    pendingDirection_ = direction;
-    if (startIfNew() || hitPage_ < 0) {
-        pendingFromPage_ = viewer_->currentPage() - 1;
-        pendingFromIndex_ = forward ? -1 : kAfterLastHit;
-    } else if (hitPage_ != viewer_->currentPage() - 1) {
+    m_pending = true;
+    m_pendingDirection = direction;
+    if (startIfNew() || m_hitPage < 0) {
+        m_pendingFromPage = m_viewer->currentPage() - 1;
+        m_pendingFromIndex = forward ? -1 : kAfterLastHit;
+    } else if (m_hitPage != m_viewer->currentPage() - 1) {
         // The user paged away from the occurrence shown: go on from the page in view.
-        pendingFromPage_ = viewer_->currentPage() - 1;
-        pendingFromIndex_ = forward ? -1 : kAfterLastHit;
+        m_pendingFromPage = m_viewer->currentPage() - 1;
+        m_pendingFromIndex = forward ? -1 : kAfterLastHit;
     } else {
-        pendingFromPage_ = hitPage_;
-        pendingFromIndex_ = hitIndex_;
+        m_pendingFromPage = m_hitPage;
+        m_pendingFromIndex = m_hitIndex;
     }
     resolvePending();
     showProgress();
@@ -153,45 +153,45 @@ void SearchBar::find(Direction direction)
 bool SearchBar::startIfNew()
 {
     const reporting::SearchQuery query{edtPesquisa->text(), ckbPalavraInteira->isChecked()};
-    const bool same = search_.document() == viewer_->document().get() && search_.query() == query
-                      && (search_.isRunning() || search_.isComplete());
+    const bool same = m_search.document() == m_viewer->document().get() && m_search.query() == query
+                      && (m_search.isRunning() || m_search.isComplete());
     if (same)
         return false;
-    hitPage_ = hitIndex_ = -1;
-    viewer_->clearHighlights();
-    search_.start(viewer_->document(), query, std::max(0, viewer_->currentPage() - 1));
+    m_hitPage = m_hitIndex = -1;
+    m_viewer->clearHighlights();
+    m_search.start(m_viewer->document(), query, std::max(0, m_viewer->currentPage() - 1));
     return true;
 }
 
 // Carries out the move asked for when the pages it needs have been searched.
 void SearchBar::resolvePending()
 {
-    if (!pending_)
+    if (!m_pending)
         return;
-    const auto step = search_.step(pendingFromPage_, pendingFromIndex_, pendingDirection_);
+    const auto step = m_search.step(m_pendingFromPage, m_pendingFromIndex, m_pendingDirection);
     switch (step.state) {
     case reporting::DocumentSearch::Step::Found:
-        pending_ = false;
+        m_pending = false;
         showHit(step.page, step.index);
         break;
     case reporting::DocumentSearch::Step::NoHit:
-        pending_ = false;
+        m_pending = false;
         break;
     case reporting::DocumentSearch::Step::Pending:
-        if (!search_.isRunning())
-            pending_ = false; // stopped: what was found so far stays
+        if (!m_search.isRunning())
+            m_pending = false; // stopped: what was found so far stays
         break;
     }
 }
 
 void SearchBar::showHit(int page, int index)
 {
-    hitPage_ = page;
-    hitIndex_ = index;
-    viewer_->gotoPage(page + 1);
-    markPage(viewer_->currentPage());
-    const QRectF box = search_.hitsOn(page)[std::size_t(index)].box;
-    viewer_->showArea(box);
+    m_hitPage = page;
+    m_hitIndex = index;
+    m_viewer->gotoPage(page + 1);
+    markPage(m_viewer->currentPage());
+    const QRectF box = m_search.hitsOn(page)[std::size_t(index)].box;
+    m_viewer->showArea(box);
     showResult();
     emit hitShown(page + 1, box);
 }
@@ -199,42 +199,44 @@ void SearchBar::showHit(int page, int index)
 void SearchBar::markPage(int pageNumber)
 {
     const int page = pageNumber - 1;
-    if (search_.document() != viewer_->document().get() || !search_.isSearched(page) || isHidden()) {
-        viewer_->clearHighlights();
+    if (m_search.document() != m_viewer->document().get() || !m_search.isSearched(page) || isHidden()) {
+        m_viewer->clearHighlights();
         return;
     }
     std::vector<QRectF> boxes;
-    for (const reporting::TextHit &hit : search_.hitsOn(page))
+    for (const reporting::TextHit &hit : m_search.hitsOn(page))
         boxes.push_back(hit.box);
-    viewer_->setHighlights(pageNumber, std::move(boxes), page == hitPage_ ? hitIndex_ : -1);
+    m_viewer->setHighlights(pageNumber, std::move(boxes), page == m_hitPage ? m_hitIndex : -1);
 }
 
 void SearchBar::showProgress()
 {
-    const bool running = search_.isRunning();
+    const bool running = m_search.isRunning();
     pbPesquisa->setVisible(running);
     btnCancelar->setVisible(running);
     if (running) {
-        pbPesquisa->setRange(0, search_.pageCount());
-        pbPesquisa->setValue(search_.pagesSearched());
+        pbPesquisa->setRange(0, m_search.pageCount());
+        pbPesquisa->setValue(m_search.pagesSearched());
     }
 }
 
 void SearchBar::showResult()
 {
     QString text;
-    if (hitPage_ >= 0) {
-        text = QStringLiteral("Página %1").arg(hitPage_ + 1);
-        if (search_.isComplete())
-            text += QStringLiteral(" – ocorrência %1 de %2").arg(search_.ordinal(hitPage_, hitIndex_)).arg(search_.hitCount());
-    } else if (search_.isComplete() && search_.hitCount() == 0 && !search_.query().text.isEmpty()) {
+    if (m_hitPage >= 0) {
+        text = QStringLiteral("Página %1").arg(m_hitPage + 1);
+        if (m_search.isComplete())
+            text += QStringLiteral(" – ocorrência %1 de %2")
+                        .arg(m_search.ordinal(m_hitPage, m_hitIndex))
+                        .arg(m_search.hitCount());
+    } else if (m_search.isComplete() && m_search.hitCount() == 0 && !m_search.query().text.isEmpty()) {
         text = QStringLiteral("Texto não encontrado.");
     }
-    if (search_.isRunning())
+    if (m_search.isRunning())
         text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("(pesquisadas %1 de %2 páginas...)")
-                                                                          .arg(search_.pagesSearched())
-                                                                          .arg(search_.pageCount());
-    else if (!search_.isComplete() && search_.document())
+                                                                          .arg(m_search.pagesSearched())
+                                                                          .arg(m_search.pageCount());
+    else if (!m_search.isComplete() && m_search.document())
         text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("(pesquisa interrompida)");
     lblResultado->setText(text);
 }

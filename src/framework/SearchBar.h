@@ -43,7 +43,7 @@ public:
     void findNext();
     void findPrevious();
 
-    const reporting::DocumentSearch &search() const { return search_; }
+    const reporting::DocumentSearch &search() const { return m_search; }
 
     QLineEdit *edtPesquisa = nullptr;
     QToolButton *btnAnterior = nullptr;
@@ -73,15 +73,15 @@ private:
     void showProgress();
     void showResult();
 
-    std::unique_ptr<Ui::SearchBar> ui_;
-    reporting::PageViewer *viewer_;
-    reporting::DocumentSearch search_;
+    std::unique_ptr<Ui::SearchBar> m_ui;
+    reporting::PageViewer *m_viewer;
+    reporting::DocumentSearch m_search;
     // The occurrence shown (page 0-based, index on the page), and a move
     // that waits for pages still to be searched.
-    int hitPage_ = -1, hitIndex_ = -1;
-    bool pending_ = false;
-    int pendingFromPage_ = 0, pendingFromIndex_ = -1;
-    Direction pendingDirection_ = Direction::Forward;
+    int m_hitPage = -1, m_hitIndex = -1;
+    bool m_pending = false;
+    int m_pendingFromPage = 0, m_pendingFromIndex = -1;
+    Direction m_pendingDirection = Direction::Forward;
 };
 
 } // namespace karvo

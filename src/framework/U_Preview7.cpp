@@ -2,11 +2,11 @@
 #include "ui_U_Preview7.h"
 
 #include "framework/FormStyle.h"
+#include "framework/GuardedConnection.h"
 #include "framework/MessageService.h"
 #include "framework/ModuleWindows.h"
 #include "framework/NumEdit.h"
 #include "framework/PrintDialog.h"
-#include "framework/SaveFileDialog.h"
 #include "reporting/PageViewer.h"
 #include "reporting/ReportModel.h"
 #include "session/Errors.h"
@@ -24,8 +24,6 @@
 #include <QStyle>
 #include <QSignalBlocker>
 #include <QToolButton>
-
-#include <utility>
 
 namespace karvo {
 
@@ -154,35 +152,29 @@ void TCF_Preview7::buildMenu()
 
 void TCF_Preview7::connectHandlers()
 {
-    auto guarded = [this](void (TCF_Preview7::*handler)(QObject *), QObject *sender) {
-        return [this, handler, sender] { runGuarded([&] { (this->*handler)(sender); }); };
-    };
-    connect(NumEdit1, &TNumEdit::OnEnter, this, guarded(&TCF_Preview7::NumEdit1Enter, NumEdit1));
-    connect(NumEdit1, &TNumEdit::OnExit, this, guarded(&TCF_Preview7::NumEdit1Exit, NumEdit1));
-    connect(NumEdit1, &TNumEdit::OnKeyDown, this,
-            [this](QKeyEvent *key) { runGuarded([&] { NumEdit1KeyDown(NumEdit1, *key); }); });
-    connect(ppViewer1, &reporting::PageViewer::pageChanged, this, guarded(&TCF_Preview7::ppViewer1PageChange, ppViewer1));
-    connect(ppViewer1, &reporting::PageViewer::statusChanged, this,
-            guarded(&TCF_Preview7::ppViewer1StatusChange, ppViewer1));
+    connectGuarded(NumEdit1, &TNumEdit::OnEnter, this, &TCF_Preview7::NumEdit1Enter);
+    connectGuarded(NumEdit1, &TNumEdit::OnExit, this, &TCF_Preview7::NumEdit1Exit);
+    connectGuarded(NumEdit1, &TNumEdit::OnKeyDown, this, [this](QKeyEvent *key) { NumEdit1KeyDown(NumEdit1, *key); });
+    connectGuarded(ppViewer1, &reporting::PageViewer::pageChanged, this, &TCF_Preview7::ppViewer1PageChange);
+    connectGuarded(ppViewer1, &reporting::PageViewer::statusChanged, this, &TCF_Preview7::ppViewer1StatusChange);
     ppViewer1->setErrorHandler([this](std::exception_ptr error) {
-        m_pending = Pending::None;
+        m_request.drop();
         runGuarded([&] { std::rethrow_exception(error); });
     });
     // Queued: a print dialog opened here runs outside the viewer's generation step.
-    connect(ppViewer1, &reporting::PageViewer::generationFinished, this,
-            [this] { runGuarded([this] { runPendingRequest(); }); }, Qt::QueuedConnection);
-    connect(SpeedButton3, &QToolButton::clicked, this, guarded(&TCF_Preview7::SpeedButton3Click, SpeedButton3));
-    connect(SpeedButton4, &QToolButton::clicked, this, guarded(&TCF_Preview7::SpeedButton4Click, SpeedButton4));
-    connect(SpeedButton5, &QToolButton::clicked, this, guarded(&TCF_Preview7::SpeedButton5Click, SpeedButton5));
-    connect(SpeedButton6, &QToolButton::clicked, this, guarded(&TCF_Preview7::SpeedButton6Click, SpeedButton6));
-    connect(AdrockComboBox1, &QComboBox::activated, this,
-            guarded(&TCF_Preview7::AdrockComboBox1Change, AdrockComboBox1));
-    connect(B_Imprime, &QToolButton::clicked, this, guarded(&TCF_Preview7::B_ImprimeClick, B_Imprime));
-    connect(B_Sair, &QToolButton::clicked, this, guarded(&TCF_Preview7::B_SairClick, B_Sair));
-    connect(Imprime1, &QAction::triggered, this, guarded(&TCF_Preview7::Imprime1Click, Imprime1));
-    connect(Irparapgina1, &QAction::triggered, this, guarded(&TCF_Preview7::Irparapgina1Click, Irparapgina1));
-    connect(Zoom1, &QAction::triggered, this, guarded(&TCF_Preview7::Zoom1Click, Zoom1));
-    connect(Sair1, &QAction::triggered, this, guarded(&TCF_Preview7::Sair1Click, Sair1));
+    connectGuarded(ppViewer1, &reporting::PageViewer::generationFinished, this, [this] { runPendingRequest(); },
+                   Qt::QueuedConnection);
+    connectGuarded(SpeedButton3, &QToolButton::clicked, this, &TCF_Preview7::SpeedButton3Click);
+    connectGuarded(SpeedButton4, &QToolButton::clicked, this, &TCF_Preview7::SpeedButton4Click);
+    connectGuarded(SpeedButton5, &QToolButton::clicked, this, &TCF_Preview7::SpeedButton5Click);
+    connectGuarded(SpeedButton6, &QToolButton::clicked, this, &TCF_Preview7::SpeedButton6Click);
+    connectGuarded(AdrockComboBox1, &QComboBox::activated, this, &TCF_Preview7::AdrockComboBox1Change);
+    connectGuarded(B_Imprime, &QToolButton::clicked, this, &TCF_Preview7::B_ImprimeClick);
+    connectGuarded(B_Sair, &QToolButton::clicked, this, &TCF_Preview7::B_SairClick);
+    connectGuarded(Imprime1, &QAction::triggered, this, &TCF_Preview7::Imprime1Click);
+    connectGuarded(Irparapgina1, &QAction::triggered, this, &TCF_Preview7::Irparapgina1Click);
+    connectGuarded(Zoom1, &QAction::triggered, this, &TCF_Preview7::Zoom1Click);
+    connectGuarded(Sair1, &QAction::triggered, this, &TCF_Preview7::Sair1Click);
 }
 
 // --- Showing -----------------------------------------------------------------
@@ -219,7 +211,7 @@ void TCF_Preview7::showEvent(QShowEvent *event)
 void TCF_Preview7::FormShow(QObject *)
 {
     Executed = false;
-    m_pending = Pending::None;
+    m_request.drop();
     const QSignalBlocker quiet(AdrockComboBox1);
     AdrockComboBox1->setCurrentIndex(0);
 }
@@ -256,49 +248,35 @@ void TCF_Preview7::NumEdit1Exit(QObject *)
 
 // --- Requests waiting for the generation ---------------------------------------
 
-bool TCF_Preview7::waitForGeneration(Pending request)
+bool TCF_Preview7::waitForGeneration(PendingRequest::Kind request)
 {
-    if (!ppViewer1->isBusy())
+    if (!m_request.ask(request, ppViewer1->isBusy()))
         return false;
-    m_pending = request;
     showStatus();
     return true;
 }
 
-bool TCF_Preview7::cancelPendingRequest()
+void TCF_Preview7::dropPendingRequest()
 {
-    if (m_pending == Pending::None)
-        return false;
-    m_pending = Pending::None;
-    showStatus();
-    return true;
+    if (m_request.drop())
+        showStatus();
 }
 
 void TCF_Preview7::runPendingRequest()
 {
-    const Pending request = std::exchange(m_pending, Pending::None);
+    const PendingRequest::Kind request = m_request.take();
     if (!isVisible())
         return; // closed while the report was being generated
     showStatus();
-    if (request == Pending::LastPage)
+    if (request == PendingRequest::Kind::LastPage)
         ppViewer1->lastPage();
-    else if (request == Pending::Print)
+    else if (request == PendingRequest::Kind::Print)
         B_ImprimeClick(B_Imprime);
-}
-
-QString TCF_Preview7::pendingNote() const
-{
-    switch (m_pending) {
-    case Pending::LastPage: return QStringLiteral("Última página: aguardando o fim da geração.");
-    case Pending::Print: return QStringLiteral("Impressão: aguardando o fim da geração.");
-    case Pending::None: break;
-    }
-    return QString();
 }
 
 void TCF_Preview7::showStatus()
 {
-    const QString note = pendingNote();
+    const QString note = m_request.note();
     L_Status->setText(note.isEmpty() ? ppViewer1->statusText() : ppViewer1->statusText() + QStringLiteral("  ") + note);
 }
 
@@ -316,11 +294,11 @@ void TCF_Preview7::NumEdit1KeyDown(QObject *Sender, const QKeyEvent &Key)
     switch (Key.key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        cancelPendingRequest();
+        dropPendingRequest();
         NumEdit1Exit(Sender);
         break;
     case Qt::Key_PageUp:
-        cancelPendingRequest();
+        dropPendingRequest();
         if (top != 0) {
             v->setVerticalPosition(std::max(0, top - screen));
         } else {
@@ -329,7 +307,7 @@ void TCF_Preview7::NumEdit1KeyDown(QObject *Sender, const QKeyEvent &Key)
         }
         break;
     case Qt::Key_PageDown:
-        cancelPendingRequest();
+        dropPendingRequest();
         if (top != bottom) {
             v->setVerticalPosition(std::min(bottom, top + screen));
         } else {
@@ -364,25 +342,25 @@ void TCF_Preview7::ppViewer1StatusChange(QObject *) { showStatus(); }
 
 void TCF_Preview7::SpeedButton3Click(QObject *)
 {
-    cancelPendingRequest();
+    dropPendingRequest();
     ppViewer1->firstPage();
 }
 
 void TCF_Preview7::SpeedButton4Click(QObject *)
 {
-    cancelPendingRequest();
+    dropPendingRequest();
     ppViewer1->previousPage();
 }
 
 void TCF_Preview7::SpeedButton5Click(QObject *)
 {
-    cancelPendingRequest();
+    dropPendingRequest();
     ppViewer1->nextPage();
 }
 
 void TCF_Preview7::SpeedButton6Click(QObject *)
 {
-    if (!waitForGeneration(Pending::LastPage))
+    if (!waitForGeneration(PendingRequest::Kind::LastPage))
         ppViewer1->lastPage();
 }
 
@@ -411,7 +389,7 @@ void TCF_Preview7::AdrockComboBox1Change(QObject *)
 
 void TCF_Preview7::B_ImprimeClick(QObject *)
 {
-    if (waitForGeneration(Pending::Print))
+    if (waitForGeneration(PendingRequest::Kind::Print))
         return;
     QPrinter printer(QPrinter::HighResolution);
     if (m_report) {
@@ -452,36 +430,21 @@ void TCF_Preview7::addSpreadsheetCommands()
     Planilha1 = menuItem("Planilha1", QStringLiteral("Exportar planilha ..."), QKeySequence(Qt::CTRL | Qt::Key_E));
     PopupMenu1->insertAction(N1, Planilha1);
     insertAction(N1, Planilha1);
-    connect(B_Planilha, &QToolButton::clicked, this, [this] { runGuarded([this] { B_PlanilhaClick(B_Planilha); }); });
+    connectGuarded(B_Planilha, &QToolButton::clicked, this, &TCF_Preview7::B_PlanilhaClick);
     connect(Planilha1, &QAction::triggered, this, [this] { B_Planilha->click(); });
     setSpreadsheetExport({});
 }
 
 void TCF_Preview7::setSpreadsheetExport(SpreadsheetExport exportRows)
 {
-    m_spreadsheetExport = std::move(exportRows);
-    const bool available = bool(m_spreadsheetExport);
+    m_spreadsheet.setExport(std::move(exportRows));
+    const bool available = m_spreadsheet.available();
     B_Planilha->setVisible(available);
     Planilha1->setVisible(available);
     Planilha1->setEnabled(available);
 }
 
-void TCF_Preview7::B_PlanilhaClick(QObject *)
-{
-    if (!m_spreadsheetExport)
-        return;
-    const QString path = SaveFileDialog::run(
-        this, QStringLiteral("Exportar planilha"),
-        SaveFileDialog::inLastFolder(suggestedFileName() + QStringLiteral(".xlsx")),
-        {QStringLiteral("Planilha Excel (*.xlsx)"), QStringLiteral("Texto separado por ponto e vírgula (*.csv)")});
-    if (path.isEmpty())
-        return;
-    const reporting::ExportResult result = m_spreadsheetExport(path);
-    if (result.ok())
-        MessageService::information(result.message);
-    else
-        MessageService::error(result.message);
-}
+void TCF_Preview7::B_PlanilhaClick(QObject *) { m_spreadsheet.run(this, suggestedFileName()); }
 
 // The name the report gives its files, else its print job's name.
 QString TCF_Preview7::suggestedFileName() const
@@ -495,11 +458,12 @@ void TCF_Preview7::B_SairClick(QObject *) { close(); }
 void TCF_Preview7::Imprime1Click(QObject *) { B_Imprime->click(); }
 void TCF_Preview7::Irparapgina1Click(QObject *) { NumEdit1->setFocus(Qt::ShortcutFocusReason); }
 void TCF_Preview7::Zoom1Click(QObject *) { AdrockComboBox1->setFocus(Qt::ShortcutFocusReason); }
-// Esc first drops a request waiting for the generation; otherwise it closes.
-void TCF_Preview7::Sair1Click(QObject *)
+void TCF_Preview7::Sair1Click(QObject *) { B_Sair->click(); }
+
+void TCF_Preview7::done(int result)
 {
-    if (!cancelPendingRequest())
-        B_Sair->click();
+    dropPendingRequest();
+    QDialog::done(result);
 }
 
 } // namespace karvo

@@ -6,14 +6,15 @@
 // page viewer the first time the page box (NumEdit1) is entered, which
 // happens on its own when the window opens, and lets the user page
 // (buttons, the page box and its keys), zoom and print through the system
-// print dialog. Esc, "Sair" or the close box end it.
+// print dialog. Esc, "Sair" or the close box end it at once, dropping a
+// request that waits for the generation.
 
-#include "reporting/Exporters.h"
+#include "framework/PendingRequest.h"
+#include "framework/SpreadsheetCommand.h"
 
 #include <QDialog>
 #include <QPointer>
 
-#include <functional>
 #include <memory>
 
 class QAction;
@@ -60,7 +61,7 @@ public:
     // Writes the report's rows to the spreadsheet file it is given (.xlsx
     // or .csv). A report that sets one gets the "Planilha" button and menu
     // item; without one they stay hidden.
-    using SpreadsheetExport = std::function<reporting::ExportResult(const QString &path)>;
+    using SpreadsheetExport = SpreadsheetCommand::Export;
     void setSpreadsheetExport(SpreadsheetExport exportRows);
 
     // Handlers, each taking the object that raised the event.
@@ -122,7 +123,7 @@ public:
     void ProximaOcorrencia1Click(QObject *Sender);
     void OcorrenciaAnterior1Click(QObject *Sender);
 
-    SearchBar *PesquisaBar = nullptr;
+    SearchBar *PainelPesquisa = nullptr;
     OutlinePanel *PainelIndice = nullptr;
     QToolButton *B_Indice = nullptr;
     QAction *N4 = nullptr;
@@ -133,6 +134,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // However the window closes, a request still waiting is dropped.
+    void done(int result) override;
 
 private:
     void takeComponents();
@@ -146,22 +149,17 @@ private:
     void addSpreadsheetCommands();
     QString suggestedFileName() const;
 
-    SpreadsheetExport m_spreadsheetExport;
+    SpreadsheetCommand m_spreadsheet;
 
-    // "Última página" and printing asked for while the report is still
-    // being generated wait for the generation's end; the status line says
-    // so meanwhile. Another paging request or Esc cancels the wait.
-    enum class Pending { None, LastPage, Print };
-    bool waitForGeneration(Pending request);
-    bool cancelPendingRequest();
+    bool waitForGeneration(PendingRequest::Kind request);
+    void dropPendingRequest();
     void runPendingRequest();
-    QString pendingNote() const;
     void showStatus();
 
     std::unique_ptr<Ui::TCF_Preview7> ui;
     reporting::Report *m_report = nullptr;
     bool Executed = false;
-    Pending m_pending = Pending::None;
+    PendingRequest m_request;
 };
 
 // The preview window of the report being previewed, while it is open.

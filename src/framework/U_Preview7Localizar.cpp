@@ -5,7 +5,7 @@
 #include "framework/U_Preview7.h"
 #include "ui_U_Preview7.h"
 
-#include "framework/MessageService.h"
+#include "framework/GuardedConnection.h"
 #include "framework/NumEdit.h"
 #include "framework/OutlinePanel.h"
 #include "framework/SearchBar.h"
@@ -22,9 +22,9 @@ namespace karvo {
 void TCF_Preview7::addFindingTools()
 {
     // Search row above the page area; outline panel at its left.
-    PesquisaBar = new SearchBar(ppViewer1, this);
-    PesquisaBar->setObjectName(QStringLiteral("PesquisaBar"));
-    PesquisaBar->hide();
+    PainelPesquisa = new SearchBar(ppViewer1, this);
+    PainelPesquisa->setObjectName(QStringLiteral("PainelPesquisa"));
+    PainelPesquisa->hide();
     PainelIndice = new OutlinePanel(this);
     PainelIndice->setObjectName(QStringLiteral("PainelIndice"));
     PainelIndice->hide();
@@ -33,7 +33,7 @@ void TCF_Preview7::addFindingTools()
     pageSplit->setObjectName(QStringLiteral("DivisaoIndice"));
     pageSplit->setChildrenCollapsible(false);
     ui->FormLayout->insertWidget(viewerAt, pageSplit, 1);
-    ui->FormLayout->insertWidget(viewerAt, PesquisaBar);
+    ui->FormLayout->insertWidget(viewerAt, PainelPesquisa);
     pageSplit->addWidget(PainelIndice);
     pageSplit->addWidget(ppViewer1);
     pageSplit->setStretchFactor(1, 1);
@@ -65,17 +65,12 @@ void TCF_Preview7::addFindingTools()
     PopupMenu1->insertActions(N3, items); // "Sair" stays last
     addActions(items);
 
-    auto guarded = [this](void (TCF_Preview7::*handler)(QObject *), QObject *sender) {
-        return [this, handler, sender] { runGuarded([&] { (this->*handler)(sender); }); };
-    };
-    connect(B_Indice, &QToolButton::clicked, this, guarded(&TCF_Preview7::B_IndiceClick, B_Indice));
-    connect(Indice1, &QAction::triggered, this, guarded(&TCF_Preview7::Indice1Click, Indice1));
-    connect(Pesquisar1, &QAction::triggered, this, guarded(&TCF_Preview7::Pesquisar1Click, Pesquisar1));
-    connect(ProximaOcorrencia1, &QAction::triggered, this,
-            guarded(&TCF_Preview7::ProximaOcorrencia1Click, ProximaOcorrencia1));
-    connect(OcorrenciaAnterior1, &QAction::triggered, this,
-            guarded(&TCF_Preview7::OcorrenciaAnterior1Click, OcorrenciaAnterior1));
-    connect(PesquisaBar, &SearchBar::closed, this, [this] { NumEdit1->setFocus(Qt::OtherFocusReason); });
+    connectGuarded(B_Indice, &QToolButton::clicked, this, &TCF_Preview7::B_IndiceClick);
+    connectGuarded(Indice1, &QAction::triggered, this, &TCF_Preview7::Indice1Click);
+    connectGuarded(Pesquisar1, &QAction::triggered, this, &TCF_Preview7::Pesquisar1Click);
+    connectGuarded(ProximaOcorrencia1, &QAction::triggered, this, &TCF_Preview7::ProximaOcorrencia1Click);
+    connectGuarded(OcorrenciaAnterior1, &QAction::triggered, this, &TCF_Preview7::OcorrenciaAnterior1Click);
+    connect(PainelPesquisa, &SearchBar::closed, this, [this] { NumEdit1->setFocus(Qt::OtherFocusReason); });
     connect(ppViewer1, &reporting::PageViewer::generationFinished, this,
             [this] { PainelIndice->setDocument(ppViewer1->document().get()); });
     connect(PainelIndice, &OutlinePanel::entryChosen, this, [this](int pageNumber, double top) {
@@ -87,8 +82,8 @@ void TCF_Preview7::addFindingTools()
 
 void TCF_Preview7::B_IndiceClick(QObject *) { PainelIndice->setVisible(B_Indice->isChecked()); }
 void TCF_Preview7::Indice1Click(QObject *) { B_Indice->click(); }
-void TCF_Preview7::Pesquisar1Click(QObject *) { PesquisaBar->open(); }
-void TCF_Preview7::ProximaOcorrencia1Click(QObject *) { PesquisaBar->findNext(); }
-void TCF_Preview7::OcorrenciaAnterior1Click(QObject *) { PesquisaBar->findPrevious(); }
+void TCF_Preview7::Pesquisar1Click(QObject *) { PainelPesquisa->open(); }
+void TCF_Preview7::ProximaOcorrencia1Click(QObject *) { PainelPesquisa->findNext(); }
+void TCF_Preview7::OcorrenciaAnterior1Click(QObject *) { PainelPesquisa->findPrevious(); }
 
 } // namespace karvo

@@ -2,18 +2,14 @@
 
 #include "ui_C_PesquisaGlobal7.h"
 
-#include "framework/MessageService.h"
-#include "framework/ModuleWindows.h"
+#include "framework/GuardedConnection.h"
 #include "lookup/LookupGridModel.h"
-#include "lookup/LookupMenus.h"
 #include "lookup/LookupWindow.h"
 #include "lookup/WaitCursor.h"
 #include "session/Errors.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QShowEvent>
-#include <QMenu>
 
 namespace karvo {
 
@@ -22,14 +18,12 @@ TF_PesquisaGlobal7 *F_PesquisaGlobal7 = nullptr;
 using namespace lookup;
 
 TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TF_PesquisaGlobal7>()), m_query(QSqlDatabase())
+    : LookupDialog(parent), ui(std::make_unique<Ui::TF_PesquisaGlobal7>())
 {
     ui->setupUi(this);
-    markModuleWindow(this);
-    setModal(true);
-    placeAtDesignedPosition(this);
-    m_model = new LookupGridModel(this);
-    ui->DBGrid1->setModel(m_model);
+    setUpLookup({ui->B_OK, ui->B_Cancela, ui->B_Localiza, ui->ComboBox1, ui->ComboBox2, ui->Word_Search,
+                 ui->RadioMaiuscula, ui->RadioMinuscula, ui->DBGrid1, ui->Pesquisar1, ui->OK1, ui->Cancela1,
+                 ui->Localizar1});
     QFont titles = ui->DBGrid1->horizontalHeader()->font();
     titles.setBold(true);
     ui->DBGrid1->horizontalHeader()->setFont(titles);
@@ -38,58 +32,16 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *parent)
     ui->DBGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     ui->DBGrid1->verticalHeader()->setFixedWidth(12);
     ui->ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    setUpMenus();
     connectControls();
-    ui->Word_Search->installEventFilter(this);
-    keepAltChordsOutOf(ui->Word_Search);
 }
 
 TF_PesquisaGlobal7::~TF_PesquisaGlobal7() = default;
 
-QTableView *TF_PesquisaGlobal7::grid() const { return ui->DBGrid1; }
-
-void TF_PesquisaGlobal7::setUpMenus()
-{
-    const LookupMenus menus = setUpLookupMenus(this, ui->Pesquisar1, ui->OK1, ui->Cancela1, ui->Localizar1);
-    m_popupMenu1 = menus.popupMenu1;
-    m_popupMenu2 = menus.popupMenu2;
-}
-
 void TF_PesquisaGlobal7::connectControls()
 {
-    const auto guarded = [](auto handler) { return [handler]() { runGuarded(handler); }; };
-    connect(ui->B_OK, &QToolButton::clicked, this, guarded([this] { B_OKClick(); }));
-    connect(ui->B_Cancela, &QToolButton::clicked, this, guarded([this] { B_CancelaClick(); }));
-    connect(ui->B_Localiza, &QToolButton::clicked, this, guarded([this] { B_LocalizaClick(); }));
-    connect(ui->Pesquisar1, &QAction::triggered, this, guarded([this] { B_LocalizaClick(); }));
-    connect(ui->OK1, &QAction::triggered, this, guarded([this] { B_OKClick(); }));
-    connect(ui->Cancela1, &QAction::triggered, this, guarded([this] { B_CancelaClick(); }));
-    connect(ui->Localizar1, &QAction::triggered, this, guarded([this] { Localizar1Click(); }));
-    connect(ui->Word_Search, &QLineEdit::textChanged, this, [this] { Word_SearchChange(); });
-    connectGridDoubleClick(ui->DBGrid1, guarded([this] { DBGrid1DblClick(); }));
-    connect(ui->DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { runGuarded([this, column] { DBGrid1TitleClick(column); }); });
-    const auto popup = [](QMenu *menu, QWidget *widget) {
-        return [menu, widget](const QPoint &pos) { menu->popup(widget->mapToGlobal(pos)); };
-    };
-    connect(this, &QWidget::customContextMenuRequested, this, popup(m_popupMenu1, this));
-    connect(ui->DBGrid1, &QWidget::customContextMenuRequested, this, popup(m_popupMenu1, ui->DBGrid1));
-    connect(ui->Word_Search, &QWidget::customContextMenuRequested, this, popup(m_popupMenu2, ui->Word_Search));
-}
-
-bool TF_PesquisaGlobal7::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == ui->Word_Search && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // Claim the key from the form's OK shortcut, then search.
-            event->accept();
-            if (event->type() == QEvent::KeyPress)
-                ui->Localizar1->trigger();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    connectGridDoubleClick(ui->DBGrid1, [this] { runGuarded([this] { DBGrid1DblClick(); }); });
+    connectGuarded(ui->DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                   [this](int column) { DBGrid1TitleClick(column); });
 }
 
 QVariant TF_PesquisaGlobal7::Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
@@ -98,7 +50,7 @@ QVariant TF_PesquisaGlobal7::Open(const QString &SQL, int ResultField, int Defau
     closeRows();
     m_query = Query();
     m_query.clearParams();
-    QStringList lines = wrappedStatement(singleChoiceWrapper, SQL, m_query.dialect());
+    QStringList lines = wrappedStatement(kSingleChoiceWrapper, SQL, m_query.dialect());
     if (!OrderField.isEmpty())
         lines.append(orderByLine(OrderField.trimmed()));
     m_query.setSql(lines);
@@ -154,59 +106,14 @@ void TF_PesquisaGlobal7::fillFieldBox(int DefaultField)
     }
 }
 
-Predicate TF_PesquisaGlobal7::Predicado(const QString &operador, const QString &valor) const
-{
-    return predicado(operador, valor);
-}
-
 void TF_PesquisaGlobal7::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    if (m_wordSearchMode) {
-        ui->Word_Search->setFocus();
-        ui->Word_Search->selectAll();
-    } else {
-        ui->DBGrid1->setFocus();
-    }
+    if (!event->spontaneous())
+        focusFirstControl();
 }
-
-void TF_PesquisaGlobal7::B_OKClick() { done(QDialog::Accepted); }
-
-void TF_PesquisaGlobal7::B_CancelaClick() { done(QDialog::Rejected); }
-
-void TF_PesquisaGlobal7::Localizar1Click()
-{
-    B_LocalizaClick();
-    ui->DBGrid1->setFocus();
-}
-
-void TF_PesquisaGlobal7::Word_SearchChange() { ui->B_Localiza->setEnabled(!ui->Word_Search->text().isEmpty()); }
 
 void TF_PesquisaGlobal7::DBGrid1DblClick() { B_OKClick(); }
-
-LetterCase TF_PesquisaGlobal7::letterCase() const
-{
-    if (ui->RadioMaiuscula->isChecked())
-        return LetterCase::Upper;
-    if (ui->RadioMinuscula->isChecked())
-        return LetterCase::Lower;
-    return LetterCase::Exact;
-}
-
-// The WHERE line of the current search, its word bound as PALAVRA.
-QString TF_PesquisaGlobal7::searchLine()
-{
-    const QString field = ui->ComboBox1->currentText();
-    const QString operador = ui->ComboBox2->currentText();
-    const LetterCase lc = letterCase();
-    const FieldType type = fieldType(m_fields, field);
-    const Predicate condition = Predicado(operador, applyLetterCase(ui->Word_Search->text(), lc));
-    m_query.setString(wordParam, condition.value);
-    return QStringLiteral("WHERE ") + columnExpression(field, type, lc, operador, m_query.dialect()) + u' '
-         + condition.condition;
-}
 
 void TF_PesquisaGlobal7::B_LocalizaClick()
 {
@@ -221,7 +128,7 @@ void TF_PesquisaGlobal7::B_LocalizaClick()
         B_OKClick();
         return;
     }
-    goToFirstRow();
+    setCurrentRow(0);
 }
 
 void TF_PesquisaGlobal7::DBGrid1TitleClick(int column)
@@ -249,7 +156,7 @@ void TF_PesquisaGlobal7::openRows()
     m_model->setRows(&*m_rows);
     m_model->setColumnFields(fields);
     hideRowIdColumns();
-    goToFirstRow();
+    setCurrentRow(0);
 }
 
 void TF_PesquisaGlobal7::closeRows()
@@ -264,26 +171,6 @@ void TF_PesquisaGlobal7::hideRowIdColumns()
 {
     for (int i = 0; i < m_rows->fieldCount(); ++i)
         ui->DBGrid1->setColumnHidden(i, m_rows->fieldDef(i).name.toUpper() == QLatin1String("ROWID"));
-}
-
-void TF_PesquisaGlobal7::goToFirstRow() { setCurrentRow(0); }
-
-int TF_PesquisaGlobal7::currentRow() const
-{
-    if (!m_rows || m_rows->rowCount() == 0)
-        return -1;
-    const QModelIndex current = ui->DBGrid1->currentIndex();
-    return current.isValid() ? current.row() : 0;
-}
-
-void TF_PesquisaGlobal7::setCurrentRow(int row)
-{
-    if (!m_rows || row < 0 || row >= m_rows->rowCount())
-        return;
-    int column = 0;
-    while (column < m_model->columnCount() && ui->DBGrid1->isColumnHidden(column))
-        ++column;
-    ui->DBGrid1->setCurrentIndex(m_model->index(row, column));
 }
 
 } // namespace karvo

@@ -9,32 +9,21 @@
 // routine and freed by LibExit; every caller reuses it, so the word and the
 // letter-case choice survive from one use to the next.
 
-#include "lookup/LookupStatement.h"
-#include "session/Query.h"
-#include "session/RowSet.h"
+#include "lookup/LookupDialog.h"
 
-#include <QDialog>
 #include <QVariant>
 
 #include <memory>
-#include <optional>
-
-class QMenu;
-class QTableView;
 
 namespace Ui {
 class TF_PesquisaGlobal7;
-}
-
-namespace karvo::lookup {
-class LookupGridModel;
 }
 
 namespace karvo {
 
 enum pgStyle { pgSingle, pgWordSearch };
 
-class TF_PesquisaGlobal7 : public QDialog {
+class TF_PesquisaGlobal7 : public lookup::LookupDialog {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal7(QWidget *parent = nullptr);
@@ -51,50 +40,22 @@ public:
     QVariant Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
                   const QString &OrderField);
 
-    // The condition after the column expression of a search, with its bind value.
-    lookup::Predicate Predicado(const QString &operador, const QString &valor) const;
-
-    // Event handlers; each may throw, the connected controls run them guarded.
-    void B_OKClick();
-    void B_CancelaClick();
-    void B_LocalizaClick();
+    // The search (B_Localiza, F3, Enter in the word box); may throw.
+    void B_LocalizaClick() override;
     void DBGrid1TitleClick(int column);
     void DBGrid1DblClick();
-    void Localizar1Click();
-    void Word_SearchChange();
-
-    // The dialog's state, for the report windows' tests and this one's.
-    const QStringList &statement() const { return m_query.sql(); }
-    const RowSet *rows() const { return m_rows ? &*m_rows : nullptr; } // cdsMain; null while closed
-    int currentRow() const; // -1 when the list is empty or closed
-    void setCurrentRow(int row);
-    QTableView *grid() const;
-    QMenu *popupMenu1() const { return m_popupMenu1; }
-    QMenu *popupMenu2() const { return m_popupMenu2; }
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     std::unique_ptr<Ui::TF_PesquisaGlobal7> ui;
-    lookup::LookupGridModel *m_model = nullptr;
-    QMenu *m_popupMenu1 = nullptr;
-    QMenu *m_popupMenu2 = nullptr;
-    Query m_query;
-    std::optional<RowSet> m_rows;
-    QList<FieldDef> m_fields; // of the rows last opened
-    bool m_wordSearchMode = false; // the form's Tag
 
-    void setUpMenus();
     void connectControls();
     void openRows();
     void closeRows();
     void hideRowIdColumns();
     void fillFieldBox(int DefaultField);
-    lookup::LetterCase letterCase() const;
-    QString searchLine();
-    void goToFirstRow();
 };
 
 // The module-wide instance; null before the start routine and after LibExit.

@@ -2,19 +2,15 @@
 
 #include "ui_C_PesquisaGlobal7Report.h"
 
-#include "framework/MessageService.h"
-#include "framework/ModuleWindows.h"
+#include "framework/GuardedConnection.h"
 #include "lookup/LookupGridModel.h"
-#include "lookup/LookupMenus.h"
 #include "lookup/LookupWindow.h"
 #include "lookup/WaitCursor.h"
 #include "session/Errors.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QShowEvent>
-#include <QMenu>
 #include <QPainter>
+#include <QShowEvent>
 
 namespace karvo {
 
@@ -24,8 +20,8 @@ using namespace lookup;
 
 namespace {
 
-const QString activeWord = QStringLiteral("ATIVO");
-const QString selName = QStringLiteral("SEL");
+const QString kActiveWord = QStringLiteral("ATIVO");
+const QString kSelName = QStringLiteral("SEL");
 
 // Small pictures of the three selection buttons: a box checked, empty, and
 // half checked.
@@ -60,39 +56,32 @@ void TParametrosPesquisa::reset()
 }
 
 TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TF_PesquisaGlobal7Report>()), m_query(QSqlDatabase())
+    : LookupDialog(parent), ui(std::make_unique<Ui::TF_PesquisaGlobal7Report>())
 {
     ui->setupUi(this);
-    markModuleWindow(this);
-    setModal(true);
-    placeAtDesignedPosition(this);
+    setUpLookup({ui->B_OK, ui->B_Cancela, ui->B_Localiza, ui->ComboBox1, ui->ComboBox2, ui->Word_Search,
+                 ui->RadioMaiuscula, ui->RadioMinuscula, ui->cxGrid1, ui->Pesquisar1, ui->OK1, ui->Cancela1,
+                 ui->Localizar1});
     parametrosPesquisa.reset(); // FormCreate
     setUpGrid();
-    setUpMenus();
     connectControls();
     ui->b_SelecionarTodos->setIcon(selectionPicture(0));
     ui->b_DesmarcarTodos->setIcon(selectionPicture(1));
     ui->b_InverterSelecao->setIcon(selectionPicture(2));
-    ui->Word_Search->installEventFilter(this);
-    keepAltChordsOutOf(ui->Word_Search);
 }
 
 TF_PesquisaGlobal7Report::~TF_PesquisaGlobal7Report() = default;
 
-QTableView *TF_PesquisaGlobal7Report::grid() const { return ui->cxGrid1; }
-
 void TF_PesquisaGlobal7Report::setUpGrid()
 {
-    m_model = new LookupGridModel(this);
     QList<int> unbound;
-    for (int i = 0; i < gridColumns; ++i)
+    for (int i = 0; i < kGridColumns; ++i)
         unbound.append(-1);
     m_model->setColumnFields(unbound);
-    m_model->setCheckColumn(checkColumn);
-    ui->cxGrid1->setModel(m_model);
+    m_model->setCheckColumn(kCheckColumn);
     ui->cxGrid1->verticalHeader()->setVisible(false);
     ui->cxGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    ui->cxGrid1->setColumnHidden(activeColumn, true);
+    ui->cxGrid1->setColumnHidden(kActiveColumn, true);
     ui->cxGrid1->horizontalHeader()->setMinimumSectionSize(20);
     m_column1Minimum = new ColumnMinimumWidth(ui->cxGrid1, 1, 50);
     // The selected row: white text on dark blue, focused or not.
@@ -104,52 +93,15 @@ void TF_PesquisaGlobal7Report::setUpGrid()
     ui->cxGrid1->setPalette(palette);
 }
 
-void TF_PesquisaGlobal7Report::setUpMenus()
-{
-    const LookupMenus menus = setUpLookupMenus(this, ui->Pesquisar1, ui->OK1, ui->Cancela1, ui->Localizar1);
-    m_popupMenu1 = menus.popupMenu1;
-    m_popupMenu2 = menus.popupMenu2;
-}
-
 void TF_PesquisaGlobal7Report::connectControls()
 {
-    const auto guarded = [](auto handler) { return [handler]() { runGuarded(handler); }; };
-    connect(ui->B_OK, &QToolButton::clicked, this, guarded([this] { B_OKClick(); }));
-    connect(ui->B_Cancela, &QToolButton::clicked, this, guarded([this] { B_CancelaClick(); }));
-    connect(ui->B_Localiza, &QToolButton::clicked, this, guarded([this] { B_LocalizaClick(); }));
-    connect(ui->Pesquisar1, &QAction::triggered, this, guarded([this] { B_LocalizaClick(); }));
-    connect(ui->OK1, &QAction::triggered, this, guarded([this] { B_OKClick(); }));
-    connect(ui->Cancela1, &QAction::triggered, this, guarded([this] { B_CancelaClick(); }));
-    connect(ui->Localizar1, &QAction::triggered, this, guarded([this] { Localizar1Click(); }));
-    connect(ui->Word_Search, &QLineEdit::textChanged, this, [this] { Word_SearchChange(); });
     // A check box's handler runs whenever its state changes, by the user or by code.
-    connect(ui->chkAtivos, &QCheckBox::toggled, this, guarded([this] { chkAtivosClick(); }));
-    connect(ui->chkInativos, &QCheckBox::toggled, this, guarded([this] { chkInativosClick(); }));
-    connectGridDoubleClick(ui->cxGrid1, guarded([this] { cxGrid1DBTableView1DblClick(); }));
-    connect(ui->b_SelecionarTodos, &QToolButton::clicked, this, guarded([this] { b_SelecionarTodosClick(); }));
-    connect(ui->b_DesmarcarTodos, &QToolButton::clicked, this, guarded([this] { b_DesmarcarTodosClick(); }));
-    connect(ui->b_InverterSelecao, &QToolButton::clicked, this, guarded([this] { b_InverterSelecaoClick(); }));
-    const auto popup = [](QMenu *menu, QWidget *widget) {
-        return [menu, widget](const QPoint &pos) { menu->popup(widget->mapToGlobal(pos)); };
-    };
-    connect(this, &QWidget::customContextMenuRequested, this, popup(m_popupMenu1, this));
-    connect(ui->cxGrid1, &QWidget::customContextMenuRequested, this, popup(m_popupMenu1, ui->cxGrid1));
-    connect(ui->Word_Search, &QWidget::customContextMenuRequested, this, popup(m_popupMenu2, ui->Word_Search));
-}
-
-bool TF_PesquisaGlobal7Report::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == ui->Word_Search && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // Claim the key from the form's OK shortcut, then search.
-            event->accept();
-            if (event->type() == QEvent::KeyPress)
-                ui->Localizar1->trigger();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    connectGuarded(ui->chkAtivos, &QCheckBox::toggled, this, [this] { chkAtivosClick(); });
+    connectGuarded(ui->chkInativos, &QCheckBox::toggled, this, [this] { chkInativosClick(); });
+    connectGridDoubleClick(ui->cxGrid1, [this] { runGuarded([this] { cxGrid1DBTableView1DblClick(); }); });
+    connectGuarded(ui->b_SelecionarTodos, &QToolButton::clicked, this, [this] { b_SelecionarTodosClick(); });
+    connectGuarded(ui->b_DesmarcarTodos, &QToolButton::clicked, this, [this] { b_DesmarcarTodosClick(); });
+    connectGuarded(ui->b_InverterSelecao, &QToolButton::clicked, this, [this] { b_InverterSelecaoClick(); });
 }
 
 std::optional<QStringList> TF_PesquisaGlobal7Report::Open()
@@ -178,19 +130,19 @@ void TF_PesquisaGlobal7Report::prepare()
 {
     const bool multi = parametrosPesquisa.utilizaMultiplasSelecao;
     ui->pnlMultiplasSelecao->setVisible(multi);
-    ui->cxGrid1->setColumnHidden(checkColumn, !multi);
+    ui->cxGrid1->setColumnHidden(kCheckColumn, !multi);
 
-    if (parametrosPesquisa.nomeCampoAtivo.isEmpty() && parametrosPesquisa.Sql.toUpper().contains(activeWord))
-        parametrosPesquisa.nomeCampoAtivo = activeWord;
+    if (parametrosPesquisa.nomeCampoAtivo.isEmpty() && parametrosPesquisa.Sql.toUpper().contains(kActiveWord))
+        parametrosPesquisa.nomeCampoAtivo = kActiveWord;
     ui->pnlAtivo->setVisible(!parametrosPesquisa.nomeCampoAtivo.isEmpty());
 
     m_query = Query();
     buildBaseStatement();
     openRows();
-    for (int column = 0; column < gridColumns; ++column)
+    for (int column = 0; column < kGridColumns; ++column)
         m_model->bindColumn(column, -1);
     m_activeField = activeFilterShown() ? m_rows->findField(parametrosPesquisa.nomeCampoAtivo) : -1;
-    m_model->bindColumn(activeColumn, m_activeField);
+    m_model->bindColumn(kActiveColumn, m_activeField);
     m_model->setActiveColouring(activeFilterShown(), m_activeField);
 
     ui->B_Localiza->setVisible(true);
@@ -222,9 +174,9 @@ void TF_PesquisaGlobal7Report::bindColumns()
         if (name.toUpper() == parametrosPesquisa.nomeCampoAtivo)
             activeEntry = i;
         const int column = multi ? i : i + 1;
-        if (column >= gridColumns)
+        if (column >= kGridColumns)
             throw Error(QStringLiteral("A pesquisa tem mais colunas do que a grade comporta."));
-        if (multi && name.toUpper() == selName)
+        if (multi && name.toUpper() == kSelName)
             m_selField = i;
         m_model->bindColumn(column, i);
     }
@@ -232,7 +184,7 @@ void TF_PesquisaGlobal7Report::bindColumns()
         ui->ComboBox1->removeItem(activeEntry);
 
     const int firstUnbound = int(ui->ComboBox1->count()) + (multi ? 0 : 1);
-    for (int column = 1; column < activeColumn; ++column) {
+    for (int column = 1; column < kActiveColumn; ++column) {
         if (column >= firstUnbound)
             m_model->bindColumn(column, -1);
         ui->cxGrid1->setColumnHidden(column, column >= firstUnbound);
@@ -245,19 +197,14 @@ void TF_PesquisaGlobal7Report::bindColumns()
     } else {
         header->setSectionResizeMode(QHeaderView::Stretch);
     }
-    header->setSectionResizeMode(checkColumn, QHeaderView::Fixed);
-    header->resizeSection(checkColumn, 41);
+    header->setSectionResizeMode(kCheckColumn, QHeaderView::Fixed);
+    header->resizeSection(kCheckColumn, 41);
     m_column1Minimum->apply();
 
     if (m_selField >= 0) {
         const int selEntry = activeEntry >= 0 && activeEntry < m_selField ? m_selField - 1 : m_selField;
         ui->ComboBox1->removeItem(selEntry);
     }
-}
-
-lookup::Predicate TF_PesquisaGlobal7Report::Predicado(const QString &operador, const QString &valor) const
-{
-    return predicado(operador, valor);
 }
 
 void TF_PesquisaGlobal7Report::showEvent(QShowEvent *event)
@@ -268,12 +215,7 @@ void TF_PesquisaGlobal7Report::showEvent(QShowEvent *event)
     vAtualizandoCheck = false;
     ui->chkAtivos->setChecked(true);
     ui->chkInativos->setChecked(false);
-    if (m_wordSearchMode) {
-        ui->Word_Search->setFocus();
-        ui->Word_Search->selectAll();
-    } else {
-        ui->cxGrid1->setFocus();
-    }
+    focusFirstControl();
     // The first search only lists: even a single row does not close the dialog.
     m_firstSearch = true;
     runGuarded([this] { B_LocalizaClick(); });
@@ -286,18 +228,6 @@ void TF_PesquisaGlobal7Report::done(int result)
     if (result != QDialog::Accepted)
         parametrosPesquisa.reset();
 }
-
-void TF_PesquisaGlobal7Report::B_OKClick() { done(QDialog::Accepted); }
-
-void TF_PesquisaGlobal7Report::B_CancelaClick() { done(QDialog::Rejected); }
-
-void TF_PesquisaGlobal7Report::Localizar1Click()
-{
-    B_LocalizaClick();
-    ui->cxGrid1->setFocus();
-}
-
-void TF_PesquisaGlobal7Report::Word_SearchChange() { ui->B_Localiza->setEnabled(!ui->Word_Search->text().isEmpty()); }
 
 void TF_PesquisaGlobal7Report::chkAtivosClick() { refreshFromCheckBox(); }
 
@@ -317,30 +247,9 @@ void TF_PesquisaGlobal7Report::refreshFromCheckBox()
 
 bool TF_PesquisaGlobal7Report::activeFilterShown() const { return !ui->pnlAtivo->isHidden(); }
 
-LetterCase TF_PesquisaGlobal7Report::letterCase() const
-{
-    if (ui->RadioMaiuscula->isChecked())
-        return LetterCase::Upper;
-    if (ui->RadioMinuscula->isChecked())
-        return LetterCase::Lower;
-    return LetterCase::Exact;
-}
-
 void TF_PesquisaGlobal7Report::buildBaseStatement()
 {
-    m_query.setSql(wrappedStatement(multiChoiceWrapper, parametrosPesquisa.Sql, m_query.dialect()));
-}
-
-QString TF_PesquisaGlobal7Report::searchLine()
-{
-    const QString field = ui->ComboBox1->currentText();
-    const QString operador = ui->ComboBox2->currentText();
-    const LetterCase lc = letterCase();
-    const FieldType type = fieldType(m_fields, field);
-    const Predicate condition = Predicado(operador, applyLetterCase(ui->Word_Search->text(), lc));
-    m_query.setString(wordParam, condition.value);
-    return QStringLiteral("WHERE ") + columnExpression(field, type, lc, operador, m_query.dialect()) + u' '
-         + condition.condition;
+    m_query.setSql(wrappedStatement(kMultiChoiceWrapper, parametrosPesquisa.Sql, m_query.dialect()));
 }
 
 // The condition of the active filter, joined to the search with AND.
@@ -395,24 +304,6 @@ void TF_PesquisaGlobal7Report::closeRows()
     m_rows.reset();
 }
 
-int TF_PesquisaGlobal7Report::currentRow() const
-{
-    if (!m_rows || m_rows->rowCount() == 0)
-        return -1;
-    const QModelIndex current = ui->cxGrid1->currentIndex();
-    return current.isValid() ? current.row() : 0;
-}
-
-void TF_PesquisaGlobal7Report::setCurrentRow(int row)
-{
-    if (!m_rows || row < 0 || row >= m_rows->rowCount())
-        return;
-    int column = 0;
-    while (column < gridColumns - 1 && ui->cxGrid1->isColumnHidden(column))
-        ++column;
-    ui->cxGrid1->setCurrentIndex(m_model->index(row, column));
-}
-
 void TF_PesquisaGlobal7Report::cxGrid1DBTableView1DblClick()
 {
     if (!m_rows || m_rows->rowCount() == 0)
@@ -432,7 +323,7 @@ void TF_PesquisaGlobal7Report::markRows(Mark mark)
     if (!m_rows || m_rows->rowCount() == 0)
         return;
     const int remembered = currentRow();
-    const int sel = m_model->columnField(checkColumn);
+    const int sel = m_model->columnField(kCheckColumn);
     for (int row = 0; row < m_rows->rowCount(); ++row) {
         int value = mark == Mark::All ? 1 : 0;
         if (mark == Mark::Invert)

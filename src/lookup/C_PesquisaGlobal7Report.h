@@ -14,19 +14,13 @@
 // One instance, F_PesquisaGlobal7Report, created hidden by the module's
 // start routine and freed by LibExit.
 
-#include "lookup/LookupStatement.h"
-#include "session/Query.h"
-#include "session/RowSet.h"
+#include "lookup/LookupDialog.h"
 
-#include <QDialog>
 #include <QStringList>
 #include <QVariant>
 
 #include <memory>
 #include <optional>
-
-class QMenu;
-class QTableView;
 
 namespace Ui {
 class TF_PesquisaGlobal7Report;
@@ -34,7 +28,6 @@ class TF_PesquisaGlobal7Report;
 
 namespace karvo::lookup {
 class ColumnMinimumWidth;
-class LookupGridModel;
 }
 
 namespace karvo {
@@ -50,13 +43,13 @@ struct TParametrosPesquisa {
     void reset();
 };
 
-class TF_PesquisaGlobal7Report : public QDialog {
+class TF_PesquisaGlobal7Report : public lookup::LookupDialog {
     Q_OBJECT
 public:
     // Grid columns: the check column, nine data columns, the active column.
-    static constexpr int checkColumn = 0;
-    static constexpr int activeColumn = 10;
-    static constexpr int gridColumns = 11;
+    static constexpr int kCheckColumn = 0;
+    static constexpr int kActiveColumn = 10;
+    static constexpr int kGridColumns = 11;
 
     explicit TF_PesquisaGlobal7Report(QWidget *parent = nullptr);
     ~TF_PesquisaGlobal7Report() override;
@@ -71,14 +64,8 @@ public:
     // marked row (or the only row) in multi-choice mode.
     std::optional<QStringList> Open();
 
-    lookup::Predicate Predicado(const QString &operador, const QString &valor) const;
-
     // Event handlers; each may throw, the connected controls run them guarded.
-    void B_OKClick();
-    void B_CancelaClick();
-    void B_LocalizaClick();
-    void Localizar1Click();
-    void Word_SearchChange();
+    void B_LocalizaClick() override;
     void chkAtivosClick();
     void chkInativosClick();
     void cxGrid1DBTableView1DblClick();
@@ -86,41 +73,22 @@ public:
     void b_DesmarcarTodosClick();
     void b_InverterSelecaoClick();
 
-    // The dialog's state, for tests.
-    const QStringList &statement() const { return m_query.sql(); }
-    const RowSet *rows() const { return m_rows ? &*m_rows : nullptr; } // cdsMain; null while closed
-    int currentRow() const; // -1 when the list is empty or closed
-    void setCurrentRow(int row);
-    QTableView *grid() const;
-    lookup::LookupGridModel *gridModel() const { return m_model; }
-    QMenu *popupMenu1() const { return m_popupMenu1; }
-    QMenu *popupMenu2() const { return m_popupMenu2; }
-
     // Colours of the selected row.
     static QColor selectedRowBackground() { return QColor(10, 36, 106); }
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void done(int result) override;
 
 private:
     std::unique_ptr<Ui::TF_PesquisaGlobal7Report> ui;
-    lookup::LookupGridModel *m_model = nullptr;
     lookup::ColumnMinimumWidth *m_column1Minimum = nullptr;
-    QMenu *m_popupMenu1 = nullptr;
-    QMenu *m_popupMenu2 = nullptr;
-    Query m_query;
-    std::optional<RowSet> m_rows;
-    QList<FieldDef> m_fields; // of the rows last opened
-    bool m_wordSearchMode = false; // the form's Tag
     bool vAtualizandoCheck = false;
     bool m_firstSearch = false;
     int m_selField = -1;
     int m_activeField = -1;
 
     void setUpGrid();
-    void setUpMenus();
     void connectControls();
     void prepare();
     void buildBaseStatement();
@@ -128,8 +96,6 @@ private:
     void closeRows();
     void bindColumns();
     bool activeFilterShown() const;
-    lookup::LetterCase letterCase() const;
-    QString searchLine();
     QString activeLine() const;
     void refreshFromCheckBox();
     QStringList collect() const;

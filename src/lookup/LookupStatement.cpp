@@ -8,7 +8,7 @@ namespace karvo::lookup {
 
 namespace {
 
-const QString statementPlaceholder = QStringLiteral("/* Consulta */");
+const QString kStatementPlaceholder = QStringLiteral("/* Consulta */");
 
 // Blanks and control characters (everything up to the space character).
 QString trimControl(const QString &text)
@@ -94,7 +94,7 @@ bool isPatternOperator(const QString &operador)
 Predicate predicado(const QString &operador, const QString &valor)
 {
     const QString word = trimControl(SemCaracteresNulos(valor));
-    const QString bind = u':' + wordParam;
+    const QString bind = u':' + kWordParam;
     if (operador == QLatin1String("Contendo"))
         return {QStringLiteral("LIKE ") + bind, u'%' + word + u'%'};
     if (operador == QLatin1String("Iniciado"))
@@ -142,7 +142,7 @@ FieldType fieldType(const QList<FieldDef> &fields, const QString &name)
 QStringList wrappedStatement(const QString &wrapperName, const QString &sql, Dialect dialect)
 {
     QStringList lines = SqlCatalog::text(wrapperName, dialect).split(u'\n');
-    const qsizetype at = lines.indexOf(statementPlaceholder);
+    const qsizetype at = lines.indexOf(kStatementPlaceholder);
     if (at < 0)
         throw Error(QStringLiteral("O envoltório '%1' não tem a linha da consulta.").arg(wrapperName));
     lines[at] = sql;
@@ -161,20 +161,20 @@ int lastLineWith(const QStringList &lines, const QString &marker)
 
 void setSearchLine(QStringList &lines, const QString &whereLine)
 {
-    const int where = lastLineWith(lines, whereMarker);
-    const int order = lastLineWith(lines, orderMarker);
+    const int where = lastLineWith(lines, kWhereMarker);
+    const int order = lastLineWith(lines, kOrderMarker);
     for (int n = order - where; n > 0; --n)
         lines.removeAt(where);
-    lines.insert(where, whereMarker);
+    lines.insert(where, kWhereMarker);
     lines.insert(where + 1, whereLine);
 }
 
 void setOrderLine(QStringList &lines, const QString &orderLine)
 {
-    const int order = lastLineWith(lines, orderMarker);
+    const int order = lastLineWith(lines, kOrderMarker);
     while (lines.size() > order)
         lines.removeLast();
-    lines.append(orderMarker);
+    lines.append(kOrderMarker);
     if (!orderLine.isEmpty())
         lines.append(orderLine);
 }

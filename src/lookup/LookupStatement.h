@@ -19,14 +19,14 @@
 
 namespace karvo::lookup {
 
-inline const QString whereMarker = QStringLiteral("/* Clausula WHERE */");
-inline const QString orderMarker = QStringLiteral("/* Clausula ORDER BY */");
-inline const QString wordParam = QStringLiteral("PALAVRA");
+inline const QString kWhereMarker = QStringLiteral("/* Clausula WHERE */");
+inline const QString kOrderMarker = QStringLiteral("/* Clausula ORDER BY */");
+inline const QString kWordParam = QStringLiteral("PALAVRA");
 
 // Outer queries in the statement catalog; the line "/* Consulta */" of each
 // stands for the caller's statement.
-inline const QString singleChoiceWrapper = QStringLiteral("PesquisaGlobal7.Envoltorio");
-inline const QString multiChoiceWrapper = QStringLiteral("PesquisaGlobal7Report.Envoltorio");
+inline const QString kSingleChoiceWrapper = QStringLiteral("PesquisaGlobal7.Envoltorio");
+inline const QString kMultiChoiceWrapper = QStringLiteral("PesquisaGlobal7Report.Envoltorio");
 
 // The nine entries of the operator box, in their order.
 QStringList operatorNames();

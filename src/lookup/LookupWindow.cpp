@@ -13,7 +13,7 @@ namespace karvo::lookup {
 void placeAtDesignedPosition(QDialog *dialog)
 {
     // An explicit move also keeps the dialog from being centred when shown.
-    dialog->move(designedPosition);
+    dialog->move(kDesignedPosition);
 }
 
 namespace {

@@ -16,7 +16,7 @@ class QTableView;
 namespace karvo::lookup {
 
 // Both dialogs open at this position of the screen, not centred.
-inline constexpr QPoint designedPosition{209, 128};
+inline constexpr QPoint kDesignedPosition{209, 128};
 void placeAtDesignedPosition(QDialog *dialog);
 
 // Runs `handler` on a double click on a row of `grid` and also on one on an

@@ -1,7 +1,9 @@
 #pragma once
 // A preview window opened over a test report and shown until its
 // generation has ended; `Fixture` holds the report (a member `report`).
+// A test checks it with VERIFY_READY first.
 
+#include "FixtureReady.h"
 #include "framework/U_Preview7.h"
 #include "reporting/PageViewer.h"
 
@@ -11,7 +13,7 @@
 namespace karvo::test {
 
 template <typename Fixture>
-struct OpenedPreview {
+struct OpenedPreview : FixtureReady {
     Fixture fixture;
     TCF_Preview7 window;
     QSignalSpy finished{window.ppViewer1, &reporting::PageViewer::generationFinished};
@@ -19,8 +21,8 @@ struct OpenedPreview {
     OpenedPreview()
     {
         window.Open(fixture.report);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        QVERIFY(finished.count() == 1 || finished.wait(10000));
+        if (expect(QTest::qWaitForWindowActive(&window), "the preview never became the active window"))
+            expect(finished.count() == 1 || finished.wait(10000), "the generation did not end in 10 s");
     }
 
     reporting::PageViewer *viewer() const { return window.ppViewer1; }

@@ -1,6 +1,7 @@
 // The base form: Enter moves on through the tab order (wrapping), a data
 // grid takes Enter as "next column", and the provider-flag routines.
 
+#include "FixtureReady.h"
 #include "framework/C_Global_Form7.h"
 #include "session/Errors.h"
 #include "support/MessageRecorder.h"
@@ -35,7 +36,7 @@ protected:
 
 // A derived window as the report windows are: its controls in the client
 // area, in tab order first, second, check box, grid.
-class FormFixture : public TCF_Global_Form7 {
+class FormFixture : public TCF_Global_Form7, public karvo::test::FixtureReady {
 public:
     QLineEdit *first = new QLineEdit(clientArea());
     QLineEdit *second = new QLineEdit(clientArea());
@@ -52,7 +53,7 @@ public:
         grid->setModel(&model);
         show();
         activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(this));
+        expect(QTest::qWaitForWindowActive(this), "the window never became active");
     }
 };
 
@@ -92,6 +93,7 @@ private slots:
 void TestGlobalForm::enterMovesToTheNextControl()
 {
     FormFixture form;
+    VERIFY_READY(form);
     QSignalSpy returnPressed(form.first, &QLineEdit::returnPressed);
     form.first->setFocus();
     form.first->setText(QStringLiteral("abc"));
@@ -105,6 +107,7 @@ void TestGlobalForm::enterMovesToTheNextControl()
 void TestGlobalForm::enterWrapsAfterTheLastControl()
 {
     FormFixture form;
+    VERIFY_READY(form);
     form.grid->setFocusPolicy(Qt::NoFocus); // the check box is now the last
     form.check->setFocus();
     QTest::keyClick(form.check, Qt::Key_Return);
@@ -114,6 +117,7 @@ void TestGlobalForm::enterWrapsAfterTheLastControl()
 void TestGlobalForm::enterWithoutFocusedControlFocusesTheFirst()
 {
     FormFixture form;
+    VERIFY_READY(form);
     form.first->setFocus();
     form.first->clearFocus();
     QVERIFY(!form.focusWidget() || !form.focusWidget()->hasFocus());
@@ -124,6 +128,7 @@ void TestGlobalForm::enterWithoutFocusedControlFocusesTheFirst()
 void TestGlobalForm::otherKeysReachTheControl()
 {
     FormFixture form;
+    VERIFY_READY(form);
     form.first->setFocus();
     QTest::keyClicks(form.first, QStringLiteral("a1"));
     QTest::keyClick(form.first, Qt::Key_Tab);
@@ -144,6 +149,7 @@ void TestGlobalForm::enterOnGridSelectsNextColumn()
 {
     QFETCH(int, column);
     FormFixture form;
+    VERIFY_READY(form);
     form.grid->setFocus();
     form.grid->setCurrentIndex(form.model.index(1, column));
     QTest::keyClick(form.grid, Qt::Key_Return);
@@ -156,6 +162,7 @@ void TestGlobalForm::enterOnGridSelectsNextColumn()
 void TestGlobalForm::enterInAnotherWindowIsLeftAlone()
 {
     FormFixture form;
+    VERIFY_READY(form);
     QWidget other;
     auto *edit = new QLineEdit(&other);
     QSignalSpy returnPressed(edit, &QLineEdit::returnPressed);
@@ -167,6 +174,7 @@ void TestGlobalForm::enterInAnotherWindowIsLeftAlone()
 void TestGlobalForm::escapeDoesNotClose()
 {
     FormFixture form;
+    VERIFY_READY(form);
     form.first->setFocus();
     QTest::keyClick(form.first, Qt::Key_Escape);
     QVERIFY(form.isVisible());

@@ -2,6 +2,7 @@
 // text it paints while unfocused, entering by click and the range check
 // on leaving.
 
+#include "FixtureReady.h"
 #include "framework/NumEdit.h"
 #include "support/MessageRecorder.h"
 
@@ -12,12 +13,13 @@
 #include <QTest>
 
 using karvo::MessageKind;
+namespace test = karvo::test;
 using karvo::TNumEdit;
 
 namespace {
 
 // A window with the edit and a second box to move the focus to.
-struct EditWindow {
+struct EditWindow : test::FixtureReady {
     QWidget window;
     TNumEdit *edit = new TNumEdit(&window);
     QLineEdit *other = new QLineEdit(&window);
@@ -29,7 +31,7 @@ struct EditWindow {
         layout->addWidget(other);
         window.show();
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        expect(QTest::qWaitForWindowActive(&window), "the window never became active");
         other->setFocus(Qt::OtherFocusReason); // activation focused the edit
     }
 
@@ -141,6 +143,7 @@ void TestNumEdit::keyFilter()
 
     karvo::test::MessageRecorder recorder;
     EditWindow w;
+    VERIFY_READY(w);
     w.edit->setDecimals(decimals);
     w.enter();
     w.edit->setText(text);
@@ -163,6 +166,7 @@ void TestNumEdit::keyPressHandlerSeesTheRawKeyFirst()
 {
     karvo::test::MessageRecorder recorder;
     EditWindow w;
+    VERIFY_READY(w);
     QString seen;
     QObject::connect(w.edit, &TNumEdit::OnKeyPress, w.edit, [&](QChar &key) {
         seen += key;
@@ -183,6 +187,7 @@ void TestNumEdit::keysStopWhenTheBoxIsFull()
 {
     karvo::test::MessageRecorder recorder;
     EditWindow w;
+    VERIFY_READY(w);
     w.edit->setFixedWidth(34);
     w.edit->setDecimals(0);
     w.enter();
@@ -225,6 +230,7 @@ void TestNumEdit::value()
 void TestNumEdit::writingValueAndDecimals()
 {
     EditWindow w;
+    VERIFY_READY(w);
     w.edit->setDecimals(0);
     w.edit->setValue(3);
     QCOMPARE(w.edit->text(), QStringLiteral("3"));
@@ -281,6 +287,7 @@ void TestNumEdit::unfocusedPaintingMatchesTheEditsOwnText()
 {
     for (Qt::Alignment alignment : {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter}) {
         EditWindow w;
+        VERIFY_READY(w);
         w.edit->setAlignment(alignment);
         w.edit->setText(QStringLiteral("1234,5"));
         QLineEdit reference(&w.window);
@@ -307,6 +314,7 @@ void TestNumEdit::unfocusedPaintingMatchesTheEditsOwnText()
 void TestNumEdit::enteringFormatsAndSelectsAll()
 {
     EditWindow w;
+    VERIFY_READY(w);
     QSignalSpy entered(w.edit, &TNumEdit::OnEnter);
     w.edit->setText(QStringLiteral("12,5"));
     w.enter();
@@ -318,6 +326,7 @@ void TestNumEdit::enteringFormatsAndSelectsAll()
 void TestNumEdit::firstClickSelectsAll()
 {
     EditWindow w;
+    VERIFY_READY(w);
     w.edit->setValue(1234);
     w.other->setFocus();
     QTest::mouseClick(w.edit, Qt::LeftButton, {}, QPoint(w.edit->width() / 2, w.edit->height() / 2));
@@ -354,6 +363,7 @@ void TestNumEdit::rangeCheckOnLeaving()
 
     karvo::test::MessageRecorder recorder;
     EditWindow w;
+    VERIFY_READY(w);
     w.edit->setMinValue(minValue);
     w.edit->setMaxValue(maxValue);
     QSignalSpy exited(w.edit, &TNumEdit::OnExit);
@@ -382,6 +392,7 @@ void TestNumEdit::outOfRangeHandlerReplacesTheBeep()
 {
     karvo::test::MessageRecorder recorder;
     EditWindow w;
+    VERIFY_READY(w);
     w.edit->setMinValue(1);
     w.edit->setMaxValue(10);
     QList<QObject *> senders;

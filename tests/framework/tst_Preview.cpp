@@ -46,12 +46,16 @@ constexpr int kPages = 4;
 
 // An open preview whose report has been generated.
 struct OpenPreview : test::OpenedPreview<PagedReport> {
-    OpenPreview() { QCOMPARE(window.ppViewer1->pageCount(), kPages); }
+    OpenPreview()
+    {
+        if (ready())
+            expect(window.ppViewer1->pageCount() == kPages, "the report does not have its four pages");
+    }
 };
 
 // An open preview of a long report (about 4,500 pages) still being
 // generated, its first page shown.
-struct GeneratingPreview {
+struct GeneratingPreview : test::FixtureReady {
     PagedReport paged{40000};
     TCF_Preview7 window;
     QSignalSpy finished{window.ppViewer1, &PageViewer::generationFinished};
@@ -59,10 +63,21 @@ struct GeneratingPreview {
     GeneratingPreview()
     {
         window.Open(paged.report);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTRY_COMPARE(window.ppViewer1->currentPage(), 1);
-        QVERIFY2(window.ppViewer1->isBusy(), "the generation must still run");
+        if (!expect(QTest::qWaitForWindowActive(&window), "the preview never became the active window"))
+            return;
+        if (!expect(QTest::qWaitFor([this] { return window.ppViewer1->currentPage() == 1; }), "no first page shown"))
+            return;
+        expect(window.ppViewer1->isBusy(), "the generation must still run");
     }
+};
+
+// The print dialog answered by `runner` while the object lives.
+class PrintDialogAnswer {
+public:
+    explicit PrintDialogAnswer(PrintDialog::Runner runner) { PrintDialog::setRunner(std::move(runner)); }
+    ~PrintDialogAnswer() { PrintDialog::setRunner({}); }
+    PrintDialogAnswer(const PrintDialogAnswer &) = delete;
+    PrintDialogAnswer &operator=(const PrintDialogAnswer &) = delete;
 };
 
 } // namespace
@@ -92,12 +107,15 @@ private slots:
     void printFormPreviewRunsModallyAndReleasesTheWindow();
     void requestsWaitForTheGeneration_data();
     void requestsWaitForTheGeneration();
+    void closingDropsAWaitingRequest_data();
+    void closingDropsAWaitingRequest();
 };
 
 void TestPreview::generatesOncePerShowing()
 {
     test::MessageRecorder recorder;
     OpenPreview p;
+    VERIFY_READY(p);
     QVERIFY(p.window.executed());
     QVERIFY(p.window.NumEdit1->hasFocus());
     QCOMPARE(p.window.NumEdit1->Value(), 1.0L);
@@ -141,6 +159,7 @@ void TestPreview::pagingButtonsUpdateThePageBox()
     QFETCH(QStringList, buttons);
     QFETCH(int, page);
     OpenPreview p;
+    VERIFY_READY(p);
     for (const QString &name : buttons)
         QTest::mouseClick(p.window.findChild<QToolButton *>(name), Qt::LeftButton);
     QCOMPARE(p.page(), page);
@@ -151,6 +170,7 @@ void TestPreview::enterInThePageBoxGoesToThePage()
 {
     test::MessageRecorder recorder;
     OpenPreview p;
+    VERIFY_READY(p);
     QVERIFY(p.window.NumEdit1->hasFocus());
     p.window.NumEdit1->selectAll();
     QTest::keyClick(p.window.NumEdit1, '3');
@@ -176,6 +196,7 @@ void TestPreview::pageBoxTextThatIsNotAWholeNumber()
 {
     test::MessageRecorder recorder;
     OpenPreview p;
+    VERIFY_READY(p);
     p.window.NumEdit1->setText(QStringLiteral("2,5")); // pasted
     QTest::keyClick(p.window.NumEdit1, Qt::Key_Return);
     QCOMPARE(p.page(), 1);
@@ -232,6 +253,8 @@ void TestPreview::pageBoxKeys()
     QFETCH(int, modifiers);
 
     OpenPreview p;
+
+    VERIFY_READY(p);
     PageViewer *v = p.viewer();
     v->setZoomPercentage(150); // a page of more than two screens
     v->setVerticalLineStep(10);
@@ -266,6 +289,7 @@ void TestPreview::pageBoxKeys()
 void TestPreview::pageKeysAtWholePageMoveAPage()
 {
     OpenPreview p;
+    VERIFY_READY(p);
     QTest::keyClick(p.window.NumEdit1, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(p.window.AdrockComboBox1, Qt::Key_Down); // "Página Inteira"
     QCOMPARE(p.window.AdrockComboBox1->currentText(), QStringLiteral("Página Inteira"));
@@ -282,6 +306,7 @@ void TestPreview::pageKeysAtWholePageMoveAPage()
 void TestPreview::horizontalKeys()
 {
     OpenPreview p;
+    VERIFY_READY(p);
     PageViewer *v = p.viewer();
     v->setZoomPercentage(150);
     v->setHorizontalLineStep(20);
@@ -298,6 +323,7 @@ void TestPreview::horizontalKeys()
 void TestPreview::contextMenuSeparatorsHaveNoCaption()
 {
     OpenPreview p;
+    VERIFY_READY(p);
     QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(20, 20), p.window.mapToGlobal(QPoint(20, 20)));
     QApplication::sendEvent(&p.window, &menuKey);
     QVERIFY(p.window.PopupMenu1->isVisible());
@@ -340,6 +366,8 @@ void TestPreview::zoomList()
     QFETCH(int, percentage);
 
     OpenPreview p;
+
+    VERIFY_READY(p);
     QCOMPARE(p.window.AdrockComboBox1->itemText(index), text);
     // Start from another zoom so the choice is seen to act.
     p.viewer()->setZoomPercentage(index == 8 ? 75 : 150);
@@ -357,6 +385,7 @@ void TestPreview::zoomList()
 void TestPreview::shortcutsMoveTheFocus()
 {
     OpenPreview p;
+    VERIFY_READY(p);
     QTest::keyClick(p.window.NumEdit1, Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(p.window.AdrockComboBox1->hasFocus());
     QTest::keyClick(p.window.AdrockComboBox1, Qt::Key_G, Qt::ControlModifier);
@@ -375,6 +404,7 @@ void TestPreview::escapeCloses()
     QFETCH(QString, focus);
     test::MessageRecorder recorder;
     OpenPreview p;
+    VERIFY_READY(p);
     auto *target = p.window.findChild<QWidget *>(focus);
     target->setFocus();
     QTest::keyClick(target, Qt::Key_Escape);
@@ -432,6 +462,7 @@ void TestPreview::qtDialogsSpeakPortugueseAndOfferTheReportsName()
     // module's folder, whose "translations" holds it as an installation does.
     QVERIFY(installQtTranslations(qEnvironmentVariable("KARVO_TEST_MODULE_FOLDER")));
     OpenPreview p;
+    VERIFY_READY(p);
     p.fixture.report.info.fileName = QStringLiteral("Mapa de teste - 05-03-2026");
     p.window.setSpreadsheetExport([](const QString &) { return reporting::ExportResult{}; });
     QTemporaryDir folder;
@@ -471,7 +502,7 @@ void TestPreview::printingGoesThroughThePrintDialog()
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("impresso.pdf"));
     int offeredFirst = -1, offeredLast = -1;
-    PrintDialog::setRunner([&](QPrinter &printer, QWidget *, int minPage, int maxPage) {
+    const PrintDialogAnswer answer([&](QPrinter &printer, QWidget *, int minPage, int maxPage) {
         offeredFirst = minPage;
         offeredLast = maxPage;
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -481,9 +512,9 @@ void TestPreview::printingGoesThroughThePrintDialog()
     });
     {
         OpenPreview p;
+        VERIFY_READY(p);
         QTest::keyClick(p.window.NumEdit1, Qt::Key_P, Qt::ControlModifier);
     }
-    PrintDialog::setRunner({});
     QCOMPARE(offeredFirst, 1);
     QCOMPARE(offeredLast, kPages);
     QFile file(pdf);
@@ -497,7 +528,7 @@ void TestPreview::cancelledPrintDialogPrintsNothing()
 {
     test::MessageRecorder recorder;
     int asked = 0;
-    PrintDialog::setRunner([&](QPrinter &printer, QWidget *, int, int) {
+    const PrintDialogAnswer answer([&](QPrinter &printer, QWidget *, int, int) {
         ++asked;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QStringLiteral("/nonexistent/never.pdf"));
@@ -505,9 +536,9 @@ void TestPreview::cancelledPrintDialogPrintsNothing()
     });
     {
         OpenPreview p;
+        VERIFY_READY(p);
         QTest::mouseClick(p.window.B_Imprime, Qt::LeftButton);
     }
-    PrintDialog::setRunner({});
     QCOMPARE(asked, 1);
     QVERIFY(recorder.messages().isEmpty());
 }
@@ -550,7 +581,6 @@ void TestPreview::requestsWaitForTheGeneration_data()
     QTest::newRow("print button") << QStringList{"B_Imprime"} << print << false << true;
     QTest::newRow("Ctrl+P, then Ctrl+End: the last request counts")
         << QStringList{"Ctrl+P", "Ctrl+End"} << last << true << false;
-    QTest::newRow("Esc cancels, the window stays") << QStringList{"Ctrl+End", "Esc"} << "" << false << false;
     QTest::newRow("Ctrl+Home cancels") << QStringList{"Ctrl+End", "Ctrl+Home"} << "" << false << false;
     QTest::newRow("Page Down cancels") << QStringList{"Ctrl+End", "PageDown"} << "" << false << false;
     QTest::newRow("next-page button cancels printing") << QStringList{"Ctrl+P", "SpeedButton5"} << "" << false << false;
@@ -564,13 +594,14 @@ void TestPreview::requestsWaitForTheGeneration()
     QFETCH(bool, printDialog);
     test::MessageRecorder recorder;
     int asked = 0, offeredLast = 0;
-    PrintDialog::setRunner([&](QPrinter &, QWidget *, int, int maxPage) {
+    const PrintDialogAnswer answer([&](QPrinter &, QWidget *, int, int maxPage) {
         ++asked;
         offeredLast = maxPage;
         return false;
     });
     {
         GeneratingPreview p;
+        VERIFY_READY(p);
         TCF_Preview7 &w = p.window;
         for (const QString &step : steps) {
             if (step == QLatin1String("Ctrl+End"))
@@ -605,7 +636,51 @@ void TestPreview::requestsWaitForTheGeneration()
             QCOMPARE(offeredLast, pages);
         QVERIFY(w.isVisible());
     }
-    PrintDialog::setRunner({});
+    QVERIFY(recorder.messages().isEmpty());
+}
+
+void TestPreview::closingDropsAWaitingRequest_data()
+{
+    QTest::addColumn<QString>("request"); // asked for while the report is generated
+    QTest::addColumn<QString>("close");   // how the window is closed then
+    for (const char *request : {"Ctrl+End", "Ctrl+P"}) {
+        for (const char *close : {"Esc in the page box", "Esc in the zoom list", "Sair"})
+            QTest::addRow("%s, %s", request, close) << request << close;
+    }
+}
+
+// One Esc or "Sair" closes the window although a request waits, and the
+// request never runs: no print dialog once the generation ends.
+void TestPreview::closingDropsAWaitingRequest()
+{
+    QFETCH(QString, request);
+    QFETCH(QString, close);
+    test::MessageRecorder recorder;
+    int asked = 0;
+    const PrintDialogAnswer answer([&](QPrinter &, QWidget *, int, int) {
+        ++asked;
+        return false;
+    });
+    {
+        GeneratingPreview p;
+        VERIFY_READY(p);
+        TCF_Preview7 &w = p.window;
+        QTest::keyClick(w.NumEdit1, request == QLatin1String("Ctrl+P") ? Qt::Key_P : Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(w.L_Status->text() != w.ppViewer1->statusText()); // the request waits
+        if (close == QLatin1String("Sair")) {
+            w.Sair1->trigger();
+        } else {
+            QWidget *target = close.endsWith(QLatin1String("page box")) ? static_cast<QWidget *>(w.NumEdit1)
+                                                                         : w.AdrockComboBox1;
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Escape);
+        }
+        QVERIFY(!w.isVisible());
+        QVERIFY(p.finished.wait(120000));
+        QTest::qWait(50); // a request would run from the event loop after the generation
+        QCOMPARE(w.ppViewer1->currentPage(), 1);
+        QCOMPARE(asked, 0);
+    }
     QVERIFY(recorder.messages().isEmpty());
 }
 

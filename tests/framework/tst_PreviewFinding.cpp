@@ -78,10 +78,11 @@ struct OpenPreview : test::OpenedPreview<GroupedReport> {
                     out << p + 1;
         return out;
     }
-    // Runs a search step and waits until the search through the document has ended.
-    void waitForSearch()
+    // Waits until the search through the document has ended; false when it
+    // has not within 10 s.
+    bool waitForSearch()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!window.PesquisaBar->search().isRunning(), 10000);
+        return QTest::qWaitFor([this] { return !window.PainelPesquisa->search().isRunning(); }, 10000);
     }
 };
 
@@ -105,7 +106,8 @@ private slots:
 void TestPreviewFinding::hiddenUntilAskedFor()
 {
     OpenPreview p;
-    QVERIFY(!p.window.PesquisaBar->isVisible());
+    VERIFY_READY(p);
+    QVERIFY(!p.window.PainelPesquisa->isVisible());
     QVERIFY(!p.window.PainelIndice->isVisible());
     QVERIFY(!p.window.B_Indice->isChecked());
     QVERIFY(p.window.NumEdit1->hasFocus()); // the page box still gets the focus first
@@ -116,8 +118,8 @@ void TestPreviewFinding::hiddenUntilAskedFor()
     QCOMPARE(names, (QStringList{"Imprime1", "Planilha1", "N1", "Irparapgina1", "Zoom1", "N4", "Pesquisar1",
                                  "ProximaOcorrencia1", "OcorrenciaAnterior1", "Indice1", "N3", "Sair1"}));
     QTest::keyClick(&p.window, Qt::Key_F, Qt::ControlModifier);
-    QVERIFY(p.window.PesquisaBar->isVisible());
-    QVERIFY(p.window.PesquisaBar->edtPesquisa->hasFocus());
+    QVERIFY(p.window.PainelPesquisa->isVisible());
+    QVERIFY(p.window.PainelPesquisa->edtPesquisa->hasFocus());
 }
 
 // Enter finds the first occurrence from the page shown, F3 the next ones
@@ -127,16 +129,18 @@ void TestPreviewFinding::searchMovesFromOccurrenceToOccurrence()
 {
     test::MessageRecorder recorder;
     OpenPreview p;
+    VERIFY_READY(p);
     const QList<int> pages = p.pagesWith(QStringLiteral("agulha")); // "agulhas" too
     QCOMPARE(pages.size(), 4);
     QCOMPARE(pages[0], pages[1]); // two on the first page
     QTest::keyClick(&p.window, Qt::Key_F, Qt::ControlModifier);
-    QTest::keyClicks(p.window.PesquisaBar->edtPesquisa, QStringLiteral("Agulha"));
-    QTest::keyClick(p.window.PesquisaBar->edtPesquisa, Qt::Key_Return);
-    p.waitForSearch();
+    QTest::keyClicks(p.window.PainelPesquisa->edtPesquisa, QStringLiteral("Agulha"));
+    QTest::keyClick(p.window.PainelPesquisa->edtPesquisa, Qt::Key_Return);
+    QVERIFY(p.waitForSearch());
     QCOMPARE(p.page(), pages[0]);
     QCOMPARE(p.window.NumEdit1->Value(), (long double)pages[0]);
-    QCOMPARE(p.window.PesquisaBar->lblResultado->text(), QStringLiteral("Página %1 – ocorrência 1 de 4").arg(pages[0]));
+    QCOMPARE(p.window.PainelPesquisa->lblResultado->text(),
+             QStringLiteral("Página %1 – ocorrência 1 de 4").arg(pages[0]));
     int current = -1;
     QCOMPARE(p.viewer()->highlightRects(&current).size(), std::size_t(2));
     QCOMPARE(current, 0);
@@ -148,7 +152,8 @@ void TestPreviewFinding::searchMovesFromOccurrenceToOccurrence()
             p.viewer()->highlightRects(&current);
             QCOMPARE(current, 1);
         }
-        QVERIFY(p.window.PesquisaBar->lblResultado->text().startsWith(QStringLiteral("Página %1 – ocorrência %2 de 4").arg(pages[i]).arg(i + 1)));
+        QVERIFY(p.window.PainelPesquisa->lblResultado->text().startsWith(
+            QStringLiteral("Página %1 – ocorrência %2 de 4").arg(pages[i]).arg(i + 1)));
     }
     QTest::keyClick(&p.window, Qt::Key_F3); // round to the first
     QCOMPARE(p.page(), pages[0]);
@@ -184,21 +189,23 @@ void TestPreviewFinding::wholeWordsOrNot()
     QFETCH(bool, wholeWords);
     QFETCH(QString, result);
     OpenPreview p;
+    VERIFY_READY(p);
     p.window.Pesquisar1->trigger();
-    p.window.PesquisaBar->ckbPalavraInteira->setChecked(wholeWords);
-    p.window.PesquisaBar->edtPesquisa->setText(text);
+    p.window.PainelPesquisa->ckbPalavraInteira->setChecked(wholeWords);
+    p.window.PainelPesquisa->edtPesquisa->setText(text);
     p.window.ProximaOcorrencia1->trigger();
-    p.waitForSearch();
-    QVERIFY2(p.window.PesquisaBar->lblResultado->text().endsWith(result),
-             qPrintable(p.window.PesquisaBar->lblResultado->text()));
+    QVERIFY(p.waitForSearch());
+    QVERIFY2(p.window.PainelPesquisa->lblResultado->text().endsWith(result),
+             qPrintable(p.window.PainelPesquisa->lblResultado->text()));
 }
 
 // With the focus in the search text the window's keys do what they always did.
 void TestPreviewFinding::windowKeysKeepWorkingInTheSearchRow()
 {
     OpenPreview p;
+    VERIFY_READY(p);
     QTest::keyClick(&p.window, Qt::Key_F, Qt::ControlModifier);
-    QLineEdit *edit = p.window.PesquisaBar->edtPesquisa;
+    QLineEdit *edit = p.window.PainelPesquisa->edtPesquisa;
     QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(p.window.AdrockComboBox1->hasFocus());
     edit->setFocus();
@@ -219,17 +226,18 @@ void TestPreviewFinding::escInTheSearchRowClosesTheRow()
 {
     QFETCH(QString, focus);
     OpenPreview p;
+    VERIFY_READY(p);
     QTest::keyClick(&p.window, Qt::Key_F, Qt::ControlModifier);
-    QLineEdit *edit = p.window.PesquisaBar->edtPesquisa;
+    QLineEdit *edit = p.window.PainelPesquisa->edtPesquisa;
     QTest::keyClicks(edit, QStringLiteral("agulha"));
     QTest::keyClick(edit, Qt::Key_Return);
-    p.waitForSearch();
+    QVERIFY(p.waitForSearch());
     QVERIFY(!p.viewer()->highlightRects().empty());
-    auto *target = p.window.PesquisaBar->findChild<QWidget *>(focus);
+    auto *target = p.window.PainelPesquisa->findChild<QWidget *>(focus);
     target->setFocus(Qt::TabFocusReason);
     QTest::keyClick(target, Qt::Key_Escape);
     QVERIFY(p.window.isVisible());
-    QVERIFY(!p.window.PesquisaBar->isVisible());
+    QVERIFY(!p.window.PainelPesquisa->isVisible());
     QVERIFY(p.viewer()->highlightRects().empty());
     QVERIFY(p.window.NumEdit1->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -241,6 +249,7 @@ void TestPreviewFinding::escInTheSearchRowClosesTheRow()
 void TestPreviewFinding::outlinePanelGoesToTheGroups()
 {
     OpenPreview p;
+    VERIFY_READY(p);
     QTreeWidget *tree = p.window.PainelIndice->tvIndice;
     QCOMPARE(tree->topLevelItemCount(), 2);
     QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Dianteiro"));
@@ -264,6 +273,7 @@ void TestPreviewFinding::outlinePanelGoesToTheGroups()
 void TestPreviewFinding::outlineKeepsTheArrowKeysAfterAClick()
 {
     OpenPreview p;
+    VERIFY_READY(p);
     QTreeWidget *tree = p.window.PainelIndice->tvIndice;
     p.window.B_Indice->click();
     QVERIFY(QTest::qWaitForWindowExposed(tree->window()));

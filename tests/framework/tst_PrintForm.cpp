@@ -3,6 +3,7 @@
 // sender, the edit being left runs its exit check first, a command during a
 // run is dropped silently, and an exception leaves the guard ready.
 
+#include "FixtureReady.h"
 #include "framework/C_Print_Form7.h"
 #include "framework/NumEdit.h"
 #include "framework/U_Preview7.h"
@@ -23,7 +24,7 @@ namespace {
 
 // A report window after the family's pattern: one handler for both
 // buttons, a filter edit with an exit check.
-class ReportWindow : public TCF_Print_Form7 {
+class ReportWindow : public TCF_Print_Form7, public karvo::test::FixtureReady {
 public:
     TNumEdit *filter = new TNumEdit(clientArea());
     QLineEdit *other = new QLineEdit(clientArea());
@@ -40,7 +41,7 @@ public:
         connect(filter, &TNumEdit::OnExit, this, [this] { log << QStringLiteral("exit"); });
         show();
         activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(this));
+        expect(QTest::qWaitForWindowActive(this), "the window never became active");
     }
 
     void B_VisualizaClick(QObject *Sender) override
@@ -93,6 +94,7 @@ void TestPrintForm::commandsReachTheDerivedHandler()
     QFETCH(QString, sender);
     test::MessageRecorder recorder;
     ReportWindow window;
+    VERIFY_READY(window);
     window.usePrintPopupMenu();
 
     if (command.startsWith(QLatin1String("Ctrl+")))
@@ -112,6 +114,7 @@ void TestPrintForm::commandsReachTheDerivedHandler()
 void TestPrintForm::menuShortcutsActOnlyWhenTheMenuIsAssigned()
 {
     ReportWindow window;
+    VERIFY_READY(window);
     QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+P")));
     QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+I")));
     QVERIFY(window.senders.isEmpty());
@@ -124,6 +127,7 @@ void TestPrintForm::menuShortcutsActOnlyWhenTheMenuIsAssigned()
 void TestPrintForm::menuSeparatorHasNoCaption()
 {
     ReportWindow window;
+    VERIFY_READY(window);
     QStringList separators;
     for (QAction *item : window.Print_PopupMenu->actions())
         if (item->isSeparator())
@@ -134,6 +138,7 @@ void TestPrintForm::menuSeparatorHasNoCaption()
 void TestPrintForm::exitCheckRunsBeforeTheHandler()
 {
     ReportWindow window;
+    VERIFY_READY(window);
     window.filter->setFocus();
     QVERIFY(window.filter->hasFocus());
     QTest::mouseClick(window.B_Visualiza, Qt::LeftButton);
@@ -145,6 +150,7 @@ void TestPrintForm::commandDuringARunIsDroppedSilently()
 {
     test::MessageRecorder recorder;
     ReportWindow window;
+    VERIFY_READY(window);
     int nested = 0;
     window.onRun = [&](QObject *) {
         if (nested++ > 0)
@@ -164,6 +170,7 @@ void TestPrintForm::exceptionIsShownAndTheNextCommandWorks()
 {
     test::MessageRecorder recorder;
     ReportWindow window;
+    VERIFY_READY(window);
     window.onRun = [&](QObject *) {
         window.onRun = nullptr;
         throw DatabaseError(QStringLiteral("ORA-00942: tabela ou visão não existe"));
@@ -182,6 +189,7 @@ void TestPrintForm::silentAbortShowsNothing()
 {
     test::MessageRecorder recorder;
     ReportWindow window;
+    VERIFY_READY(window);
     window.onRun = [](QObject *) { abortSilently(); };
     QTest::mouseClick(window.B_Visualiza, Qt::LeftButton);
     QCOMPARE(window.senders.size(), 1);
@@ -201,6 +209,7 @@ void TestPrintForm::sairCloses()
 {
     QFETCH(QString, command);
     ReportWindow window;
+    VERIFY_READY(window);
     window.usePrintPopupMenu();
     if (command == QLatin1String("B_Sair"))
         QTest::mouseClick(window.B_Sair, Qt::LeftButton);
@@ -231,6 +240,7 @@ void TestPrintForm::cancelWindowOwnerWithoutActiveWindow()
     QFETCH(bool, previewShown);
     QFETCH(QString, owner);
     ReportWindow report;
+    VERIFY_READY(report);
     if (!reportShown)
         report.hide();
     TCF_Preview7 preview;

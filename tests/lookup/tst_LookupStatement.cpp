@@ -36,17 +36,18 @@ void TestLookupStatement::wrappers_data()
     QTest::addColumn<Dialect>("dialect");
     QTest::addColumn<QStringList>("expected");
     const QString sql = QStringLiteral("select 1 \"A\"\n  from dual");
-    QTest::newRow("single oracle") << singleChoiceWrapper << Dialect::Oracle
+    QTest::newRow("single oracle") << kSingleChoiceWrapper << Dialect::Oracle
                                    << QStringList{QStringLiteral("SELECT * FROM ("), sql, QStringLiteral(")"),
-                                                  whereMarker, orderMarker};
+                                                  kWhereMarker, kOrderMarker};
     // PostgreSQL needs a name for a subquery in FROM.
-    QTest::newRow("single postgres") << singleChoiceWrapper << Dialect::Postgres
+    QTest::newRow("single postgres") << kSingleChoiceWrapper << Dialect::Postgres
                                      << QStringList{QStringLiteral("SELECT * FROM ("), sql,
-                                                    QStringLiteral(") PESQUISA"), whereMarker, orderMarker};
+                                                    QStringLiteral(") PESQUISA"), kWhereMarker, kOrderMarker};
     for (const Dialect d : {Dialect::Oracle, Dialect::Postgres})
         QTest::newRow(d == Dialect::Oracle ? "multi oracle" : "multi postgres")
-            << multiChoiceWrapper << d
-            << QStringList{QStringLiteral("SELECT T.*  FROM ("), sql, QStringLiteral(") T "), whereMarker, orderMarker};
+            << kMultiChoiceWrapper << d
+            << QStringList{QStringLiteral("SELECT T.*  FROM ("), sql, QStringLiteral(") T "), kWhereMarker,
+                           kOrderMarker};
 }
 
 // The caller's statement stays one entry, line breaks and all.
@@ -174,27 +175,27 @@ void TestLookupStatement::quotedIdentifierDoublesQuotes()
 
 void TestLookupStatement::searchThenOrderThenSearchKeepsEachRegion()
 {
-    QStringList lines = wrappedStatement(singleChoiceWrapper, QStringLiteral("select 1 from dual"), Dialect::Oracle);
+    QStringList lines = wrappedStatement(kSingleChoiceWrapper, QStringLiteral("select 1 from dual"), Dialect::Oracle);
     lines.append(orderByLine(QStringLiteral("A")));
     setSearchLine(lines, QStringLiteral("WHERE X"));
-    QCOMPARE(lines.mid(3), (QStringList{whereMarker, QStringLiteral("WHERE X"), orderMarker,
+    QCOMPARE(lines.mid(3), (QStringList{kWhereMarker, QStringLiteral("WHERE X"), kOrderMarker,
                                        QStringLiteral("ORDER BY \"A\"")}));
     setOrderLine(lines, orderByLine(QStringLiteral("B")));
-    QCOMPARE(lines.mid(3), (QStringList{whereMarker, QStringLiteral("WHERE X"), orderMarker,
+    QCOMPARE(lines.mid(3), (QStringList{kWhereMarker, QStringLiteral("WHERE X"), kOrderMarker,
                                        QStringLiteral("ORDER BY \"B\"")}));
     setSearchLine(lines, QStringLiteral("WHERE Y"));
-    QCOMPARE(lines.mid(3), (QStringList{whereMarker, QStringLiteral("WHERE Y"), orderMarker,
+    QCOMPARE(lines.mid(3), (QStringList{kWhereMarker, QStringLiteral("WHERE Y"), kOrderMarker,
                                        QStringLiteral("ORDER BY \"B\"")}));
     QCOMPARE(lines.size(), 7);
 }
 
 void TestLookupStatement::orderingAfterSearchKeepsTheCondition()
 {
-    QStringList lines = wrappedStatement(multiChoiceWrapper, QStringLiteral("select 1 from dual"), Dialect::Oracle);
+    QStringList lines = wrappedStatement(kMultiChoiceWrapper, QStringLiteral("select 1 from dual"), Dialect::Oracle);
     setSearchLine(lines, QStringLiteral("WHERE X"));
     lines.append(QStringLiteral("AND \"ATIVO\" = 1"));
     setSearchLine(lines, QStringLiteral("WHERE Z"));
-    QCOMPARE(lines.mid(3), (QStringList{whereMarker, QStringLiteral("WHERE Z"), orderMarker,
+    QCOMPARE(lines.mid(3), (QStringList{kWhereMarker, QStringLiteral("WHERE Z"), kOrderMarker,
                                        QStringLiteral("AND \"ATIVO\" = 1")}));
 }
 
@@ -203,11 +204,11 @@ void TestLookupStatement::orderingAfterSearchKeepsTheCondition()
 void TestLookupStatement::markersFoundByTextWhereverTheyAre()
 {
     const QString sql = QStringLiteral("select 1 /* Clausula WHERE */ from dual");
-    QStringList lines = wrappedStatement(singleChoiceWrapper, sql, Dialect::Oracle);
+    QStringList lines = wrappedStatement(kSingleChoiceWrapper, sql, Dialect::Oracle);
     setSearchLine(lines, QStringLiteral("WHERE X"));
     QCOMPARE(lines.at(1), sql);
     QCOMPARE(lines.at(4), QStringLiteral("WHERE X"));
-    QCOMPARE(lastLineWith(QStringList{QStringLiteral("a")}, whereMarker), 0);
+    QCOMPARE(lastLineWith(QStringList{QStringLiteral("a")}, kWhereMarker), 0);
 }
 
 QTEST_GUILESS_MAIN(TestLookupStatement)

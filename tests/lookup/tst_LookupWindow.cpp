@@ -50,6 +50,8 @@ private slots:
     void tabLeavesTheToolBarOut();
     void doubleClickAnywhereInTheGrid_data();
     void doubleClickAnywhereInTheGrid();
+    void enterInTheWordBox_data();
+    void enterInTheWordBox();
 
 private:
     TF_PesquisaGlobal7 *m_single = nullptr;
@@ -194,6 +196,58 @@ void TestLookupWindow::doubleClickAnywhereInTheGrid()
     });
     QCOMPARE(openAfter, staysOpen);
     QCOMPARE(result, returned);
+    QVERIFY(m_messages->messages().isEmpty());
+}
+
+void TestLookupWindow::enterInTheWordBox_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<int>("modifiers"); // held with Enter
+    QTest::addColumn<bool>("toTheGrid"); // the focus after the search; else it stays in the word box
+    const struct {
+        const char *name;
+        Qt::KeyboardModifiers modifiers;
+        bool toTheGrid;
+    } keys[] = {
+        {"Enter", Qt::NoModifier, true},
+        {"keypad Enter", Qt::KeypadModifier, true},
+        {"Shift+Enter", Qt::ShiftModifier, false},
+        {"Ctrl+Enter", Qt::ControlModifier, false},
+    };
+    for (const char *which : {"single", "multi"}) {
+        for (const auto &key : keys)
+            QTest::addRow("%s-choice, %s", which, key.name) << which << int(key.modifiers) << key.toTheGrid;
+    }
+}
+
+// Only a plain Enter in the word box is the menu's "Localizar" (search, then
+// the grid); with Shift or Ctrl the key reaches the box, which searches and
+// keeps the focus.
+void TestLookupWindow::enterInTheWordBox()
+{
+    QFETCH(QString, which);
+    QFETCH(int, modifiers);
+    QFETCH(bool, toTheGrid);
+    const bool keypad = modifiers & Qt::KeypadModifier;
+    int listedBefore = -1, listedAfter = -1;
+    bool openAfter = false;
+    QString focusAfter;
+    open(which, [&] {
+        QDialog *d = dialog(which);
+        QVERIFY(activate(d));
+        auto *word = d->findChild<QLineEdit *>(QStringLiteral("Word_Search"));
+        listedBefore = grid(which)->model()->rowCount();
+        word->setText(QStringLiteral("traseiro"));
+        word->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(word, keypad ? Qt::Key_Enter : Qt::Key_Return, Qt::KeyboardModifiers(modifiers));
+        listedAfter = grid(which)->model()->rowCount();
+        openAfter = d->isVisible();
+        focusAfter = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    });
+    QCOMPARE(listedBefore, 5);
+    QCOMPARE(listedAfter, 2); // searched once: two rows leave the dialog open
+    QVERIFY(openAfter);
+    QCOMPARE(focusAfter, toTheGrid ? grid(which)->objectName() : QStringLiteral("Word_Search"));
     QVERIFY(m_messages->messages().isEmpty());
 }
 

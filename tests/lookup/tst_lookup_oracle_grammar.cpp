@@ -50,7 +50,7 @@ QString joined(const QStringList &lines) { return lines.join(u'\n'); }
 void addMultiChoice(QList<Variant> &list, const QString &name, const QString &sql, const QString &field,
                     const QString &activeField)
 {
-    const QStringList base = wrappedStatement(multiChoiceWrapper, sql, Dialect::Oracle);
+    const QStringList base = wrappedStatement(kMultiChoiceWrapper, sql, Dialect::Oracle);
     list.append({name + QStringLiteral("-multi"), joined(base)});
     for (const Search &search : searches) {
         QStringList lines = base;
@@ -75,7 +75,7 @@ void addMultiChoice(QList<Variant> &list, const QString &name, const QString &sq
 // The single-choice dialog's texts for one statement.
 void addSingleChoice(QList<Variant> &list, const QString &name, const QString &sql, const QString &field)
 {
-    QStringList base = wrappedStatement(singleChoiceWrapper, sql, Dialect::Oracle);
+    QStringList base = wrappedStatement(kSingleChoiceWrapper, sql, Dialect::Oracle);
     list.append({name + QStringLiteral("-single"), joined(base)});
     QStringList ordered = base;
     ordered.append(orderByLine(field));
@@ -131,9 +131,9 @@ void TestLookupOracleGrammar::markersSurviveEveryEdit()
 {
     QFETCH(QString, text);
     const QStringList lines = text.split(u'\n');
-    QCOMPARE(lines.count(whereMarker), 1);
-    QCOMPARE(lines.count(orderMarker), 1);
-    QVERIFY(lines.indexOf(whereMarker) < lines.indexOf(orderMarker));
+    QCOMPARE(lines.count(kWhereMarker), 1);
+    QCOMPARE(lines.count(kOrderMarker), 1);
+    QVERIFY(lines.indexOf(kWhereMarker) < lines.indexOf(kOrderMarker));
 }
 
 // The texts go to the catalog's Oracle grammar check (tests/catalog), named
@@ -141,12 +141,13 @@ void TestLookupOracleGrammar::markersSurviveEveryEdit()
 void TestLookupOracleGrammar::writeAssembledForms()
 {
     for (const Variant &variant : variants()) {
-        const QString wrapper = variant.name.contains(QStringLiteral("-single")) ? singleChoiceWrapper : multiChoiceWrapper;
+        const QString wrapper =
+            variant.name.contains(QStringLiteral("-single")) ? kSingleChoiceWrapper : kMultiChoiceWrapper;
         test::writeAssembledOracle(wrapper + u'.' + variant.name, variant.text);
     }
     const QDir folder(test::assembledOracleFolder());
-    QVERIFY(folder.entryList({singleChoiceWrapper + QStringLiteral(".*.sql")}, QDir::Files).size() > 5);
-    QVERIFY(folder.entryList({multiChoiceWrapper + QStringLiteral(".*.sql")}, QDir::Files).size() > 20);
+    QVERIFY(folder.entryList({kSingleChoiceWrapper + QStringLiteral(".*.sql")}, QDir::Files).size() > 5);
+    QVERIFY(folder.entryList({kMultiChoiceWrapper + QStringLiteral(".*.sql")}, QDir::Files).size() > 20);
 }
 
 QTEST_GUILESS_MAIN(TestLookupOracleGrammar)

@@ -119,7 +119,7 @@ void TestFilaImpressao::initTestCase()
 {
     QVERIFY2(!fila().isEmpty(), "no print queue: KARVO_PRINT_ENV names no file from scripts/print-queue");
     m_session = r14test::conectaFixture();
-    auto janela = r14test::janelaAjustada(mapaPequeno);
+    auto janela = r14test::novaJanela<TF_RMapeamentoExpedicaoQuatosV6>(mapaPequeno);
     const QString pdf = m_dir.filePath(QStringLiteral("exportado.pdf"));
     janela->setArquivoPdf(pdf);
     janela->B_Imprime->click();
@@ -149,9 +149,9 @@ void TestFilaImpressao::previewPrintsToTheQueue()
     QFETCH(int, de);
     QFETCH(int, ate);
     QFETCH(int, copias);
-    karvo::test::MessageRecorder mensagens;
+    r14test::FalsosGlobais falsos;
     const QString impressora = fila().value(QStringLiteral("KARVO_PRINT_QUEUE"));
-    PrintDialog::setRunner([&](QPrinter &printer, QWidget *, int, int) {
+    falsos.dialogoImpressao([&](QPrinter &printer, QWidget *, int, int) {
         // The user picks the queue, the range and the copies.
         printer.setOutputFormat(QPrinter::NativeFormat);
         printer.setPrinterName(impressora);
@@ -161,7 +161,7 @@ void TestFilaImpressao::previewPrintsToTheQueue()
     });
     const QStringList antes = arquivosDaFila();
     int paginas = 0;
-    r14::setExibePrevia([&](TCF_Preview7 &previa, reporting::Report &relatorio) {
+    falsos.previa([&](TCF_Preview7 &previa, reporting::Report &relatorio) {
         QSignalSpy gerado(previa.ppViewer1, &reporting::PageViewer::generationFinished);
         previa.Open(relatorio);
         QVERIFY(gerado.count() == 1 || gerado.wait(60000));
@@ -169,11 +169,9 @@ void TestFilaImpressao::previewPrintsToTheQueue()
         previa.B_Imprime->click();
         previa.close();
     });
-    auto janela = r14test::janelaAjustada(mapaPequeno);
+    auto janela = r14test::novaJanela<TF_RMapeamentoExpedicaoQuatosV6>(mapaPequeno);
     janela->B_Visualiza->click();
-    r14::setExibePrevia({});
-    PrintDialog::setRunner({});
-    QVERIFY2(mensagens.messages().isEmpty(), qPrintable(mensagens.lastText()));
+    QVERIFY2(falsos.mensagens.messages().isEmpty(), qPrintable(falsos.mensagens.lastText()));
     QCOMPARE(paginas, int(m_exportado.size()));
 
     const QString trabalho = arquivoDoTrabalho(antes, 180);

@@ -5,6 +5,8 @@
 // the printed PDF's text, weight sums, and the independent list of loaded
 // pieces (tests/queries/expected/pecas_expedidas.sql) narrowed by a condition.
 
+#include "framework/PrintDialog.h"
+#include "framework/SaveFileDialog.h"
 #include "reports/r14/R14ExportacaoPdf.h"
 #include "reports/r14/U_RMapeamentoExpedicaoQuatosV6.h"
 #include "reports/r14/R14Lancamento.h"
@@ -41,8 +43,9 @@ inline karvo::TGlobal_Library *conectaFixture()
     return session;
 }
 
-// The module-wide stand-ins of one test function, and the recorder of its
-// messages: whatever the test installs here is taken away again when the
+// The module-wide stand-ins of one test function (clocks, search answers,
+// preview, the print and save dialogs), and the recorder of its messages:
+// whatever the test installs here is taken away again when the
 // object ends, however the test function ends (create it in init(), reset it
 // in cleanup(), or keep it on the test function's stack).
 class FalsosGlobais {
@@ -58,6 +61,10 @@ public:
             karvo::r14::setPesquisaPadrao({});
         if (m_previa)
             karvo::r14::setExibePrevia({});
+        if (m_dialogoImpressao)
+            karvo::PrintDialog::setRunner({});
+        if (m_dialogoSalvar)
+            karvo::SaveFileDialog::setRunner({});
     }
 
     void relogios(karvo::r14::Relogios relogios)
@@ -75,6 +82,16 @@ public:
         karvo::r14::setExibePrevia(std::move(exibe));
         m_previa = true;
     }
+    void dialogoImpressao(karvo::PrintDialog::Runner responde)
+    {
+        karvo::PrintDialog::setRunner(std::move(responde));
+        m_dialogoImpressao = true;
+    }
+    void dialogoSalvar(karvo::SaveFileDialog::Runner responde)
+    {
+        karvo::SaveFileDialog::setRunner(std::move(responde));
+        m_dialogoSalvar = true;
+    }
 
     karvo::test::MessageRecorder mensagens;
 
@@ -82,6 +99,8 @@ private:
     bool m_relogios = false;
     bool m_pesquisa = false;
     bool m_previa = false;
+    bool m_dialogoImpressao = false;
+    bool m_dialogoSalvar = false;
 };
 
 // A report window (version 6 or 8) shown as the host shows it, its filters
@@ -152,19 +171,6 @@ inline Totais totaisEsperados(const QString &condicao)
     query.setFloat(QStringLiteral("linha"), 10);
     const karvo::RowSet rows = query.open();
     return {rows.toInt64(0, 0), rows.toDouble(0, 1), rows.toDouble(0, 2)};
-}
-
-// A version 6 window shown once, its filters set from "objectName=value"
-// lines as the batch export sets them.
-inline std::unique_ptr<karvo::TF_RMapeamentoExpedicaoQuatosV6> janelaAjustada(const QStringList &ajustes)
-{
-    auto janela = std::make_unique<karvo::TF_RMapeamentoExpedicaoQuatosV6>();
-    janela->FormShow(janela.get());
-    for (const QString &linha : ajustes) {
-        const qsizetype igual = linha.indexOf(u'=');
-        karvo::r14::aplicaAjuste(*janela, linha.left(igual), linha.mid(igual + 1));
-    }
-    return janela;
 }
 
 // The ordering radio group as one control of the window: Tab and Shift+Tab

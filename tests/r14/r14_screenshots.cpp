@@ -61,9 +61,9 @@ void savePreview(const QString &folder, const QString &word)
         if (tree->topLevelItemCount() > 0 && tree->topLevelItem(0)->childCount() > 0)
             tree->topLevelItem(0)->child(0)->setExpanded(true);
         previa.Pesquisar1->trigger();
-        previa.PesquisaBar->edtPesquisa->setText(word);
+        previa.PainelPesquisa->edtPesquisa->setText(word);
         previa.ProximaOcorrencia1->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(!previa.PesquisaBar->search().isRunning(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!previa.PainelPesquisa->search().isRunning(), 60000);
         previa.ProximaOcorrencia1->trigger();
         QTest::qWait(300);
         previa.grab().save(folder + QStringLiteral("/CF_Preview7-pesquisa-indice.png"));

@@ -2,6 +2,7 @@
 // exit checks, searches, the run with each filter, its messages, the
 // printed result and the batch PDF export through karvo-host.
 #include "R14Fixture.h"
+#include "WindowInvariants.h"
 
 #include "framework/MaskedDateEdit.h"
 #include "framework/NumEdit.h"
@@ -78,8 +79,9 @@ private slots:
     void cleanup();
 
     void showSetsTheDefaults();
-    void controlsSitWhereTheFormPutsThem_data();
-    void controlsSitWhereTheFormPutsThem();
+    void namedControls_data();
+    void namedControls();
+    void formHoldsTogether();
     void tabOrderFollowsTheFilters();
     void ordenacaoIsOneTabStop_data() { r14test::dadosOrdenacaoUmaParada(); }
     void ordenacaoIsOneTabStop() { r14test::verificaOrdenacaoUmaParada<Janela>(); }
@@ -191,63 +193,79 @@ void TestR14JanelaV6::showSetsTheDefaults()
     QCOMPARE(mensagens.messages().size(), 0);
 }
 
-void TestR14JanelaV6::controlsSitWhereTheFormPutsThem_data()
+void TestR14JanelaV6::namedControls_data()
 {
     QTest::addColumn<QString>("nome");
-    QTest::addColumn<QRect>("lugar"); // left, top, width in window coordinates; height 0 = not checked
     QTest::addColumn<QString>("dica");
     QTest::addColumn<QString>("texto");
-    auto row = [](const char *nome, int x, int y, int w, const char *dica = "", const char *texto = "") {
-        QTest::newRow(nome) << QString::fromUtf8(nome) << QRect(x, y, w, 0) << QString::fromUtf8(dica)
-                            << QString::fromUtf8(texto);
+    auto row = [](const char *nome, const char *dica = "", const char *texto = "") {
+        QTest::newRow(nome) << QString::fromUtf8(nome) << QString::fromUtf8(dica) << QString::fromUtf8(texto);
     };
-    row("DBLookupComboBoxLinha", 122, 66, 353, "Selecione a Linha de Produção");
-    row("edtFamilia", 122, 90, 70);
-    row("btnFamília", 197, 90, 21);
-    row("cxDateEditDataAbate", 122, 114, 130, "Informe a Data do Abate");
-    row("cxDateEditDataAbateFinal", 263, 114, 130, "Informe a Data do Abate Final");
-    row("cbFiltrarDataAbate", 401, 116, -1);
-    row("cxDtCarregamentoInicial", 122, 139, 130, "Informe a Data Inicial do Carregamento");
-    row("cxDtCarregamentoFinal", 263, 139, 130, "Informe a Data Final do Carregamento");
-    row("cbFiltrarDataCarregamento", 401, 141, -1);
-    row("edtHabilitacao", 122, 164, 105);
-    row("btnHabiitacao", 231, 164, 21);
-    row("lblHabilitacao", 257, 168, 244, "", "<Todas>");
-    row("edRomaneio", 122, 189, 105);
-    row("SpeedButton1", 231, 189, 21);
-    row("lblRomaneio_ini", 255, 192, 202);
-    row("edtPedido", 122, 214, 105);
-    row("spbBuscaPedidos", 231, 213, 21);
-    row("lblDescricaoPedido", 255, 217, 202);
-    row("EdtSIF", 122, 239, 105);
-    row("lblSifFiltrado", 240, 242, 244);
-    row("RdGOrdenacao", 99, 268, 254);
-    row("CkB_ExibirLegenda", 122, 365, -1, "", "Exibir Quadro Legenda");
-    row("ckbExibirCamara", 122, 294, -1, "", "Exibir Câmara");
-    row("ckbComformePara", 122, 312, -1, "", "Exibir Comforme Para");
-    row("ckbHorarioExpedicao", 122, 329, -1, "", "Exibir Horário da Expedição");
-    row("ckbPesoExpedicao", 122, 347, -1, "", "Exibir Peso da Expedição");
+    row("DBLookupComboBoxLinha", "Selecione a Linha de Produção");
+    row("edtFamilia");
+    row("btnFamília");
+    row("cxDateEditDataAbate", "Informe a Data do Abate");
+    row("cxDateEditDataAbateFinal", "Informe a Data do Abate Final");
+    row("cbFiltrarDataAbate");
+    row("cxDtCarregamentoInicial", "Informe a Data Inicial do Carregamento");
+    row("cxDtCarregamentoFinal", "Informe a Data Final do Carregamento");
+    row("cbFiltrarDataCarregamento");
+    row("edtHabilitacao");
+    row("btnHabiitacao");
+    row("lblHabilitacao", "", "<Todas>");
+    row("edRomaneio");
+    row("SpeedButton1");
+    row("lblRomaneio_ini");
+    row("edtPedido");
+    row("spbBuscaPedidos");
+    row("lblDescricaoPedido", "", "<Todos>");
+    row("EdtSIF");
+    row("lblSifFiltrado", "", "<Todos>");
+    row("RdGOrdenacao");
+    row("CkB_ExibirLegenda", "", "Exibir Quadro Legenda");
+    row("ckbExibirCamara", "", "Exibir Câmara");
+    row("ckbComformePara", "", "Exibir Comforme Para");
+    row("ckbHorarioExpedicao", "", "Exibir Horário da Expedição");
+    row("ckbPesoExpedicao", "", "Exibir Peso da Expedição");
+    row("B_Visualiza", "Exibir o relatório em vídeo", "&Visualiza");
+    row("B_Imprime", "Imprimir o relatório", "&Imprime");
+    row("B_Sair", "Fechar a janela", "&Sair");
 }
 
-void TestR14JanelaV6::controlsSitWhereTheFormPutsThem()
+// Each control the form names is there and shown, with its hint and caption.
+void TestR14JanelaV6::namedControls()
 {
     QFETCH(QString, nome);
-    QFETCH(QRect, lugar);
     QFETCH(QString, dica);
     QFETCH(QString, texto);
-    Janela j;
-    j.layout()->activate(); // places the client area below the tool-bar strip, as showing does
-    auto *w = j.findChild<QWidget *>(nome);
+    auto j = novaJanela<Janela>();
+    j->show();
+    QVERIFY(QTest::qWaitForWindowExposed(j.get()));
+    auto *w = j->findChild<QWidget *>(nome);
     QVERIFY2(w, qPrintable(nome));
-    const QPoint topo = w->mapTo(&j, QPoint(0, 0));
-    QCOMPARE(topo, lugar.topLeft());
-    if (lugar.width() > 0)
-        QCOMPARE(w->width(), lugar.width());
+    QVERIFY(w->isVisible());
     QCOMPARE(w->toolTip(), dica);
-    if (auto *box = qobject_cast<QCheckBox *>(w); box && !texto.isEmpty())
-        QCOMPARE(box->text(), texto);
-    if (auto *label = qobject_cast<QLabel *>(w); label && !texto.isEmpty())
-        QCOMPARE(label->text(), texto);
+    if (!texto.isEmpty()) {
+        if (auto *button = qobject_cast<QAbstractButton *>(w))
+            QCOMPARE(button->text(), texto);
+        else if (auto *label = qobject_cast<QLabel *>(w))
+            QCOMPARE(label->text(), texto);
+        else
+            QFAIL("a caption on a control without one");
+    }
+}
+
+// Shown as the host shows it: every caption fits its control, every control
+// lies inside its parent and none covers another.
+void TestR14JanelaV6::formHoldsTogether()
+{
+    auto j = novaJanela<Janela>();
+    j->show();
+    QVERIFY(QTest::qWaitForWindowExposed(j.get()));
+    const QStringList cut = r14test::cutWidgets(j.get());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    const QStringList overlapping = r14test::overlappingWidgets(j.get());
+    QVERIFY2(overlapping.isEmpty(), qPrintable(overlapping.join(u'\n')));
 }
 
 void TestR14JanelaV6::tabOrderFollowsTheFilters()
@@ -599,7 +617,7 @@ void TestR14JanelaV6::printGoesThroughThePrintDialog()
     };
     int oferecidas = 0, primeira = 0;
     bool confirma = false;
-    PrintDialog::setRunner([&](QPrinter &printer, QWidget *, int minPage, int maxPage) -> bool {
+    m_falsos->dialogoImpressao([&](QPrinter &printer, QWidget *, int minPage, int maxPage) -> bool {
         primeira = minPage;
         oferecidas = maxPage;
         // The user picks "print to file" (PDF), pages 2 to 3.
@@ -623,7 +641,6 @@ void TestR14JanelaV6::printGoesThroughThePrintDialog()
     QVERIFY(!QFileInfo::exists(pdf)); // cancelled: nothing printed
     confirma = true;
     j->B_Imprime->click();
-    PrintDialog::setRunner({});
     QCOMPARE(m_previas, 0);
     QCOMPARE(logos, 2);
     QVERIFY(j->impressao().logoBuscado());
@@ -641,7 +658,7 @@ void TestR14JanelaV6::filesCarryTheReportsNameAndFilters()
     ajusta(*j, {"CkB_ExibirLegenda=0", "cbFiltrarDataCarregamento=0", "cbFiltrarDataAbate=0"});
     const QString nome = QStringLiteral("Mapeamento Expedição Quartos - 05-03-2026"); // the local clock's day
     QStringList oferecidos;
-    SaveFileDialog::setRunner([&](QWidget *, const QString &, const QString &sugerido, const QStringList &) {
+    m_falsos->dialogoSalvar([&](QWidget *, const QString &, const QString &sugerido, const QStringList &) {
         oferecidos << sugerido;
         return QString();
     });
@@ -656,7 +673,6 @@ void TestR14JanelaV6::filesCarryTheReportsNameAndFilters()
     });
     const QString antes = SaveFileDialog::inLastFolder(nome + QStringLiteral(".xlsx"));
     j->B_Visualiza->click();
-    SaveFileDialog::setRunner({});
     QCOMPARE(oferecidos, (QStringList{antes, pasta.filePath(nome + QStringLiteral(".xlsx"))}));
 
     // The print dialog offers the PDF file under the same name.

@@ -305,16 +305,16 @@ void TestR14Planilha::previewWritesTheSpreadsheet()
     QFETCH(QString, nome);
     QTemporaryDir dir;
     const QString arquivo = dir.filePath(nome);
-    karvo::test::MessageRecorder recorder;
+    r14test::FalsosGlobais falsos;
     QString sugerido;
     QStringList filtrosOferecidos;
-    SaveFileDialog::setRunner([&](QWidget *, const QString &, const QString &sugestao, const QStringList &filtros) {
+    falsos.dialogoSalvar([&](QWidget *, const QString &, const QString &sugestao, const QStringList &filtros) {
         sugerido = sugestao;
         filtrosOferecidos = filtros;
         return arquivo;
     });
     bool visivel = false;
-    r14::setExibePrevia([&](TCF_Preview7 &previa, reporting::Report &relatorio) {
+    falsos.previa([&](TCF_Preview7 &previa, reporting::Report &relatorio) {
         previa.Open(relatorio);
         visivel = !previa.B_Planilha->isHidden() && previa.Planilha1->isVisible();
         if (peloMenu)
@@ -323,14 +323,13 @@ void TestR14Planilha::previewWritesTheSpreadsheet()
             previa.B_Planilha->click();
         previa.close();
     });
-    auto janela = r14test::janelaAjustada(semDatas);
+    auto janela = r14test::novaJanela<TF_RMapeamentoExpedicaoQuatosV6>(semDatas);
     janela->B_Visualiza->click();
-    r14::setExibePrevia({});
-    SaveFileDialog::setRunner({});
 
     QVERIFY(visivel);
     QVERIFY(sugerido.endsWith(QStringLiteral(".xlsx")));
     QCOMPARE(filtrosOferecidos.size(), 2);
+    const karvo::test::MessageRecorder &recorder = falsos.mensagens;
     QVERIFY2(recorder.count(MessageKind::Information) == 1, qPrintable(recorder.lastText()));
     QVERIFY(recorder.lastText().contains(arquivo));
     const Planilha p = nome.endsWith(QStringLiteral(".xlsx")) ? leXlsx(karvo::test::readXlsx(arquivo)) : leCsv(arquivo);

@@ -3,6 +3,7 @@
 // breakdown parameter, the side A destination rule, the printed map with
 // the breakdown on and off and with an observation, and the batch export.
 #include "R14Fixture.h"
+#include "WindowInvariants.h"
 
 #include "framework/NumEdit.h"
 #include "reports/r14/R14ExportacaoPdf.h"
@@ -67,8 +68,8 @@ private slots:
     void cleanup();
 
     void showSetsTheVersion8Defaults();
-    void controlsSitWhereTheFormPutsThem_data();
-    void controlsSitWhereTheFormPutsThem();
+    void formHoldsTogether();
+    void memoSitsBetweenTheFiltersAndTheOrdering();
     void tabOrderEndsWithMemoAndSwitch();
     void ordenacaoIsOneTabStop_data() { r14test::dadosOrdenacaoUmaParada(); }
     void ordenacaoIsOneTabStop() { r14test::verificaOrdenacaoUmaParada<Janela>(); }
@@ -143,55 +144,58 @@ void TestR14JanelaV8::showSetsTheVersion8Defaults()
     QCOMPARE(mensagens.messages().size(), 0);
 }
 
-void TestR14JanelaV8::controlsSitWhereTheFormPutsThem_data()
+// Shown as the host shows it: version 6's controls and the additions are
+// there, every caption fits, every control lies inside its parent and none
+// covers another.
+void TestR14JanelaV8::formHoldsTogether()
 {
-    QTest::addColumn<QString>("nome");
-    QTest::addColumn<QPoint>("lugar"); // in window coordinates
-    QTest::addColumn<int>("largura");  // -1: not checked
-    auto row = [](const char *nome, int x, int y, int w) {
-        QTest::newRow(nome) << QString::fromUtf8(nome) << QPoint(x, y) << w;
-    };
-    row("edtObservacao", 122, 265, 353);
-    row("ckbQuebrarPorPedido", 122, 479, 154);
-    row("RdGOrdenacao", 99, 363, 254);
-    row("ckbExibirCamara", 122, 389, -1);
-    row("ckbComformePara", 122, 407, -1);
-    row("ckbHorarioExpedicao", 122, 424, -1);
-    row("ckbPesoExpedicao", 122, 442, -1);
-    row("CkB_ExibirLegenda", 122, 460, -1);
-    // The upper filters stay where version 6 has them.
-    row("edtPedido", 122, 214, 105);
-    row("EdtSIF", 122, 239, 105);
+    auto j = novaJanela<Janela>();
+    j->show();
+    QVERIFY(QTest::qWaitForWindowExposed(j.get()));
+    const QStringList missing = r14test::missingWidgets(
+        j.get(), {"DBLookupComboBoxLinha", "edtFamilia", "cxDateEditDataAbate", "cxDtCarregamentoInicial",
+                  "edtHabilitacao", "edRomaneio", "edtPedido", "spbBuscaPedidos", "EdtSIF", "RdGOrdenacao",
+                  "CkB_ExibirLegenda", "ckbExibirCamara", "ckbComformePara", "ckbHorarioExpedicao",
+                  "ckbPesoExpedicao", "Label6", "edtObservacao", "ckbQuebrarPorPedido"});
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u' ')));
+    const QStringList cut = r14test::cutWidgets(j.get());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    const QStringList overlapping = r14test::overlappingWidgets(j.get());
+    QVERIFY2(overlapping.isEmpty(), qPrintable(overlapping.join(u'\n')));
 }
 
-void TestR14JanelaV8::controlsSitWhereTheFormPutsThem()
-{
-    QFETCH(QString, nome);
-    QFETCH(QPoint, lugar);
-    QFETCH(int, largura);
-    Janela j;
-    j.layout()->activate();
-    auto *w = j.findChild<QWidget *>(nome);
-    QVERIFY2(w, qPrintable(nome));
-    QCOMPARE(w->mapTo(&j, QPoint(0, 0)), lugar);
-    if (largura > 0)
-        QCOMPARE(w->width(), largura);
-}
-
-void TestR14JanelaV8::tabOrderEndsWithMemoAndSwitch()
+// The memo comes after the upper filters, its caption at its left and level
+// with its first line; the ordering (with its caption "Ordenar") and the
+// check boxes move down below it, the new switch last.
+void TestR14JanelaV8::memoSitsBetweenTheFiltersAndTheOrdering()
 {
     Janela j;
     j.layout()->activate();
-    // The caption of the memo ends at x = 118, level with its first line.
-    QCOMPARE(j.Label6->mapTo(&j, QPoint(j.Label6->width(), 0)), QPoint(118, 268));
-    // "Ordenar" moves down with its radio group.
+    auto top = [&j](const QWidget *w) { return w->mapTo(&j, QPoint(0, 0)).y(); };
+    auto bottom = [&](const QWidget *w) { return top(w) + w->height(); };
+    QVERIFY(bottom(j.EdtSIF) <= top(j.edtObservacao));
+    QVERIFY(bottom(j.edtObservacao) <= top(j.RdGOrdenacao));
+    QVERIFY(bottom(j.RdGOrdenacao) <= top(j.ckbExibirCamara));
+    for (QWidget *box : {j.ckbExibirCamara, j.ckbComformePara, j.ckbHorarioExpedicao, j.ckbPesoExpedicao,
+                         j.CkB_ExibirLegenda})
+        QVERIFY2(bottom(box) <= top(j.ckbQuebrarPorPedido), qPrintable(box->objectName()));
+
+    // The caption ends left of the memo, and its text is level with the memo's first line.
+    QVERIFY(j.Label6->mapTo(&j, QPoint(j.Label6->width(), 0)).x() <= j.edtObservacao->mapTo(&j, QPoint(0, 0)).x());
+    const int firstLine = top(j.edtObservacao) + j.edtObservacao->fontMetrics().height();
+    QVERIFY(top(j.Label6) < firstLine);
+    QVERIFY(bottom(j.Label6) > top(j.edtObservacao));
     QLabel *ordenar = nullptr;
     for (QLabel *label : j.findChildren<QLabel *>())
         if (label->text() == QStringLiteral("Ordenar"))
             ordenar = label;
     QVERIFY(ordenar);
-    QCOMPARE(ordenar->mapTo(&j, QPoint(0, 0)).y(), 363);
+    QCOMPARE(top(ordenar), top(j.RdGOrdenacao));
+}
 
+void TestR14JanelaV8::tabOrderEndsWithMemoAndSwitch()
+{
+    Janela j;
     const QStringList esperada{"edtPedido", "EdtSIF", "RdGOrdenacaoItem0", "RdGOrdenacaoItem1", "CkB_ExibirLegenda",
                                "ckbExibirCamara", "ckbComformePara", "ckbHorarioExpedicao", "ckbPesoExpedicao",
                                "edtObservacao", "ckbQuebrarPorPedido"};

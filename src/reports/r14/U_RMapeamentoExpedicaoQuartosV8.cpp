@@ -1,6 +1,7 @@
 #include "reports/r14/U_RMapeamentoExpedicaoQuartosV8.h"
 #include "ui_U_RMapeamentoExpedicaoQuartosV8.h"
 
+#include "framework/GuardedConnection.h"
 #include "framework/MessageService.h"
 #include "framework/NumEdit.h"
 #include "reports/r14/R14Impressao.h"
@@ -30,8 +31,8 @@ TF_RMapeamentoExpedicaoQuartosV8::TF_RMapeamentoExpedicaoQuartosV8(QWidget *pare
     // Tab order: the memo and the switch follow the version 6 controls.
     setTabOrder(ckbPesoExpedicao, edtObservacao);
     setTabOrder(edtObservacao, ckbQuebrarPorPedido);
-    connect(ckbQuebrarPorPedido, &QCheckBox::clicked, this,
-            [this] { runGuarded([this] { ckbQuebrarPorPedidoClick(ckbQuebrarPorPedido); }); });
+    connectGuarded(ckbQuebrarPorPedido, &QCheckBox::clicked, this,
+                   &TF_RMapeamentoExpedicaoQuartosV8::ckbQuebrarPorPedidoClick);
     impressao().aposLogotipo = [this](reporting::Report &ppRelatorio) { ppRelatorioBeforePrint(ppRelatorio); };
 }
 

@@ -2,6 +2,7 @@
 #include "ui_U_RMapeamentoExpedicaoQuatosV6.h"
 
 #include "framework/FormStyle.h"
+#include "framework/GuardedConnection.h"
 #include "framework/MaskedDateEdit.h"
 #include "framework/MessageService.h"
 #include "framework/NumEdit.h"
@@ -146,42 +147,31 @@ void TF_RMapeamentoExpedicaoQuatosV6::styleComponents()
 
 void TF_RMapeamentoExpedicaoQuatosV6::connectHandlers()
 {
-    auto guarded = [this](void (TF_RMapeamentoExpedicaoQuatosV6::*handler)(QObject *)) {
-        return [this, handler](QObject *sender) { runGuarded([&] { (this->*handler)(sender); }); };
-    };
-    connect(edtFamilia, &TNumEdit::OnExit, this, guarded(&TF_RMapeamentoExpedicaoQuatosV6::edtFamiliaExit));
-    connect(edtHabilitacao, &TNumEdit::OnExit, this, guarded(&TF_RMapeamentoExpedicaoQuatosV6::edtHabilitacaoExit));
-    connect(edRomaneio, &TNumEdit::OnExit, this, guarded(&TF_RMapeamentoExpedicaoQuatosV6::edRomaneioExit));
-    connect(edtPedido, &TNumEdit::OnExit, this, guarded(&TF_RMapeamentoExpedicaoQuatosV6::edtPedidoExit));
+    using Janela = TF_RMapeamentoExpedicaoQuatosV6;
+    connectGuarded(edtFamilia, &TNumEdit::OnExit, this, &Janela::edtFamiliaExit);
+    connectGuarded(edtHabilitacao, &TNumEdit::OnExit, this, &Janela::edtHabilitacaoExit);
+    connectGuarded(edRomaneio, &TNumEdit::OnExit, this, &Janela::edRomaneioExit);
+    connectGuarded(edtPedido, &TNumEdit::OnExit, this, &Janela::edtPedidoExit);
     EdtSIF->installEventFilter(this);
 
-    connect(cbFiltrarDataAbate, &QCheckBox::clicked, this,
-            [this, g = guarded(&TF_RMapeamentoExpedicaoQuatosV6::cbFiltrarDataAbateClick)] { g(cbFiltrarDataAbate); });
-    connect(cbFiltrarDataCarregamento, &QCheckBox::clicked, this,
-            [this, g = guarded(&TF_RMapeamentoExpedicaoQuatosV6::cbFiltrarDataCarregamentoClick)] {
-                g(cbFiltrarDataCarregamento);
-            });
+    connectGuarded(cbFiltrarDataAbate, &QCheckBox::clicked, this, &Janela::cbFiltrarDataAbateClick);
+    connectGuarded(cbFiltrarDataCarregamento, &QCheckBox::clicked, this, &Janela::cbFiltrarDataCarregamentoClick);
 
-    const std::pair<QToolButton *, void (TF_RMapeamentoExpedicaoQuatosV6::*)(QObject *)> buttons[] = {
-        {btnFamília, &TF_RMapeamentoExpedicaoQuatosV6::btnFamíliaClick},
-        {btnHabiitacao, &TF_RMapeamentoExpedicaoQuatosV6::btnHabiitacaoClick},
-        {spbBuscaPedidos, &TF_RMapeamentoExpedicaoQuatosV6::spbBuscaPedidosClick},
-        {SpeedButton1, &TF_RMapeamentoExpedicaoQuatosV6::SpeedButton1Click},
-    };
-    for (const auto &[button, handler] : buttons)
-        connect(button, &QToolButton::clicked, this, [button = button, g = guarded(handler)] { g(button); });
+    connectGuarded(btnFamília, &QToolButton::clicked, this, &Janela::btnFamíliaClick);
+    connectGuarded(btnHabiitacao, &QToolButton::clicked, this, &Janela::btnHabiitacaoClick);
+    connectGuarded(spbBuscaPedidos, &QToolButton::clicked, this, &Janela::spbBuscaPedidosClick);
+    connectGuarded(SpeedButton1, &QToolButton::clicked, this, &Janela::SpeedButton1Click);
 
-    using KeyHandler = void (TF_RMapeamentoExpedicaoQuatosV6::*)(QObject *, QKeyEvent *);
+    using KeyHandler = void (Janela::*)(QObject *, QKeyEvent *);
     const std::pair<TNumEdit *, KeyHandler> keys[] = {
-        {edtFamilia, &TF_RMapeamentoExpedicaoQuatosV6::edtFamiliaKeyDown},
-        {edtHabilitacao, &TF_RMapeamentoExpedicaoQuatosV6::edtHabilitacaoKeyDown},
-        {edRomaneio, &TF_RMapeamentoExpedicaoQuatosV6::edRomaneioKeyDown},
-        {edtPedido, &TF_RMapeamentoExpedicaoQuatosV6::edtPedidoKeyDown},
+        {edtFamilia, &Janela::edtFamiliaKeyDown},
+        {edtHabilitacao, &Janela::edtHabilitacaoKeyDown},
+        {edRomaneio, &Janela::edRomaneioKeyDown},
+        {edtPedido, &Janela::edtPedidoKeyDown},
     };
     for (const auto &[edit, handler] : keys)
-        connect(edit, &TNumEdit::OnKeyDown, this, [this, edit = edit, handler = handler](QKeyEvent *key) {
-            runGuarded([&] { (this->*handler)(edit, key); });
-        });
+        connectGuarded(edit, &TNumEdit::OnKeyDown, this,
+                       [this, edit = edit, handler = handler](QKeyEvent *key) { (this->*handler)(edit, key); });
 }
 
 int TF_RMapeamentoExpedicaoQuatosV6::ordenacao() const
