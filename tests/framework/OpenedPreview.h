@@ -3,7 +3,7 @@
 // generation has ended; `Fixture` holds the report (a member `report`).
 
 #include "framework/U_Preview7.h"
-#include "reporting/PageViewer.h"
+#include "viewer/PageViewer.h"
 
 #include <QSignalSpy>
 #include <QTest>
