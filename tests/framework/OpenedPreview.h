@@ -1,6 +1,7 @@
 #pragma once
 // A preview window opened over a test report and shown until its
 // generation has ended; `Fixture` holds the report (a member `report`).
+// A test checks ok() first: a constructor cannot stop the test.
 
 #include "framework/U_Preview7.h"
 #include "viewer/PageViewer.h"
@@ -19,12 +20,17 @@ struct OpenedPreview {
     OpenedPreview()
     {
         window.Open(fixture.report);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        QVERIFY(finished.count() == 1 || finished.wait(10000));
+        opened_ = QTest::qWaitForWindowActive(&window) && (finished.count() == 1 || finished.wait(10000));
     }
+
+    // The window is active and its generation has ended.
+    bool ok() const { return opened_; }
 
     reporting::PageViewer *viewer() const { return window.ppViewer1; }
     int page() const { return viewer()->currentPage(); }
+
+private:
+    bool opened_ = false;
 };
 
 } // namespace karvo::test

@@ -46,7 +46,7 @@ constexpr int kPages = 4;
 
 // An open preview whose report has been generated.
 struct OpenPreview : test::OpenedPreview<PagedReport> {
-    OpenPreview() { QCOMPARE(window.ppViewer1->pageCount(), kPages); }
+    bool ok() const { return OpenedPreview::ok() && window.ppViewer1->pageCount() == kPages; }
 };
 
 // An open preview of a long report (about 4,500 pages) still being
@@ -59,10 +59,16 @@ struct GeneratingPreview {
     GeneratingPreview()
     {
         window.Open(paged.report);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTRY_COMPARE(window.ppViewer1->currentPage(), 1);
-        QVERIFY2(window.ppViewer1->isBusy(), "the generation must still run");
+        opened_ = QTest::qWaitForWindowActive(&window) &&
+                  QTest::qWaitFor([this] { return window.ppViewer1->currentPage() == 1; });
     }
+
+    // The window is active, shows its first page and is still generating;
+    // a test checks it first.
+    bool ok() const { return opened_ && window.ppViewer1->isBusy(); }
+
+private:
+    bool opened_ = false;
 };
 
 } // namespace
@@ -98,6 +104,7 @@ void TestPreview::generatesOncePerShowing()
 {
     test::MessageRecorder recorder;
     OpenPreview p;
+    QVERIFY(p.ok());
     QVERIFY(p.window.executed());
     QVERIFY(p.window.NumEdit1->hasFocus());
     QCOMPARE(p.window.NumEdit1->Value(), 1.0L);
@@ -141,6 +148,7 @@ void TestPreview::pagingButtonsUpdateThePageBox()
     QFETCH(QStringList, buttons);
     QFETCH(int, page);
     OpenPreview p;
+    QVERIFY(p.ok());
     for (const QString &name : buttons)
         QTest::mouseClick(p.window.findChild<QToolButton *>(name), Qt::LeftButton);
     QCOMPARE(p.page(), page);
@@ -151,6 +159,7 @@ void TestPreview::enterInThePageBoxGoesToThePage()
 {
     test::MessageRecorder recorder;
     OpenPreview p;
+    QVERIFY(p.ok());
     QVERIFY(p.window.NumEdit1->hasFocus());
     p.window.NumEdit1->selectAll();
     QTest::keyClick(p.window.NumEdit1, '3');
@@ -176,6 +185,7 @@ void TestPreview::pageBoxTextThatIsNotAWholeNumber()
 {
     test::MessageRecorder recorder;
     OpenPreview p;
+    QVERIFY(p.ok());
     p.window.NumEdit1->setText(QStringLiteral("2,5")); // pasted
     QTest::keyClick(p.window.NumEdit1, Qt::Key_Return);
     QCOMPARE(p.page(), 1);
@@ -232,6 +242,7 @@ void TestPreview::pageBoxKeys()
     QFETCH(int, modifiers);
 
     OpenPreview p;
+    QVERIFY(p.ok());
     PageViewer *v = p.viewer();
     v->setZoomPercentage(150); // a page of more than two screens
     v->setVerticalLineStep(10);
@@ -266,6 +277,7 @@ void TestPreview::pageBoxKeys()
 void TestPreview::pageKeysAtWholePageMoveAPage()
 {
     OpenPreview p;
+    QVERIFY(p.ok());
     QTest::keyClick(p.window.NumEdit1, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(p.window.AdrockComboBox1, Qt::Key_Down); // "Página Inteira"
     QCOMPARE(p.window.AdrockComboBox1->currentText(), QStringLiteral("Página Inteira"));
@@ -282,6 +294,7 @@ void TestPreview::pageKeysAtWholePageMoveAPage()
 void TestPreview::horizontalKeys()
 {
     OpenPreview p;
+    QVERIFY(p.ok());
     PageViewer *v = p.viewer();
     v->setZoomPercentage(150);
     v->setHorizontalLineStep(20);
@@ -298,6 +311,7 @@ void TestPreview::horizontalKeys()
 void TestPreview::contextMenuSeparatorsHaveNoCaption()
 {
     OpenPreview p;
+    QVERIFY(p.ok());
     QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(20, 20), p.window.mapToGlobal(QPoint(20, 20)));
     QApplication::sendEvent(&p.window, &menuKey);
     QVERIFY(p.window.PopupMenu1->isVisible());
@@ -340,6 +354,7 @@ void TestPreview::zoomList()
     QFETCH(int, percentage);
 
     OpenPreview p;
+    QVERIFY(p.ok());
     QCOMPARE(p.window.AdrockComboBox1->itemText(index), text);
     // Start from another zoom so the choice is seen to act.
     p.viewer()->setZoomPercentage(index == 8 ? 75 : 150);
@@ -357,6 +372,7 @@ void TestPreview::zoomList()
 void TestPreview::shortcutsMoveTheFocus()
 {
     OpenPreview p;
+    QVERIFY(p.ok());
     QTest::keyClick(p.window.NumEdit1, Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(p.window.AdrockComboBox1->hasFocus());
     QTest::keyClick(p.window.AdrockComboBox1, Qt::Key_G, Qt::ControlModifier);
@@ -375,6 +391,7 @@ void TestPreview::escapeCloses()
     QFETCH(QString, focus);
     test::MessageRecorder recorder;
     OpenPreview p;
+    QVERIFY(p.ok());
     auto *target = p.window.findChild<QWidget *>(focus);
     target->setFocus();
     QTest::keyClick(target, Qt::Key_Escape);
@@ -432,6 +449,7 @@ void TestPreview::qtDialogsSpeakPortugueseAndOfferTheReportsName()
     // module's folder, whose "translations" holds it as an installation does.
     QVERIFY(installQtTranslations(qEnvironmentVariable("KARVO_TEST_MODULE_FOLDER")));
     OpenPreview p;
+    QVERIFY(p.ok());
     p.fixture.report.info.fileName = QStringLiteral("Mapa de teste - 05-03-2026");
     p.window.setSpreadsheetExport([](const QString &) { return reporting::ExportResult{}; });
     QTemporaryDir folder;
@@ -481,6 +499,7 @@ void TestPreview::printingGoesThroughThePrintDialog()
     });
     {
         OpenPreview p;
+        QVERIFY(p.ok());
         QTest::keyClick(p.window.NumEdit1, Qt::Key_P, Qt::ControlModifier);
     }
     PrintDialog::setRunner({});
@@ -505,6 +524,7 @@ void TestPreview::cancelledPrintDialogPrintsNothing()
     });
     {
         OpenPreview p;
+        QVERIFY(p.ok());
         QTest::mouseClick(p.window.B_Imprime, Qt::LeftButton);
     }
     PrintDialog::setRunner({});
@@ -571,6 +591,7 @@ void TestPreview::requestsWaitForTheGeneration()
     });
     {
         GeneratingPreview p;
+        QVERIFY(p.ok());
         TCF_Preview7 &w = p.window;
         for (const QString &step : steps) {
             if (step == QLatin1String("Ctrl+End"))

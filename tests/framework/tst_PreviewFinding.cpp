@@ -105,6 +105,7 @@ private slots:
 void TestPreviewFinding::hiddenUntilAskedFor()
 {
     OpenPreview p;
+    QVERIFY(p.ok());
     QVERIFY(!p.window.PesquisaBar->isVisible());
     QVERIFY(!p.window.PainelIndice->isVisible());
     QVERIFY(!p.window.B_Indice->isChecked());
@@ -127,6 +128,7 @@ void TestPreviewFinding::searchMovesFromOccurrenceToOccurrence()
 {
     test::MessageRecorder recorder;
     OpenPreview p;
+    QVERIFY(p.ok());
     const QList<int> pages = p.pagesWith(QStringLiteral("agulha")); // "agulhas" too
     QCOMPARE(pages.size(), 4);
     QCOMPARE(pages[0], pages[1]); // two on the first page
@@ -184,6 +186,7 @@ void TestPreviewFinding::wholeWordsOrNot()
     QFETCH(bool, wholeWords);
     QFETCH(QString, result);
     OpenPreview p;
+    QVERIFY(p.ok());
     p.window.Pesquisar1->trigger();
     p.window.PesquisaBar->ckbPalavraInteira->setChecked(wholeWords);
     p.window.PesquisaBar->edtPesquisa->setText(text);
@@ -197,6 +200,7 @@ void TestPreviewFinding::wholeWordsOrNot()
 void TestPreviewFinding::windowKeysKeepWorkingInTheSearchRow()
 {
     OpenPreview p;
+    QVERIFY(p.ok());
     QTest::keyClick(&p.window, Qt::Key_F, Qt::ControlModifier);
     QLineEdit *edit = p.window.PesquisaBar->edtPesquisa;
     QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
@@ -219,6 +223,7 @@ void TestPreviewFinding::escInTheSearchRowClosesTheRow()
 {
     QFETCH(QString, focus);
     OpenPreview p;
+    QVERIFY(p.ok());
     QTest::keyClick(&p.window, Qt::Key_F, Qt::ControlModifier);
     QLineEdit *edit = p.window.PesquisaBar->edtPesquisa;
     QTest::keyClicks(edit, QStringLiteral("agulha"));
@@ -241,6 +246,7 @@ void TestPreviewFinding::escInTheSearchRowClosesTheRow()
 void TestPreviewFinding::outlinePanelGoesToTheGroups()
 {
     OpenPreview p;
+    QVERIFY(p.ok());
     QTreeWidget *tree = p.window.PainelIndice->tvIndice;
     QCOMPARE(tree->topLevelItemCount(), 2);
     QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Dianteiro"));
@@ -264,6 +270,7 @@ void TestPreviewFinding::outlinePanelGoesToTheGroups()
 void TestPreviewFinding::outlineKeepsTheArrowKeysAfterAClick()
 {
     OpenPreview p;
+    QVERIFY(p.ok());
     QTreeWidget *tree = p.window.PainelIndice->tvIndice;
     p.window.B_Indice->click();
     QVERIFY(QTest::qWaitForWindowExposed(tree->window()));
