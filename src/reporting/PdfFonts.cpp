@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <array>
 
+#ifdef KARVO_HAVE_HARFBUZZ_SUBSET
+#include <hb-subset.h>
+#endif
+
 namespace karvo::reporting::pdf {
 
 namespace {
@@ -55,6 +59,40 @@ QByteArray sfntFromTables(const QRawFont &raw)
     return out + body;
 }
 
+#ifdef KARVO_HAVE_HARFBUZZ_SUBSET
+// The font cut down to the glyphs printed (and what they are built of),
+// each keeping its number so that the page streams and widths stay as
+// written; empty when HarfBuzz cannot cut it.
+QByteArray subsetOf(const QByteArray &sfnt, const std::vector<std::pair<quint32, char16_t>> &used)
+{
+    hb_blob_t *blob = hb_blob_create(sfnt.constData(), unsigned(sfnt.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    hb_face_t *face = hb_face_create(blob, 0);
+    hb_blob_destroy(blob);
+    hb_subset_input_t *input = hb_subset_input_create_or_fail();
+    QByteArray out;
+    if (input) {
+        hb_set_t *glyphs = hb_subset_input_glyph_set(input);
+        hb_set_t *unicodes = hb_subset_input_unicode_set(input);
+        for (const auto &[glyph, ch] : used) {
+            hb_set_add(glyphs, glyph);
+            hb_set_add(unicodes, ch);
+        }
+        hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
+        if (hb_face_t *cut = hb_subset_or_fail(face, input)) {
+            hb_blob_t *bytes = hb_face_reference_blob(cut);
+            unsigned length = 0;
+            const char *data = hb_blob_get_data(bytes, &length);
+            out = QByteArray(data, qsizetype(length));
+            hb_blob_destroy(bytes);
+            hb_face_destroy(cut);
+        }
+        hb_subset_input_destroy(input);
+    }
+    hb_face_destroy(face);
+    return out;
+}
+#endif
+
 std::string pdfName(const QString &s)
 {
     std::string out;
@@ -65,6 +103,21 @@ std::string pdfName(const QString &s)
 }
 
 } // namespace
+
+std::string subsetTag(const std::vector<std::pair<quint32, char16_t>> &used)
+{
+    quint64 h = 14695981039346656037ull; // FNV-1a over the glyph numbers
+    for (const auto &[glyph, ch] : used) {
+        h ^= glyph;
+        h *= 1099511628211ull;
+    }
+    std::string tag(6, 'A');
+    for (char &c : tag) {
+        c = char('A' + h % 26);
+        h /= 26;
+    }
+    return tag;
+}
 
 int FontEmbedder::addFace(quint16 font)
 {
@@ -99,8 +152,19 @@ void FontEmbedder::writeFace(File &file, Face &face)
     if (face.spec.bold || face.spec.italic)
         name += std::string("-") + (face.spec.bold ? "Bold" : "") + (face.spec.italic ? "Italic" : "");
 
+    std::vector<std::pair<quint32, char16_t>> used;
+    for (std::size_t g = 0; g < face.used.size(); ++g)
+        if (face.used[g])
+            used.emplace_back(quint32(g), face.used[g]);
+
+    QByteArray sfnt = sfntFromTables(raw);
+#ifdef KARVO_HAVE_HARFBUZZ_SUBSET
+    if (QByteArray cut = subsetOf(sfnt, used); !cut.isEmpty()) {
+        sfnt = std::move(cut);
+        name = subsetTag(used) + '+' + name;
+    }
+#endif
     const int fontFile = file.newObject();
-    const QByteArray sfnt = sfntFromTables(raw);
     file.flateStream(fontFile, std::string(), sfnt.constData(), sfnt.size());
 
     const int descriptor = file.newObject();
@@ -118,10 +182,6 @@ void FontEmbedder::writeFace(File &file, Face &face)
     b << "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" << name
       << " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor "
       << descriptor << " 0 R /CIDToGIDMap /Identity /W [";
-    std::vector<std::pair<quint32, char16_t>> used;
-    for (std::size_t g = 0; g < face.used.size(); ++g)
-        if (face.used[g])
-            used.emplace_back(quint32(g), face.used[g]);
     for (const auto &[glyph, ch] : used) {
         b << ' ' << qint64(glyph) << " [";
         b.real(face.metrics->advance(glyph) / size * 1000, 3) << ']';

@@ -3,6 +3,8 @@
 #include "reporting/DisplayList.h"
 
 #include <cstddef>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace karvo::reporting {
@@ -13,10 +15,16 @@ namespace karvo::reporting::pdf {
 
 class File;
 
+// The six capital letters that mark a font cut down to some glyphs (its
+// name is then "TAG+Name"); the same glyphs give the same tag, so a file
+// comes out the same each time.
+std::string subsetTag(const std::vector<std::pair<quint32, char16_t>> &used);
+
 // The fonts of a file: one embedded face per family, weight and slant
 // (sizes are chosen per string), each a TrueType CID font addressed by
 // glyph number, with the widths and a Unicode map of the glyphs printed
-// (text can be searched and extracted).
+// (text can be searched and extracted). Where HarfBuzz's subsetter is
+// built in, a face embeds only the glyphs printed, under their own numbers.
 class FontEmbedder {
 public:
     explicit FontEmbedder(const Document &doc) : doc_(doc), faceOfFont_(doc.fonts.size(), -1) {}

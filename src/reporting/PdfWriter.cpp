@@ -262,6 +262,15 @@ bool Writer::run(QString *error)
 
 } // namespace
 
+bool PdfWriter::subsetsFonts()
+{
+#ifdef KARVO_HAVE_HARFBUZZ_SUBSET
+    return true;
+#else
+    return false;
+#endif
+}
+
 bool PdfWriter::write(QIODevice &out, QString *error)
 {
     const int count = doc_.pageCount();
