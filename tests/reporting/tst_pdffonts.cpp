@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,6 +64,7 @@ class TestPdfFonts : public QObject {
 private slots:
     void fontsHoldThePrintedGlyphsOnly_data();
     void fontsHoldThePrintedGlyphsOnly();
+    void pdfJsReadsTheText();
 };
 
 void TestPdfFonts::fontsHoldThePrintedGlyphsOnly_data()
@@ -142,6 +144,41 @@ void TestPdfFonts::fontsHoldThePrintedGlyphsOnly()
     }
     QVERIFY2(unmatched(screen, printed) < 0.02, "ink on screen missing from the PDF");
     QVERIFY2(unmatched(printed, screen) < 0.02, "ink in the PDF missing on screen");
+}
+
+// pdf.js, the browsers' reader, gives back the same text. It is not a Debian
+// package: the test runs where KARVO_PDFJS_DIR names a folder holding
+// node_modules/pdfjs-dist (npm install pdfjs-dist@3) and node is on the PATH.
+void TestPdfFonts::pdfJsReadsTheText()
+{
+    const QString pdfjs = qEnvironmentVariable("KARVO_PDFJS_DIR");
+    if (pdfjs.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty())
+        QSKIP("no pdf.js here (KARVO_PDFJS_DIR and node)");
+    const QString text = QStringLiteral("Expedição Câmara 1.234,567 (kg)");
+    auto report = smallReport(QStringLiteral(R"("detail": {"name": "detail", "height": 8, "items": [
+        {"type": "label", "name": "t", "left": 0, "top": 0, "width": 90, "height": 7, "text": "%1", "font": "bold 12"}]})")
+                                  .arg(text)
+                                  .toUtf8());
+    auto rows = table(QStringLiteral("K"), {"1"});
+    report->setRowSource(rows.get());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("fonts.pdf"));
+    QVERIFY(exportPdf(*generate(*report), pdf).ok());
+    const QString script = dir.filePath(QStringLiteral("text.js"));
+    writeFile(script, R"(const pdfjs = require(process.argv[2] + '/node_modules/pdfjs-dist/legacy/build/pdf.js');
+(async () => {
+  const doc = await pdfjs.getDocument({data: new Uint8Array(require('fs').readFileSync(process.argv[3])),
+                                       verbosity: 0}).promise;
+  const page = await doc.getPage(1);
+  await page.getOperatorList();
+  console.log((await page.getTextContent()).items.map(i => i.str).join(' '));
+})().catch(e => { console.error(e); process.exit(1); });
+)");
+    QProcess node;
+    node.start(QStringLiteral("node"), {script, pdfjs, pdf});
+    QVERIFY(node.waitForFinished(60000));
+    QVERIFY2(node.exitCode() == 0, node.readAllStandardError().constData());
+    QVERIFY2(QString::fromUtf8(node.readAllStandardOutput()).simplified().contains(text), qPrintable(text));
 }
 
 QTEST_MAIN(TestPdfFonts)
