@@ -65,7 +65,8 @@ QByteArray sfntFromTables(const QRawFont &raw)
 // written; empty when HarfBuzz cannot cut it.
 QByteArray subsetOf(const QByteArray &sfnt, const std::vector<std::pair<quint32, char16_t>> &used)
 {
-    hb_blob_t *blob = hb_blob_create(sfnt.constData(), unsigned(sfnt.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    hb_blob_t *blob =
+        hb_blob_create(sfnt.constData(), unsigned(sfnt.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
     hb_face_t *face = hb_face_create(blob, 0);
     hb_blob_destroy(blob);
     hb_subset_input_t *input = hb_subset_input_create_or_fail();

@@ -224,8 +224,8 @@ bool Writer::run(QString *error)
     for (int i = first_; i <= last_ && !file_.failed(); ++i)
         page(i);
     fonts_.write(file_);
-    const int outlines =
-        pdf::writeOutline(file_, pdf::entriesInRange(doc_.outline, first_, last_), pageObjects_, first_, doc_.pageHeightPt);
+    const int outlines = pdf::writeOutline(file_, pdf::entriesInRange(doc_.outline, first_, last_), pageObjects_,
+                                           first_, doc_.pageHeightPt);
 
     file_.beginObject(resources_, b);
     b << "<< /ProcSet [/PDF /Text /ImageC] /Font <<";
