@@ -37,7 +37,7 @@
 #include "framework/PrintDialog.h"
 #include "framework/SearchBar.h"
 #include "framework/U_Preview7.h"
-#include "reporting/PageViewer.h"
+#include "viewer/PageViewer.h"
 #include "reports/r14/R14Consultas.h"
 #include "reports/r14/R14ExportacaoPdf.h"
 #include "reports/r14/R14Impressao.h"

@@ -5,8 +5,8 @@
 //   karvo_bench_workbook ROWS
 //   -> "workbook <rows> rows: export <s> s (check included), check <s> s,
 //       check/export <ratio>, <n> MB file"
-#include "reporting/SheetExport.h"
-#include "reporting/WorkbookCheck.h"
+#include "sheet/SheetExport.h"
+#include "sheet/WorkbookCheck.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

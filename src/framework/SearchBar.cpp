@@ -1,7 +1,7 @@
 #include "framework/SearchBar.h"
 #include "ui_SearchBar.h"
 
-#include "reporting/PageViewer.h"
+#include "viewer/PageViewer.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>

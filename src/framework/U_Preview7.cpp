@@ -7,7 +7,7 @@
 #include "framework/ModuleWindows.h"
 #include "framework/NumEdit.h"
 #include "framework/PrintDialog.h"
-#include "reporting/PageViewer.h"
+#include "viewer/PageViewer.h"
 #include "reporting/ReportModel.h"
 #include "session/Errors.h"
 

@@ -9,7 +9,7 @@
 #include "framework/NumEdit.h"
 #include "framework/OutlinePanel.h"
 #include "framework/SearchBar.h"
-#include "reporting/PageViewer.h"
+#include "viewer/PageViewer.h"
 
 #include <QAction>
 #include <QMenu>

@@ -34,8 +34,10 @@ extern "C" {
 KARVO_API void Ex_F_RMapeamentoExpedicaoQuatosV6(int32_t, bool modal)
 {
     library::runExport("Ex_F_RMapeamentoExpedicaoQuatosV6", library::Requires::Connection, [modal] {
-        // Owned by the application: a modeless window lives until the
-        // application ends or LibExit; the launch routine frees a modal one.
+        // No parent owns the window. A modeless one is deleted when the
+        // application quits (aboutToQuit) or by LibExit, which destroys the
+        // module's windows; the launch routine deletes a modal one when it
+        // closes.
         auto *janela = new TF_RMapeamentoExpedicaoQuatosV6(nullptr);
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, janela, &QObject::deleteLater);
         F_RMapeamentoExpedicaoQuatosV6 = janela;
@@ -46,7 +48,7 @@ KARVO_API void Ex_F_RMapeamentoExpedicaoQuatosV6(int32_t, bool modal)
 KARVO_API void Ex_F_RMapeamentoExpedicaoQuartosV8(int32_t, bool modal)
 {
     library::runExport("Ex_F_RMapeamentoExpedicaoQuartosV8", library::Requires::Connection, [modal] {
-        // Owned like the version 6 window.
+        // Freed as the version 6 window is.
         auto *janela = new TF_RMapeamentoExpedicaoQuartosV8(nullptr);
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, janela, &QObject::deleteLater);
         F_RMapeamentoExpedicaoQuartosV8 = janela;

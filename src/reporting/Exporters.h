@@ -7,7 +7,6 @@
 #include <functional>
 
 class QFile;
-class QPrinter;
 
 namespace karvo::reporting {
 
@@ -38,10 +37,15 @@ ExportResult writeReplacing(const QString &path, const FileWriter &write);
 // either the whole document or what it held before.
 ExportResult exportPdf(const Document &doc, const QString &path);
 
-// Prints on a printer the caller has set up (the print dialog belongs to the
-// caller). Honours the printer's page range (fromPage/toPage, 1-based;
-// 0 means all pages). A printer that prints to a PDF file writes it as
-// exportPdf does: complete, or the file untouched.
-ExportResult printDocument(const Document &doc, QPrinter &printer);
+// Writes pages first..last (1-based, inclusive) of the document as a PDF
+// file as exportPdf does; the result has no message when it succeeds.
+ExportResult writePdfPages(const Document &doc, const QString &path, int first, int last);
+
+// Why `path` could not be written, in the user's words, with the system's
+// own text after it; `whileWriting` when it failed after the writing began.
+QString writeFailureMessage(const QString &path, const QString &systemText, bool whileWriting);
+
+// "1 página", "3 páginas".
+QString describePages(int count);
 
 } // namespace karvo::reporting

@@ -1,5 +1,6 @@
 #include "reporting/LayoutLoader.h"
 
+#include "reporting/LayoutReader.h"
 #include "reporting/OutlineTitle.h"
 
 #include <QDir>
@@ -37,50 +38,16 @@ QByteArray readLayoutFile(const QString &path, QString &problem)
     }
     return data;
 }
-} // namespace
-
-namespace {
 
 constexpr int kMaxExtendsDepth = 8;
+} // namespace
+
+namespace layout {
 
 [[noreturn]] void fail(const QString &source, const QString &path, const QString &what)
 {
     throw LayoutError(QStringLiteral("%1: %2: %3").arg(source, path, what).toStdString());
 }
-
-class Reader {
-public:
-    Reader(QString source, QString baseDir) : source_(std::move(source)), baseDir_(std::move(baseDir)) {}
-
-    std::unique_ptr<Report> report(const QJsonObject &o, const QString &path);
-    void applyOverrides(Report &report, const QJsonObject &root);
-
-private:
-    void checkKeys(const QJsonObject &o, const QString &path, std::initializer_list<const char *> allowed) const;
-    double number(const QJsonValue &v, const QString &path) const;
-    bool boolean(const QJsonValue &v, const QString &path) const;
-    QString string(const QJsonValue &v, const QString &path) const;
-    QColor color(const QJsonValue &v, const QString &path) const;
-    QJsonObject object(const QJsonValue &v, const QString &path) const;
-    QJsonArray array(const QJsonValue &v, const QString &path) const;
-    template <typename E>
-    E choice(const QJsonValue &v, const QString &path, std::initializer_list<std::pair<const char *, E>> options) const;
-
-    void page(PageSetup &p, const QJsonObject &o, const QString &path) const;
-    void checkPageGeometry(const PageSetup &p, const QString &path) const;
-    std::unique_ptr<Band> band(BandKind kind, const QJsonValue &v, const QString &path);
-    void bandProperties(Band &b, const QJsonObject &o, const QString &path);
-    void items(std::vector<std::unique_ptr<Item>> &out, const QJsonValue &v, const QString &path);
-    std::unique_ptr<Item> item(const QJsonObject &o, const QString &path);
-    void itemProperties(Item &item, const QJsonObject &o, const QString &path);
-    void groupProperties(Group &g, const QJsonObject &o, const QString &path);
-    FontSpec font(const QJsonValue &v, const FontSpec &base, const QString &path) const;
-    void claim(const QString &name, const QString &path);
-
-    QString source_, baseDir_;
-    QSet<QString> names_;
-    int depth_ = 0; // 1 while reading the main report, more inside sub-reports
-};
 
 void Reader::checkKeys(const QJsonObject &o, const QString &path, std::initializer_list<const char *> allowed) const
 {
@@ -445,97 +412,12 @@ void Reader::itemProperties(Item &it, const QJsonObject &o, const QString &path)
     }
 }
 
-void Reader::applyOverrides(Report &r, const QJsonObject &root)
-{
-    for (const auto &n : r.allBands())
-        names_.insert(n->name());
-    // Names of the base layout are taken: additions must use new ones.
-    std::function<void(const std::vector<std::unique_ptr<Item>> &)> take = [&](const auto &items) {
-        for (const auto &i : items) {
-            names_.insert(i->name());
-            take(i->children);
-            if (i->child) {
-                names_.insert(i->child->name());
-                for (Band *b : i->child->allBands()) {
-                    names_.insert(b->name());
-                    take(b->items);
-                }
-            }
-        }
-    };
-    for (Band *b : r.allBands())
-        take(b->items);
-    for (const auto &g : r.groups)
-        names_.insert(g->name());
+} // namespace layout
 
-    if (root.contains(QLatin1String("page")))
-        page(r.page, object(root[QLatin1String("page")], QStringLiteral("page")), QStringLiteral("page"));
+namespace {
 
-    const QJsonArray removals = root.contains(QLatin1String("remove"))
-                                    ? array(root[QLatin1String("remove")], QStringLiteral("remove")) : QJsonArray();
-    for (qsizetype i = 0; i < removals.size(); ++i) {
-        const QString rp = QStringLiteral("remove[%1]").arg(i);
-        const QString name = string(removals[i], rp);
-        bool removed = false;
-        std::function<bool(std::vector<std::unique_ptr<Item>> &)> drop = [&](auto &items) {
-            for (auto it = items.begin(); it != items.end(); ++it) {
-                if ((*it)->name() == name) {
-                    items.erase(it);
-                    return true;
-                }
-                if (drop((*it)->children))
-                    return true;
-            }
-            return false;
-        };
-        for (Band *b : r.allBands())
-            removed = removed || drop(b->items);
-        if (!removed)
-            fail(source_, rp, QStringLiteral("no item named \"%1\" to remove").arg(name));
-    }
-
-    const QJsonObject overrides = root.contains(QLatin1String("overrides"))
-                                      ? object(root[QLatin1String("overrides")], QStringLiteral("overrides"))
-                                      : QJsonObject();
-    for (auto it = overrides.begin(); it != overrides.end(); ++it) {
-        const QString op = QStringLiteral("overrides/%1").arg(it.key());
-        const QJsonObject props = object(it.value(), op);
-        if (Item *item = r.findItem(it.key())) {
-            for (const char *fixed : {"type", "name"})
-                if (props.contains(QLatin1String(fixed)))
-                    fail(source_, op, QStringLiteral("\"%1\" cannot be overridden").arg(QLatin1String(fixed)));
-            itemProperties(*item, props, op);
-        } else if (Group *g = r.findGroup(it.key())) {
-            checkKeys(props, op, {"field", "keepTogether", "newPage", "reprintHeader", "outline"});
-            groupProperties(*g, props, op);
-            const bool mainGroup = std::any_of(r.groups.begin(), r.groups.end(),
-                                               [g](const std::unique_ptr<Group> &m) { return m.get() == g; });
-            if (!mainGroup && !g->outline.isEmpty())
-                fail(source_, op + QLatin1String("/outline"), QStringLiteral("only the main report's groups make outline levels"));
-        } else if (Band *b = r.findBand(it.key())) {
-            if (props.contains(QLatin1String("name")))
-                fail(source_, op, QStringLiteral("\"name\" cannot be overridden"));
-            bandProperties(*b, props, op);
-        } else {
-            fail(source_, op, QStringLiteral("nothing named \"%1\" in the base layout").arg(it.key()));
-        }
-    }
-
-    const QJsonObject additions = root.contains(QLatin1String("add"))
-                                      ? object(root[QLatin1String("add")], QStringLiteral("add")) : QJsonObject();
-    for (auto it = additions.begin(); it != additions.end(); ++it) {
-        const QString ap = QStringLiteral("add/%1").arg(it.key());
-        if (Item *region = r.findItem(it.key())) {
-            if (region->kind() != ItemKind::Region)
-                fail(source_, ap, QStringLiteral("\"%1\" is not a region").arg(it.key()));
-            items(region->children, it.value(), ap);
-        } else if (Band *b = r.findBand(it.key())) {
-            items(b->items, it.value(), ap);
-        } else {
-            fail(source_, ap, QStringLiteral("no band or region named \"%1\"").arg(it.key()));
-        }
-    }
-}
+using layout::fail;
+using layout::Reader;
 
 QString lineAndColumn(const QByteArray &json, int offset)
 {

@@ -22,8 +22,9 @@ void Paginator::add(const FramePtr &frame)
     buffer_.push_back(Entry{Entry::Place, frame});
     bufferedHeight_ += frame->height;
     if (bufferedHeight_ > pages_.bodyHeight()) {
-        // The kept-together block is taller than a page: it runs on from
-        // wherever it starts; stop holding it back.
+        // The kept-together block is taller than a page and cannot be kept on
+        // one: stop holding it back. It still starts on a new page (unless
+        // the page is still empty) and runs on over the pages after it.
         for (std::size_t idx : openKeeps_)
             buffer_[idx].keepHeight = kInfinite;
         openKeeps_.clear();

@@ -11,7 +11,8 @@ namespace karvo::reporting {
 // Writes a document as PDF straight from its display lists: each text item
 // is one positioned string, the boxes of a page are one rectangle path per
 // style, fonts are embedded as TrueType with a Unicode map (text can be
-// searched and extracted). Pages are streamed to `out` as they are written.
+// searched and extracted), cut down to the glyphs printed where the build
+// has HarfBuzz's subsetter. Pages are streamed to `out` as they are written.
 // The document's outline becomes the PDF's bookmarks, each pointing at the
 // place where its group starts.
 class PdfWriter {
@@ -26,6 +27,9 @@ public:
     }
     // Returns false and sets `error` when the device fails.
     bool write(QIODevice &out, QString *error);
+    // True when this build embeds only the glyphs printed (HarfBuzz's
+    // subsetter); false when it embeds the faces whole.
+    static bool subsetsFonts();
 
 private:
     const Document &doc_;

@@ -11,5 +11,7 @@ constexpr double mmToPt(double mm) { return mm * kPointsPerInch / kMillimetresPe
 constexpr double ptToMm(double pt) { return pt * kMillimetresPerInch / kPointsPerInch; }
 constexpr double inchToMm(double in) { return in * kMillimetresPerInch; }
 constexpr double mmToInch(double mm) { return mm / kMillimetresPerInch; }
+// Device pixels per point on a device of `dotsPerInch`.
+constexpr double pixelsPerPoint(double dotsPerInch) { return dotsPerInch / kPointsPerInch; }
 
 } // namespace karvo::reporting

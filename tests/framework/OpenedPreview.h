@@ -5,7 +5,7 @@
 
 #include "FixtureReady.h"
 #include "framework/U_Preview7.h"
-#include "reporting/PageViewer.h"
+#include "viewer/PageViewer.h"
 
 #include <QSignalSpy>
 #include <QTest>

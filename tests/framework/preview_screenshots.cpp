@@ -5,7 +5,7 @@
 #include "framework/NumEdit.h"
 #include "framework/U_Preview7.h"
 #include "PagedReport.h"
-#include "reporting/PageViewer.h"
+#include "viewer/PageViewer.h"
 
 #include <QApplication>
 #include <QLocale>

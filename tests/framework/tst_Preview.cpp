@@ -11,7 +11,7 @@
 #include "framework/U_Preview7.h"
 #include "OpenedPreview.h"
 #include "PagedReport.h"
-#include "reporting/PageViewer.h"
+#include "viewer/PageViewer.h"
 #include "reporting/ReportModel.h"
 #include "reporting/RowSource.h"
 #include "support/MessageRecorder.h"

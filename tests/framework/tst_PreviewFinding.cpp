@@ -9,7 +9,7 @@
 #include "framework/OutlinePanel.h"
 #include "framework/SearchBar.h"
 #include "framework/U_Preview7.h"
-#include "reporting/PageViewer.h"
+#include "viewer/PageViewer.h"
 #include "reporting/ReportModel.h"
 #include "reporting/RowSource.h"
 #include "support/MessageRecorder.h"

@@ -9,9 +9,10 @@
 allowed() {
     case $1 in
     session | traceability | reporting) echo "" ;;
-    framework) echo "reporting session" ;;
+    viewer | sheet) echo "reporting" ;;
+    framework) echo "viewer reporting session" ;;
     lookup) echo "framework session" ;;
-    reports/r14) echo "reporting framework lookup session" ;;
+    reports/r14) echo "sheet viewer reporting framework lookup session" ;;
     library) echo "session traceability framework lookup reports/r14" ;;
     *) echo "-" ;;
     esac

@@ -12,7 +12,7 @@
 #include "framework/QtTranslations.h"
 #include "framework/SearchBar.h"
 #include "framework/U_Preview7.h"
-#include "reporting/PageViewer.h"
+#include "viewer/PageViewer.h"
 #include "reports/r14/R14ExportacaoPdf.h"
 #include "reports/r14/R14Previa.h"
 #include "reports/r14/U_RMapeamentoExpedicaoQuartosV8.h"

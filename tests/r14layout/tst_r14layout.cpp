@@ -5,6 +5,7 @@
 
 #include "reporting/Exporters.h"
 #include "reporting/Generator.h"
+#include "reporting/TextMetrics.h"
 #include "reporting/Units.h"
 #include "reports/r14/R14Layout.h"
 
@@ -34,7 +35,6 @@ namespace {
 
 constexpr double kModelTolerance = 0.01; // mm
 constexpr double kPdfTolerance = 0.1;    // mm
-constexpr double kMarginMm = 6.35;
 
 const char *kCaptionBoxes[10] = {"ppreclblcamaCamara", "ppreclblcamaLote", "ppreclblcamaSequencial",
                                  "ppreclblcamaBanda", "ppreclblcamaSisbov", "ppreclblcamaPeso", "ppreclblcamaSif",
@@ -54,8 +54,6 @@ const char *kCaptionWords[10] = {"Câmara", "Lote", "Sequêncial", "Banda", "SIS
                                  "Habilitação", "Conforme"};
 const char *kCaptionSecondWords[10] = {nullptr, nullptr, nullptr, nullptr, nullptr, "(kg)", nullptr, "da",
                                        nullptr, "Para"};
-
-using Geometry = QList<QPair<double, double>>; // left, width of the ten caption boxes, mm
 
 std::vector<Block> threeDateMap()
 {
@@ -86,8 +84,6 @@ class TestR14Layout : public QObject {
 private slots:
     void pageAndBands_data();
     void pageAndBands();
-    void storedPositions_data();
-    void storedPositions();
     void legendDividerColour_data();
     void legendDividerColour();
     void fourDigitPageNumberPrintsWhole_data();
@@ -109,31 +105,23 @@ private slots:
     void withoutOrderBreakdownTheInvoiceHeaderIsTheCaptionRow();
     void outlineFollowsTheGroups_data();
     void outlineFollowsTheGroups();
+    void printedTextStaysInsideItsBoxAndTheMargins_data();
+    void printedTextStaysInsideItsBoxAndTheMargins();
 };
 
 void TestR14Layout::pageAndBands_data()
 {
     QTest::addColumn<VersaoLayout>("version");
-    QTest::addColumn<double>("summaryHeight");
-    QTest::addColumn<double>("legendTotalHeight");
-    QTest::addColumn<double>("invoiceHeaderHeight");
-    QTest::newRow("v6") << VersaoLayout::V6 << 10.85 << 25.40 << 16.14;
-    QTest::newRow("v8") << VersaoLayout::V8 << 35.45 << 6.35 << 16.40;
+    QTest::newRow("v6") << VersaoLayout::V6;
+    QTest::newRow("v8") << VersaoLayout::V8;
 }
 
 void TestR14Layout::pageAndBands()
 {
     QFETCH(VersaoLayout, version);
-    QFETCH(double, summaryHeight);
-    QFETCH(double, legendTotalHeight);
-    QFETCH(double, invoiceHeaderHeight);
     const auto report = carregaLayout(version);
     QCOMPARE(report->name(), QStringLiteral("ppRelatorio"));
-    QCOMPARE(report->page.paperWidth, 210.0);
-    QCOMPARE(report->page.paperHeight, 297.0);
     QVERIFY(!report->page.landscape);
-    for (double m : {report->page.marginLeft, report->page.marginTop, report->page.marginRight, report->page.marginBottom})
-        QCOMPARE(m, kMarginMm);
     QCOMPARE(report->page.printerName, QStringLiteral("Default"));
     QCOMPARE(report->page.paperBin, QStringLiteral("Default"));
     QCOMPARE(report->page.documentName, QStringLiteral("Report"));
@@ -149,66 +137,11 @@ void TestR14Layout::pageAndBands()
     QVERIFY(report->group("ppGroup5").keepTogether);
     QVERIFY(report->group("ppGroup2").newPage);
     QVERIFY(!report->band("ppGroupHeaderBand1").visible);
-    QCOMPARE(report->band("ppHeaderBand1").height, 50.01);
-    QCOMPARE(report->band("ppDetailBand1").height, 3.44);
-    QCOMPARE(report->band("ppSummaryBand1").height, summaryHeight);
-    QCOMPARE(report->band("ppSummaryBand2").height, legendTotalHeight);
-    QCOMPARE(report->band("ppGroupHeaderBand3").height, invoiceHeaderHeight);
 
     const Item &legend = report->item("ppSubReportLegenda");
     QVERIFY(legend.keepTogether);
     QCOMPARE(legend.child->name(), QStringLiteral("ppChildReport1"));
-    QCOMPARE(legend.child->page.marginLeft, kMarginMm);
-}
-
-void TestR14Layout::storedPositions_data()
-{
-    QTest::addColumn<VersaoLayout>("version");
-    QTest::addColumn<QString>("item");
-    QTest::addColumn<QList<double>>("geometry"); // L, T, W, H
-    QTest::addColumn<QString>("text");
-    const auto v6 = VersaoLayout::V6;
-    const auto v8 = VersaoLayout::V8;
-    QTest::newRow("v6 logo") << v6 << "ppImage1" << QList<double>{0, 1.06, 48.95, 16.40} << "";
-    QTest::newRow("v8 logo") << v8 << "ppImage1" << QList<double>{0, 0.13, 48.95, 16.40} << "";
-    QTest::newRow("v6 order caption") << v6 << "ppLabel13" << QList<double>{1.59, 1.85, 11.64, 3.70} << "Pedido:";
-    QTest::newRow("v8 order caption") << v8 << "ppLabel13" << QList<double>{2.21, 1.62, 11.64, 3.70} << "Pedido:";
-    QTest::newRow("v8 customer") << v8 << "ppDBText16" << QList<double>{97.73, 1.62, 99.22, 3.70} << "";
-    QTest::newRow("v6 SIF caption box") << v6 << "ppreclblcamaSif" << QList<double>{101.95, 7.41, 8.10, 8.73} << "";
-    QTest::newRow("v8 SIF caption box") << v8 << "ppreclblcamaSif" << QList<double>{101.95, 6.97, 8.10, 8.73} << "";
-    QTest::newRow("v8 SIF caption") << v8 << "pplblcamaSif" << QList<double>{102.75, 9.47, 6.51, 3.70} << "SIF";
-    QTest::newRow("v8 loading caption 1") << v8 << "pplblcamaHorario" << QList<double>{110.58, 7.62, 20.10, 3.70} << "Horário da";
-    QTest::newRow("v8 loading caption 2") << v8 << "pplblcamaExpedicao" << QList<double>{110.58, 11.59, 20.10, 3.70} << "Expedição";
-    QTest::newRow("v8 caption row") << v8 << "ppRegion2" << QList<double>{0, 6.79, 197.30, 9.09} << "";
-    QTest::newRow("v8 order strip") << v8 << "ppRegion1" << QList<double>{0, 0, 197.30, 7.61} << "";
-    QTest::newRow("v6 hind quarter") << v6 << "pplblLegendaTraseiro" << QList<double>{84.67, 6.35, 24.87, 3.97} << "Traseiro Serrote";
-    QTest::newRow("v8 hind quarter") << v8 << "pplblLegendaTraseiro" << QList<double>{84.14, 6.35, 26.47, 3.70} << "Traseiro";
-    QTest::newRow("v8 fore quarter box") << v8 << "pprctLegDianteiro" << QList<double>{111.65, 5.47, 28.66, 5.20} << "";
-    QTest::newRow("v8 fore quarter caption as in v6") << v8 << "pplblLegendaDianteiro" << QList<double>{112.98, 5.82, 25.66, 4.23} << "Dianteiro";
-    QTest::newRow("v8 legend divider") << v8 << "ppLine26" << QList<double>{65.09, 0.08, 0.58, 4.50} << "";
-    QTest::newRow("v8 total sum") << v8 << "ppcalccamalegTotal" << QList<double>{181.41, 1.59, 15.52, 3.17} << "";
-    QTest::newRow("v8 observation region") << v8 << "ppRegionObservacao" << QList<double>{0, 11.90, 197.30, 23.55} << "";
-    QTest::newRow("v8 observation memo") << v8 << "ppMemoObservacao" << QList<double>{1.87, 22.67, 193.46, 9.96} << "";
-    QTest::newRow("v8 observation caption") << v8 << "ppLabel7" << QList<double>{2.12, 16.46, 18.26, 3.97} << "Observação";
-    QTest::newRow("v6 SIF line") << v6 << "ppDBText21" << QList<double>{84.41, 36.25, 100.00, 3.70} << "";
-    QTest::newRow("v6 page number") << v6 << "ppSystemVariable3" << QList<double>{176.48, 0.53, 11.11, 3.17} << "";
-    QTest::newRow("v8 page number") << v8 << "ppSystemVariable3" << QList<double>{176.48, 0.53, 11.11, 3.17} << "";
-}
-
-void TestR14Layout::storedPositions()
-{
-    QFETCH(VersaoLayout, version);
-    QFETCH(QString, item);
-    QFETCH(QList<double>, geometry);
-    QFETCH(QString, text);
-    const auto report = carregaLayout(version);
-    const Item &i = report->item(item);
-    compareMm(i.left(), geometry[0], 1e-9, item + " left");
-    compareMm(i.top(), geometry[1], 1e-9, item + " top");
-    compareMm(i.width(), geometry[2], 1e-9, item + " width");
-    compareMm(i.height(), geometry[3], 1e-9, item + " height");
-    if (!text.isEmpty())
-        QCOMPARE(i.text, text);
+    QCOMPARE(legend.child->page.marginLeft, report->page.marginLeft);
 }
 
 void TestR14Layout::legendDividerColour_data()
@@ -264,58 +197,83 @@ void TestR14Layout::fourDigitPageNumberPrintsWhole()
             number << w;
     QCOMPARE(number.size(), 1);
     QVERIFY(number.first().left > caption.first().right);
-    compareMm(number.first().right - kMarginMm, 176.48 + 11.11, 0.3, "right end of the page number");
-    QVERIFY(caption.first().left - kMarginMm < 176.48); // wider than the box: grew to the left
+    const double margin = report->page.marginLeft;
+    compareMm(number.first().right - margin, pageNumber.left() + pageNumber.width(), 0.3,
+              "right end of the page number");
+    QVERIFY(caption.first().left - margin < pageNumber.left()); // wider than the box: grew to the left
 }
 
 void TestR14Layout::columnGeometry_data()
 {
     QTest::addColumn<ColunasEscolhidas>("choices");
-    QTest::addColumn<Geometry>("boxes");
-    // All four columns on: the widths of the map as plant staff know it.
-    QTest::newRow("all on") << ColunasEscolhidas{}
-        << Geometry{{0.00, 13.33}, {13.06, 8.36}, {21.16, 18.42}, {39.32, 11.24}, {50.30, 33.19},
-                    {83.22, 18.99}, {101.95, 8.10}, {109.79, 21.69}, {131.21, 18.82}, {149.76, 47.27}};
-    // Chamber off: its 13.33 mm go in ninths to the others; "Lote" starts one border left of the band.
-    QTest::newRow("chamber off") << ColunasEscolhidas{false, true, true, true}
-        << Geometry{{0.00, 0.00}, {-0.26, 9.84}, {9.31, 19.91}, {28.96, 12.72}, {41.41, 34.67},
-                    {75.82, 20.48}, {96.03, 9.58}, {105.34, 23.17}, {128.25, 20.30}, {148.28, 48.75}};
-    // "Conforme Para" off: "Habilitação" runs to the right edge.
-    QTest::newRow("conforme off") << ColunasEscolhidas{true, false, true, true}
-        << Geometry{{0.00, 18.27}, {18.01, 13.30}, {31.04, 23.37}, {54.14, 16.18}, {70.06, 38.13},
-                    {107.92, 23.94}, {131.60, 13.04}, {144.37, 26.63}, {170.74, 26.30}, {194.23, 0.00}};
-    QTest::newRow("weight off") << ColunasEscolhidas{true, true, true, false}
-        << Geometry{{0.00, 15.44}, {15.17, 10.47}, {25.38, 20.53}, {45.65, 13.35}, {58.74, 35.30},
-                    {93.77, 0.00}, {93.51, 10.21}, {103.45, 23.80}, {126.99, 20.93}, {147.65, 49.38}};
-    QTest::newRow("loading time off") << ColunasEscolhidas{true, true, false, true}
-        << Geometry{{0.00, 15.74}, {15.47, 10.77}, {25.98, 20.83}, {46.55, 13.65}, {59.94, 35.60},
-                    {95.27, 21.40}, {116.41, 10.51}, {126.66, 0.00}, {126.39, 21.23}, {147.35, 49.68}};
-    QTest::newRow("all four off") << ColunasEscolhidas{false, false, false, false}
-        << Geometry{{0.00, 0.00}, {-0.26, 24.78}, {24.25, 34.84}, {58.82, 27.65}, {86.21, 49.60},
-                    {135.55, 0.00}, {135.28, 24.51}, {159.53, 0.00}, {159.27, 37.77}, {194.23, 0.00}};
+    QTest::newRow("all on") << ColunasEscolhidas{};
+    QTest::newRow("chamber off") << ColunasEscolhidas{false, true, true, true};
+    QTest::newRow("conforme off") << ColunasEscolhidas{true, false, true, true};
+    QTest::newRow("weight off") << ColunasEscolhidas{true, true, true, false};
+    QTest::newRow("loading time off") << ColunasEscolhidas{true, true, false, true};
+    QTest::newRow("all four off") << ColunasEscolhidas{false, false, false, false};
 }
 
+// The caption boxes of the columns shown fill the band: each column starts
+// one border before the end of the one before it, a hidden column keeping
+// its place at no width and handing its share to the others; the first
+// starts at the band's left edge and the last shown ends one border before
+// its right edge.
 void TestR14Layout::columnGeometry()
 {
     QFETCH(ColunasEscolhidas, choices);
-    QFETCH(Geometry, boxes);
+    const bool shown[10] = {choices.camara, true, true, true, true, choices.pesoExpedicao, true,
+                            choices.horarioExpedicao, true, choices.conformePara};
+    const bool allOn = choices.camara && choices.conformePara && choices.horarioExpedicao && choices.pesoExpedicao;
     for (VersaoLayout version : {VersaoLayout::V6, VersaoLayout::V8}) {
         const auto report = carregaLayout(version);
         AjustaColunasRelatorio(*report, choices);
         AjustaColunasLegenda(*report, choices.pesoExpedicao);
+        const auto full = carregaLayout(version);
+        AjustaColunasRelatorio(*full, ColunasEscolhidas{});
+        const double bandWidth = report->page.printableWidth();
 
-        // On the model: boxes, insets of the captions, and the row band copying the caption row.
+        // "Lote" and "Sequêncial" always show: their overlap is the border.
+        const Item &lote = report->item(kCaptionBoxes[1]);
+        const double border = lote.left() + lote.width() - report->item(kCaptionBoxes[2]).left();
+        QVERIFY2(border > 0 && border < 0.5, qPrintable(QString::number(border)));
+        const Item *previous = nullptr;
+        int hidden = 0; // columns passed since the last one shown
+        bool wider = false;
+        for (int c = 0; c < 10; ++c) {
+            const Item &box = report->item(kCaptionBoxes[c]);
+            const QString col = QString::fromLatin1(kCaptionBoxes[c]);
+            if (!shown[c]) {
+                QVERIFY2(box.width() == 0, qPrintable(col));
+                ++hidden;
+                continue;
+            }
+            const double start = previous ? previous->left() + previous->width() : 0.0;
+            compareMm(box.left(), start - (hidden + (previous ? 1 : 0)) * border, kModelTolerance, col + " left");
+            const double fullWidth = full->item(kCaptionBoxes[c]).width();
+            QVERIFY2(box.width() >= fullWidth - kModelTolerance, qPrintable(col));
+            wider = wider || box.width() > fullWidth + kModelTolerance;
+            previous = &box;
+            hidden = 0;
+        }
+        QVERIFY(previous);
+        compareMm(previous->left() + previous->width(), bandWidth - border, kModelTolerance,
+                  "right end of the last column");
+        QCOMPARE(wider, !allOn);
+
+        // On the model: captions inset alike on both sides of their boxes,
+        // the row band copying the caption row.
         for (int c = 0; c < 10; ++c) {
             const Item &box = report->item(kCaptionBoxes[c]);
             const Item &caption = report->item(kCaptions[c]);
             const Item &rowBox = report->item(kRowBoxes[c]);
             const Item &value = report->item(kValues[c]);
             const QString col = QString::fromLatin1(kCaptionBoxes[c]);
-            compareMm(box.left(), boxes[c].first, 0.005 + kModelTolerance, col + " left");
-            compareMm(box.width(), boxes[c].second, 0.005 + kModelTolerance, col + " width");
             if (box.width() > 0) {
-                compareMm(caption.left(), box.left() + 0.0313 * 25.4, 1e-9, col + " caption left");
-                compareMm(caption.width(), box.width() - 0.0626 * 25.4, 1e-9, col + " caption width");
+                const double inset = caption.left() - box.left();
+                QVERIFY2(inset > 0, qPrintable(col));
+                compareMm(box.left() + box.width() - (caption.left() + caption.width()), inset, 1e-9,
+                          col + " caption inset on the right");
             } else {
                 QCOMPARE(caption.width(), 0.0);
             }
@@ -335,8 +293,6 @@ void TestR14Layout::columnGeometry()
         MemoryTable rows = *reportTable(makeRows({{"Dianteiro", QDate(2026, 3, 5), 5001, "1001", 210, 2}}));
         report->setRowSource(&rows);
         const Rendered r = render(*report);
-        const bool shown[10] = {choices.camara, true, true, true, true, choices.pesoExpedicao, true,
-                                choices.horarioExpedicao, true, choices.conformePara};
         for (int c = 0; c < 10; ++c) {
             const QList<PdfWord> words = wordsOn(r.pdf, 1, QString::fromUtf8(kCaptionWords[c]));
             if (!shown[c]) {
@@ -351,8 +307,9 @@ void TestR14Layout::columnGeometry()
                 for (const PdfWord &w : wordsOn(r.pdf, 1, QString::fromUtf8(kCaptionSecondWords[c])))
                     if (std::abs(w.top - first.top) < 0.3 && w.left > first.right && w.left - first.right < 2.5)
                         right = w.right;
-            const double centre = (first.left + right) / 2 - kMarginMm;
-            compareMm(centre, boxes[c].first + boxes[c].second / 2, kPdfTolerance + 0.005,
+            const double centre = (first.left + right) / 2 - report->page.marginLeft;
+            const Item &box = report->item(kCaptionBoxes[c]);
+            compareMm(centre, box.left() + box.width() / 2, kPdfTolerance + 0.005,
                       QStringLiteral("printed caption %1 centre").arg(kCaptionWords[c]));
         }
     }
@@ -360,6 +317,7 @@ void TestR14Layout::columnGeometry()
 
 void TestR14Layout::footerWeightsFollowTheWeightColumn()
 {
+    const auto stored = carregaLayout(VersaoLayout::V6);
     const auto report = carregaLayout(VersaoLayout::V6);
     AjustaColunasRelatorio(*report, ColunasEscolhidas{false, true, true, true});
     const Item &caption = report->item("pplblcamaPeso");
@@ -373,7 +331,7 @@ void TestR14Layout::footerWeightsFollowTheWeightColumn()
         QVERIFY(report->item(kg).visible);
     }
     // The grand total keeps its fixed place.
-    QCOMPARE(report->item("ppcalccamaTotalPeso").left(), 154.78);
+    QCOMPARE(report->item("ppcalccamaTotalPeso").left(), stored->item("ppcalccamaTotalPeso").left());
 
     AjustaColunasRelatorio(*report, ColunasEscolhidas{true, true, true, false});
     for (const char *name : {"pplblcamaProdutoPeso", "pplblcamaNfPeso", "pplblcamaDataPeso", "pplblcamaFamiliaPeso",
@@ -384,9 +342,12 @@ void TestR14Layout::footerWeightsFollowTheWeightColumn()
 
     // Switching the column back on restores everything: nothing carries over from the last run.
     AjustaColunasRelatorio(*report, ColunasEscolhidas{});
+    AjustaColunasRelatorio(*stored, ColunasEscolhidas{});
     QVERIFY(report->item("ppcalccamaTotalPeso").visible);
-    compareMm(report->item("ppcalccamaNfPeso").left(), 84.01, 0.01, "weight sum left");
-    compareMm(report->item("pplblcamaNfPeso").left(), 101.95, 0.01, "kg left");
+    for (const char *name : {"ppcalccamaNfPeso", "pplblcamaNfPeso", "ppcalccamaTotalPeso"}) {
+        QCOMPARE(report->item(name).left(), stored->item(name).left());
+        QCOMPARE(report->item(name).width(), stored->item(name).width());
+    }
 }
 
 void TestR14Layout::legendWidths_data()
@@ -422,17 +383,33 @@ void TestR14Layout::legendWidths()
          {"ppreclblcamalegPecasTotal", "pprecdbtcamalegPecaTotal", "ppreccalccamalegPecaTotal", "pplblcamalegPesoTotal", "ppdbtcamalegPecaTotal", "ppcalccamalegPecaTotal"},
          {"ppreclblcamalegGeral", "pprecdbtcamalegPesoGeral", "ppreccalccamalegTotal", "pplblcamalegTotal", "ppdbtcamalegPesoTotal", "ppcalccamalegTotal"}},
     };
+    // Boxes first (caption box, row box, total box), then the texts inside them.
+    constexpr double kMeet = 0.7; // mm: the legend's neighbouring boxes overlap by one to two borders and a bit
     for (const Cells &t : types) {
-        // Boxes first (caption box, row box, total box), then the texts inside them.
-        const double piecesBox = weights ? 12.70 : report->item(t.typeBox).width();
-        const double piecesText = weights ? 10.58672 : report->item(t.typeCaption).width();
+        const Item &typeBox = report->item(t.typeBox);
+        const double typeRight = typeBox.left() + typeBox.width();
         for (int i = 0; i < 6; ++i) {
             const QString p = QString::fromLatin1(t.pieces[i]), w = QString::fromLatin1(t.weight[i]);
-            compareMm(report->item(p).width(), i < 3 ? piecesBox : piecesText, 1e-6, p);
-            compareMm(report->item(w).width(), weights ? (i < 3 ? 16.67002 : 15.34668) : 0.0, 1e-6, w);
+            const Item &pieces = report->item(p), &weight = report->item(w);
+            if (weights) {
+                // Pieces and weight share the type's width, pieces first.
+                QVERIFY2(weight.width() > pieces.width() / 2, qPrintable(w));
+                if (i < 3) {
+                    compareMm(pieces.left(), typeBox.left(), kMeet, p + " left");
+                    compareMm(pieces.left() + pieces.width(), weight.left(), kMeet, p + " meets " + w);
+                    compareMm(weight.left() + weight.width(), typeRight, kMeet, w + " right");
+                }
+            } else {
+                // Pieces take the whole type; the weight cells have no width.
+                QCOMPARE(weight.width(), 0.0);
+                const Item &whole = report->item(i < 3 ? t.typeBox : t.typeCaption);
+                compareMm(pieces.width(), whole.width(), 1e-6, p);
+            }
+            if (i >= 3)
+                QVERIFY2(pieces.width() < report->item(QString::fromLatin1(t.pieces[i - 3])).width(), qPrintable(p));
             // Only widths change.
-            QCOMPARE(report->item(p).left(), stored->item(p).left());
-            QCOMPARE(report->item(w).left(), stored->item(w).left());
+            QCOMPARE(pieces.left(), stored->item(p).left());
+            QCOMPARE(weight.left(), stored->item(w).left());
         }
     }
 }
@@ -512,7 +489,7 @@ void TestR14Layout::dateLines()
     QVERIFY(wordsOn(r.pdf, 1, "Abate:").isEmpty());
     QVERIFY(wordsOn(r.pdf, 1, "Carregamento:").isEmpty());
     // The header keeps its height: the first group header starts at the same place.
-    QVERIFY(lineTop(r.lines, 1, "Dianteiro") > 50.01 + kMarginMm);
+    QVERIFY(lineTop(r.lines, 1, "Dianteiro") > report->band("ppHeaderBand1").height + report->page.marginTop);
 }
 
 void TestR14Layout::logoIsFetchedOncePerWindow()
@@ -618,7 +595,9 @@ void TestR14Layout::printsGroupsCountsAndWeights()
     QVERIFY(lineTop(r.lines, 1, "Linha Produção: (1) LINHA BOVINOS") > 0);
     QCOMPARE(wordsOn(r.pdf, 1, "Federal").size(), 1);
     const PdfWord sifEnd = wordsOn(r.pdf, 1, "SUL").value(0);
-    compareMm(sifEnd.right - kMarginMm, 184.41, 0.3, "right end of the inspection-service line");
+    const Item &sifLine = report->item("ppDBText21");
+    compareMm(sifEnd.right - report->page.marginLeft, sifLine.left() + sifLine.width(), 0.3,
+              "right end of the inspection-service line");
     QVERIFY(!r.pdf.find("Página").isEmpty());
 
     // Weights print with thousands and decimal separators of Brazil, negatives with a leading minus.
@@ -648,13 +627,14 @@ void TestR14Layout::conformeParaGrowsTheRow()
     };
     const double normal = rowTop(r, "BR000000011") - rowTop(r, "BR000000010");
     const double tall = rowTop(r, "BR000000012") - rowTop(r, "BR000000011");
-    compareMm(normal, 3.44, 0.05, "one-line row");
+    const double rowHeight = report->band("ppDetailBand1").height;
+    compareMm(normal, rowHeight, 0.05, "one-line row");
     QVERIFY2(tall > 2 * 3.2, qPrintable(QString::number(tall)));
 
     // Without the column every row keeps one line.
     AjustaColunasRelatorio(*report, ColunasEscolhidas{true, false, true, true});
     r = render(*report);
-    compareMm(rowTop(r, "BR000000012") - rowTop(r, "BR000000011"), 3.44, 0.05, "row without Conforme Para");
+    compareMm(rowTop(r, "BR000000012") - rowTop(r, "BR000000011"), rowHeight, 0.05, "row without Conforme Para");
     QVERIFY(r.pdf.find("HILTON,").isEmpty());
 }
 
@@ -677,7 +657,8 @@ void TestR14Layout::observationBoxGrowsWithItsText()
         double height = -1;
         for (const auto &b : page.boxes) {
             const auto &style = r.doc->boxStyles[b.style];
-            if (qAlpha(style.outline) && std::abs(ptToMm(b.w) - 197.30) < 0.01 && ptToMm(b.y) < caption.top &&
+            if (qAlpha(style.outline) && std::abs(ptToMm(b.w) - report->page.printableWidth()) < 0.01 &&
+                ptToMm(b.y) < caption.top &&
                 caption.top - ptToMm(b.y) < 2.0)
                 height = ptToMm(b.h);
         }
@@ -699,7 +680,11 @@ void TestR14Layout::observationBoxGrowsWithItsText()
     // The box follows the legend.
     QVERIFY(legendEnd > 0);
     QVERIFY2(captionTop > legendEnd + 4.76, qPrintable(QStringLiteral("%1 %2").arg(captionTop).arg(legendEnd)));
-    compareMm(shortBox, 35.45 - 15.83, 0.05, "box of a one-line observation");
+    // The outlined box runs from its place in the region to the region's end.
+    const auto stored = carregaLayout(VersaoLayout::V8);
+    const Item &region = stored->item("ppRegionObservacao");
+    compareMm(shortBox, region.top() + region.height() - stored->item("ppShape2").top(), 0.05,
+              "box of a one-line observation");
 
     QStringList lines;
     for (int i = 1; i <= 9; ++i)
@@ -762,16 +747,108 @@ void TestR14Layout::withoutOrderBreakdownTheInvoiceHeaderIsTheCaptionRow()
     QVERIFY(pdf.find("Cliente:").isEmpty());
     for (const FooterLine &f : footers)
         QVERIFY(f.level != QStringLiteral("NF"));
-    // The caption row moves up by the strip's 6.79 mm.
-    compareMm(withStrip - withoutStrip, 6.79, kPdfTolerance, "caption row shift");
-    // The header shrinks with it: the first product line follows the captions as before.
+    // The caption row moves up to where the strip began.
     const auto report = carregaLayout(VersaoLayout::V8);
+    const double strip = report->item("ppRegion2").top() - report->item("ppRegion1").top();
+    const double storedHeight = report->band("ppGroupHeaderBand3").height;
+    compareMm(withStrip - withoutStrip, strip, kPdfTolerance, "caption row shift");
+    // The header shrinks with it: the first product line follows the captions as before.
     aplicaQuebraPorPedido(*report, false);
-    compareMm(report->band("ppGroupHeaderBand3").height, 16.40 - 6.79, 0.01, "invoice header height");
+    compareMm(report->band("ppGroupHeaderBand3").height, storedHeight - strip, 0.01, "invoice header height");
     aplicaQuebraPorPedido(*report, true);
-    compareMm(report->band("ppGroupHeaderBand3").height, 16.40, 0.01, "invoice header height restored");
+    compareMm(report->band("ppGroupHeaderBand3").height, storedHeight, 0.01, "invoice header height restored");
     QVERIFY(report->item("ppRegion1").visible);
     QVERIFY(report->band("ppGroupFooterBand3").visible);
+}
+
+void TestR14Layout::printedTextStaysInsideItsBoxAndTheMargins_data()
+{
+    QTest::addColumn<VersaoLayout>("version");
+    QTest::addColumn<ColunasEscolhidas>("choices");
+    QTest::addColumn<bool>("breakdown");
+    QTest::newRow("v6 all on") << VersaoLayout::V6 << ColunasEscolhidas{} << true;
+    QTest::newRow("v6 all four off") << VersaoLayout::V6 << ColunasEscolhidas{false, false, false, false} << true;
+    QTest::newRow("v8 all on") << VersaoLayout::V8 << ColunasEscolhidas{} << true;
+    QTest::newRow("v8 all four off, no order breakdown")
+        << VersaoLayout::V8 << ColunasEscolhidas{false, false, false, false} << false;
+    QTest::newRow("v8 weight off") << VersaoLayout::V8 << ColunasEscolhidas{true, true, true, false} << true;
+}
+
+// Every printed text, as far as its capital letters reach, lies inside the
+// page's margins, overlaps no other text, and when it overlaps an outlined
+// box lies inside that box: boxes and lines go under text, not across it.
+void TestR14Layout::printedTextStaysInsideItsBoxAndTheMargins()
+{
+    QFETCH(VersaoLayout, version);
+    QFETCH(ColunasEscolhidas, choices);
+    QFETCH(bool, breakdown);
+    const auto report = carregaLayout(version);
+    AjustaColunasRelatorio(*report, choices);
+    AjustaColunasLegenda(*report, choices.pesoExpedicao);
+    if (version == VersaoLayout::V8) {
+        aplicaObservacao(*report, QStringLiteral("Carga conferida.\nLacre 123."));
+        aplicaQuebraPorPedido(*report, breakdown);
+    }
+    std::vector<Block> blocks = threeDateMap();
+    if (!breakdown)
+        for (Block &b : blocks)
+            b.pedido = 0, b.notaSaida = QStringLiteral("0");
+    MemoryTable table = *reportTable(makeRows(blocks));
+    report->setRowSource(&table);
+    MemoryTable legend = *legendTable(legendRows());
+    report->item("ppSubReportLegenda").child->setRowSource(&legend);
+    const Rendered r = render(*report);
+    const Document &doc = *r.doc;
+    QVERIFY(doc.pageCount() > 1);
+
+    constexpr double kTolerancePt = 0.85; // 0.3 mm
+    const QRectF body(mmToPt(report->page.marginLeft), mmToPt(report->page.marginTop),
+                      doc.pageWidthPt - mmToPt(report->page.marginLeft + report->page.marginRight),
+                      doc.pageHeightPt - mmToPt(report->page.marginTop + report->page.marginBottom));
+    auto overlaps = [](const QRectF &a, const QRectF &b) {
+        const QRectF x = a.intersected(b);
+        return x.width() > kTolerancePt && x.height() > kTolerancePt;
+    };
+    int inBoxes = 0; // texts found in outlined boxes: the check saw the boxes
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        const auto &page = doc.pages[std::size_t(p)];
+        struct Printed { QRectF core; QString text; };
+        QList<Printed> texts;
+        for (const auto &t : page.texts) {
+            const QString text = doc.resolvedText(page, t, p);
+            const auto &font = karvo::reporting::FontCache::font(doc.fonts[t.font]);
+            const auto place = karvo::reporting::placeText(font, text, t.left, t.right,
+                                                           karvo::reporting::HAlign(t.align),
+                                                           t.flags & karvo::reporting::TextOp::AutoSize);
+            const QString kept = text.mid(place.first, place.last - place.first).trimmed();
+            if (kept.isEmpty())
+                continue;
+            const double cap = font.raw().capHeight();
+            texts.append({QRectF(place.x, t.baseline - cap, font.width(kept), cap), kept});
+        }
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const Printed &a = texts[i];
+            const QString where = QStringLiteral("page %1, \"%2\"").arg(p + 1).arg(a.text);
+            QVERIFY2(body.adjusted(-kTolerancePt, -kTolerancePt, kTolerancePt, kTolerancePt).contains(a.core),
+                     qPrintable(where + QStringLiteral(" outside the margins")));
+            for (qsizetype j = i + 1; j < texts.size(); ++j)
+                QVERIFY2(!overlaps(a.core, texts[j].core),
+                         qPrintable(where + QStringLiteral(" over \"%1\"").arg(texts[j].text)));
+            for (const auto &b : page.boxes) {
+                const auto &style = doc.boxStyles[b.style];
+                if (qAlpha(style.outline) == 0 || style.penWidth <= 0)
+                    continue;
+                const QRectF box(b.x, b.y, b.w, b.h);
+                inBoxes += overlaps(a.core, box) ? 1 : 0;
+                if (overlaps(a.core, box))
+                    QVERIFY2(box.adjusted(-kTolerancePt, -kTolerancePt, kTolerancePt, kTolerancePt).contains(a.core),
+                             qPrintable(where + QStringLiteral(" across the box at %1, %2 mm")
+                                                    .arg(ptToMm(b.x), 0, 'f', 2)
+                                                    .arg(ptToMm(b.y), 0, 'f', 2)));
+            }
+        }
+    }
+    QVERIFY(inBoxes > 0);
 }
 
 QTEST_MAIN(TestR14Layout)

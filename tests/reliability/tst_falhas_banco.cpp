@@ -7,7 +7,7 @@
 
 #include "framework/U_Preview7.h"
 #include "session/Errors.h"
-#include "reporting/PageViewer.h"
+#include "viewer/PageViewer.h"
 #include "reports/r14/R14ExportacaoPdf.h"
 #include "reports/r14/R14Impressao.h"
 #include "reports/r14/R14Lancamento.h"

@@ -6,7 +6,8 @@
 #include "ReportTestKit.h"
 #include "reporting/Exporters.h"
 #include "reporting/Generator.h"
-#include "reporting/SheetExport.h"
+#include "sheet/SheetExport.h"
+#include "viewer/Printing.h"
 
 #include <QDir>
 #include <QFile>

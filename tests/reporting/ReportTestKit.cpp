@@ -1,4 +1,4 @@
-#include "ReportTestKit.h"
+#include "reporting/ReportTestKit.h"
 
 #include "reporting/Exporters.h"
 #include "reporting/Generator.h"
@@ -7,11 +7,9 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QXmlStreamReader>
 
 namespace karvo::reporting::test {
 
@@ -60,77 +58,6 @@ std::unique_ptr<MemoryTable> table(const QString &columns, const QStringList &ro
         t->addRow(std::move(values));
     }
     return t;
-}
-
-QStringList PdfText::wordsOnPage(int page) const
-{
-    QStringList out;
-    for (const PdfWord &w : words)
-        if (w.page == page)
-            out << w.text;
-    return out;
-}
-
-QList<PdfWord> PdfText::find(const QString &text) const
-{
-    QList<PdfWord> out;
-    for (const PdfWord &w : words)
-        if (w.text == text)
-            out << w;
-    return out;
-}
-
-PdfWord PdfText::only(const QString &text) const
-{
-    const QList<PdfWord> found = find(text);
-    if (found.size() != 1)
-        QTest::qFail(qPrintable(QStringLiteral("expected one word \"%1\", found %2").arg(text).arg(found.size())),
-                     __FILE__, __LINE__);
-    return found.value(0);
-}
-
-static QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(120000) || p.exitCode() != 0)
-        qFatal("%s failed (%s, exit %d): %s", qPrintable(program), qPrintable(p.errorString()), p.exitCode(),
-               p.readAllStandardError().constData());
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-PdfText readPdf(const QString &path)
-{
-    PdfText out;
-    const QString info = run(QStringLiteral("pdfinfo"), {path});
-    const auto pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
-    const auto size = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
-    out.pages = pages.captured(1).toInt();
-    out.pageWidthPt = size.captured(1).toDouble();
-    out.pageHeightPt = size.captured(2).toDouble();
-
-    QXmlStreamReader xml(run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")}));
-    int page = 0;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == QLatin1String("page")) {
-            ++page;
-        } else if (xml.name() == QLatin1String("word")) {
-            const auto a = xml.attributes();
-            PdfWord w;
-            w.page = page;
-            w.left = ptToMm(a.value(QLatin1String("xMin")).toDouble());
-            w.top = ptToMm(a.value(QLatin1String("yMin")).toDouble());
-            w.right = ptToMm(a.value(QLatin1String("xMax")).toDouble());
-            w.bottom = ptToMm(a.value(QLatin1String("yMax")).toDouble());
-            w.text = xml.readElementText();
-            out.words << w;
-        }
-    }
-    if (xml.hasError())
-        qFatal("pdftotext output: %s", qPrintable(xml.errorString()));
-    return out;
 }
 
 PdfText generateAndRead(Report &report, std::shared_ptr<Document> *docOut)

@@ -3,6 +3,7 @@
 #include "reporting/DisplayList.h"
 #include "reporting/ReportModel.h"
 #include "reporting/RowSource.h"
+#include "support/PdfText.h"
 
 #include <QList>
 #include <QString>
@@ -24,27 +25,13 @@ std::unique_ptr<Report> smallReport(const QByteArray &bands);
 // integers, numbers with a '.' doubles, "-" null, anything else text.
 std::unique_ptr<MemoryTable> table(const QString &columns, const QStringList &rows);
 
-struct PdfWord {
-    int page = 0;            // 1-based
-    double left = 0, top = 0, right = 0, bottom = 0; // mm from the page's top-left corner
-    QString text;
-};
-
-// What poppler reads back from a PDF.
-struct PdfText {
-    int pages = 0;
-    double pageWidthPt = 0, pageHeightPt = 0; // as pdfinfo prints them
-    QList<PdfWord> words;
-
-    QStringList wordsOnPage(int page) const;
-    QList<PdfWord> find(const QString &text) const;
-    // The single word with this text; fails the test when there is not exactly one.
-    PdfWord only(const QString &text) const;
-};
+// The words of a PDF as poppler reads them (tests/support).
+using karvo::test::PdfText;
+using karvo::test::PdfWord;
+using karvo::test::readPdf;
 
 // Generates `report`, writes it as PDF and reads it back with pdftotext/pdfinfo.
 PdfText generateAndRead(Report &report, std::shared_ptr<Document> *docOut = nullptr);
-PdfText readPdf(const QString &path);
 
 // A file's whole contents written (the process fails when it cannot be)
 // and read back (empty when it cannot be read).

@@ -7,7 +7,7 @@
 
 #include "reporting/Exporters.h"
 #include "reporting/Generator.h"
-#include "reporting/SheetExport.h"
+#include "sheet/SheetExport.h"
 #include "support/SheetReader.h"
 
 #include <QDir>

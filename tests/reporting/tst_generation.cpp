@@ -115,6 +115,10 @@ void TestGeneration::rules_data()
     QTest::addColumn<Setup>("setup");
     QTest::addColumn<Check>("check");
     const Setup none = [](Report &) {};
+    // Where frames go is the paginator's table (tst_paginator) and the order
+    // of frames, marks and breaks the walker's (tst_reportwalker); these rows
+    // check that a layout's settings reach them and what only the whole
+    // chain prints: values, calculations, formats, hidden and moved items.
 
     // 25 mm per group: the second does not fit in the 5 mm left on page 1.
     QTest::newRow("keep together moves a group that does not fit")
@@ -123,23 +127,6 @@ void TestGeneration::rules_data()
                QCOMPARE(pagesOf(pdf, "Hg"), (QList<int>{1, 2}));
                QCOMPARE_MM(pdf.find("Hg").at(1).top, kBodyTop);
                QCOMPARE(pdf.pages, 2);
-           });
-    QTest::newRow("without keep together the group starts at once")
-        << QByteArray("\"groups\": [" + group("g", "G") + "], " + detail())
-        << "G,K" << (rowsOf("A", 1, 3) + rowsOf("B", 4, 6)) << none << Check([](const PdfText &pdf) {
-               QCOMPARE(pagesOf(pdf, "Hg"), (QList<int>{1, 1}));
-           });
-    // Group B needs 50 mm, more than the 30 mm body: it starts on a fresh
-    // page and runs on, instead of breaking pages without end.
-    QTest::newRow("keep together with a group longer than a page runs on")
-        << QByteArray("\"groups\": [" + group("g", "G", R"("keepTogether": true)") + "], " + detail())
-        << "G,K" << (rowsOf("A", 1, 1) + rowsOf("B", 2, 9)) << none << Check([](const PdfText &pdf) {
-               QCOMPARE(pdf.pages, 3);
-               QCOMPARE(pagesOf(pdf, "Hg"), (QList<int>{1, 2}));
-               QCOMPARE(row(pdf, 2).page, 2);
-               QCOMPARE(row(pdf, 7).page, 3);
-               QCOMPARE_MM(row(pdf, 7).top, kBodyTop);
-               QCOMPARE(pdf.find("Fg").last().page, 3);
            });
     QTest::newRow("new page for each group")
         << QByteArray("\"groups\": [" + group("g", "G", R"("newPage": true)") + "], " + detail())
@@ -157,37 +144,12 @@ void TestGeneration::rules_data()
                QCOMPARE(row(pdf, 6).page, 2);
                QCOMPARE_MM(row(pdf, 6).top, kBodyTop + 5);
            });
-    QTest::newRow("header not reprinted unless asked")
-        << QByteArray("\"groups\": [" + group("g", "G") + "], " + detail())
-        << "G,K" << rowsOf("A", 1, 8) << none << Check([](const PdfText &pdf) {
-               QCOMPARE(pagesOf(pdf, "Hg"), (QList<int>{1}));
-               QCOMPARE_MM(row(pdf, 6).top, kBodyTop);
-           });
-    // Header and five rows fill page 1; the footer must not stand alone.
-    QTest::newRow("footer never first on a page without its header")
-        << QByteArray("\"groups\": [" + group("g", "G") + "], " + detail())
-        << "G,K" << rowsOf("A", 1, 5) << none << Check([](const PdfText &pdf) {
-               QCOMPARE(pdf.pages, 2);
-               QCOMPARE(pdf.only("Fg").page, 2);
-               QCOMPARE(pagesOf(pdf, "Hg"), (QList<int>{1, 2}));
-               QCOMPARE_MM(pdf.find("Hg").at(1).top, kBodyTop);
-               QCOMPARE_MM(pdf.only("Fg").top, kBodyTop + 5);
-           });
     QTest::newRow("hidden header prints nothing and takes no room")
         << QByteArray("\"groups\": [" + group("g", "G") + "], " + detail()) << "G,K" << QStringList{"A,1", "B,2"}
         << Setup([](Report &r) { r.group("g").header.visible = false; }) << Check([](const PdfText &pdf) {
                QVERIFY(pdf.find("Hg").isEmpty());
                QCOMPARE(pdf.find("Fg").size(), 2);
                QCOMPARE_MM(row(pdf, 1).top, kBodyTop);
-           });
-    QTest::newRow("outer break breaks the inner group")
-        << QByteArray("\"groups\": [" + group("o", "O") + ", " + group("i", "I") + "], " + detail())
-        << "O,I,K" << QStringList{"a,x,1", "b,x,2"} << none << Check([](const PdfText &pdf) {
-               QStringList order;
-               for (const PdfWord &w : pdf.words)
-                   if (w.text.size() == 2 && (w.text[0] == u'H' || w.text[0] == u'F'))
-                       order << w.text;
-               QCOMPARE(order, (QStringList{"Ho", "Hi", "Fi", "Fo", "Ho", "Hi", "Fi", "Fo"}));
            });
     QTest::newRow("footer shows its own group's last row")
         << QByteArray("\"groups\": [" + group("g", "G") + "], " + detail())
@@ -256,17 +218,6 @@ void TestGeneration::rules_data()
         << "K" << QStringList{"1"} << none << Check([](const PdfText &pdf) {
                QCOMPARE_MM(pdf.only("Federal").right, 60.0);
                QVERIFY(pdf.only("Inspeção").left < 50);
-           });
-    // 5 mm left on page 1; six memo lines need about 20 mm of the 30 mm body.
-    QTest::newRow("stretching band that fits on a page moves whole")
-        << QByteArray(R"("summary": {"name": "summary", "height": 5, "stretch": true, "items": [
-              {"type": "memo", "name": "obs", "left": 1, "top": 0, "width": 80, "height": 4, "stretch": true,
-               "text": "M1\nM2\nM3\nM4\nM5\nM6"}]}, )" + detail())
-        << "K" << QStringList{"1", "2", "3", "4", "5"} << none << Check([](const PdfText &pdf) {
-               QCOMPARE(pdf.pages, 2);
-               for (const char *line : {"M1", "M2", "M3", "M4", "M5", "M6"})
-                   QCOMPARE(pdf.only(line).page, 2);
-               QCOMPARE_MM(pdf.only("M1").top, kBodyTop);
            });
     QTest::newRow("hidden region leaves its items out")
         << QByteArray(R"("summary": {"name": "summary", "height": 10, "items": [

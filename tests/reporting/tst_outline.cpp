@@ -11,6 +11,7 @@
 #include "reporting/Exporters.h"
 #include "reporting/Generator.h"
 #include "reporting/Units.h"
+#include "viewer/Printing.h"
 
 #include <QPrinter>
 #include <QTemporaryDir>

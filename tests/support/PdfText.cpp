@@ -1,11 +1,15 @@
 #include "support/PdfText.h"
 
+#include "reporting/Units.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <QXmlStreamReader>
 
 namespace karvo::test {
 
@@ -63,6 +67,79 @@ QList<PdfBookmark> pdfBookmarks(const QString &file, double pageHeightPt)
 double brazilianNumber(QString text)
 {
     return text.remove(u'.').replace(u',', u'.').toDouble();
+}
+
+QStringList PdfText::wordsOnPage(int page) const
+{
+    QStringList out;
+    for (const PdfWord &w : words)
+        if (w.page == page)
+            out << w.text;
+    return out;
+}
+
+QList<PdfWord> PdfText::find(const QString &text) const
+{
+    QList<PdfWord> out;
+    for (const PdfWord &w : words)
+        if (w.text == text)
+            out << w;
+    return out;
+}
+
+PdfWord PdfText::only(const QString &text) const
+{
+    const QList<PdfWord> found = find(text);
+    if (found.size() != 1)
+        QTest::qFail(qPrintable(QStringLiteral("expected one word \"%1\", found %2").arg(text).arg(found.size())),
+                     __FILE__, __LINE__);
+    return found.value(0);
+}
+
+namespace {
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        qFatal("%s failed (%s, exit %d): %s", qPrintable(program), qPrintable(p.errorString()), p.exitCode(),
+               p.readAllStandardError().constData());
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+} // namespace
+
+PdfText readPdf(const QString &path)
+{
+    PdfText out;
+    const QString info = run(QStringLiteral("pdfinfo"), {path});
+    const auto pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+    const auto size = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
+    out.pages = pages.captured(1).toInt();
+    out.pageWidthPt = size.captured(1).toDouble();
+    out.pageHeightPt = size.captured(2).toDouble();
+
+    QXmlStreamReader xml(run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")}));
+    int page = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("page")) {
+            ++page;
+        } else if (xml.name() == QLatin1String("word")) {
+            const auto a = xml.attributes();
+            PdfWord w;
+            w.page = page;
+            w.left = reporting::ptToMm(a.value(QLatin1String("xMin")).toDouble());
+            w.top = reporting::ptToMm(a.value(QLatin1String("yMin")).toDouble());
+            w.right = reporting::ptToMm(a.value(QLatin1String("xMax")).toDouble());
+            w.bottom = reporting::ptToMm(a.value(QLatin1String("yMax")).toDouble());
+            w.text = xml.readElementText();
+            out.words << w;
+        }
+    }
+    if (xml.hasError())
+        qFatal("pdftotext output: %s", qPrintable(xml.errorString()));
+    return out;
 }
 
 } // namespace karvo::test

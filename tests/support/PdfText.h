@@ -1,8 +1,10 @@
 #pragma once
 // Reading printed reports back: the text of a PDF through poppler's
-// pdftotext, and the Brazilian numbers it holds.
+// pdftotext (whole, or word by word with its place), its bookmarks through
+// qpdf, and the Brazilian numbers it holds.
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace karvo::test {
 
@@ -11,6 +13,28 @@ namespace karvo::test {
 bool toolPresent(const QString &program, const char *package);
 
 enum class PdfTextMode { Layout, Raw };
+
+struct PdfWord {
+    int page = 0;            // 1-based
+    double left = 0, top = 0, right = 0, bottom = 0; // mm from the page's top-left corner
+    QString text;
+};
+
+// What poppler reads back from a PDF, word by word.
+struct PdfText {
+    int pages = 0;
+    double pageWidthPt = 0, pageHeightPt = 0; // as pdfinfo prints them
+    QList<PdfWord> words;
+
+    QStringList wordsOnPage(int page) const;
+    QList<PdfWord> find(const QString &text) const;
+    // The single word with this text; fails the test when there is not exactly one.
+    PdfWord only(const QString &text) const;
+};
+
+// The pages, page size and words of the PDF (pdfinfo, pdftotext -bbox);
+// the process fails when they cannot be read.
+PdfText readPdf(const QString &path);
 
 // The whole text of the PDF (pdftotext -layout or -raw); empty when
 // pdftotext fails or takes more than two minutes.

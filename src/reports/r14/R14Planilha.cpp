@@ -1,6 +1,6 @@
 #include "reports/r14/R14Planilha.h"
 
-#include "reporting/SheetExport.h"
+#include "sheet/SheetExport.h"
 #include "reports/r14/RowSetSource.h"
 #include "session/RowSet.h"
 

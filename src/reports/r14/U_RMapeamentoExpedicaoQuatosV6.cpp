@@ -19,6 +19,7 @@
 #include "session/Errors.h"
 #include "session/Query.h"
 #include "session/Routines.h"
+#include "viewer/Printing.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // The spreadsheet writer: what an independent reader (openpyxl for XLSX,
 // plain text for CSV) finds in the files, value by value. Files that cannot
 // be written: tests/reliability/tst_falhas_impressao.
-#include "reporting/SheetExport.h"
+#include "sheet/SheetExport.h"
 #include "support/SheetReader.h"
 
 #include <QDateTime>

@@ -1,10 +1,10 @@
 // The page viewer offscreen: incremental generation, paging, zoom,
 // scrolling, and printing a page range.
 
-#include "ReportTestKit.h"
+#include "reporting/ReportTestKit.h"
 
 #include "reporting/Generator.h"
-#include "reporting/PageViewer.h"
+#include "viewer/PageViewer.h"
 
 #include <QPrinter>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "reporting/WorkbookCheck.h"
+#include "sheet/WorkbookCheck.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,7 +1,9 @@
-#include "reporting/PageViewer.h"
+#include "viewer/PageViewer.h"
 
 #include "reporting/Generator.h"
 #include "reporting/PageRenderer.h"
+#include "reporting/Units.h"
+#include "viewer/Printing.h"
 #include "ui_PageViewer.h"
 
 #include <QPainter>
@@ -206,7 +208,7 @@ double PageViewer::scale() const
     case ZoomMode::Percentage:
         break;
     }
-    return zoomPercent_ / 100.0 * logicalDpiX() / 72.0;
+    return zoomPercent_ / 100.0 * pixelsPerPoint(logicalDpiX());
 }
 
 void PageViewer::updateCanvas()

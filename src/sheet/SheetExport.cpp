@@ -1,6 +1,6 @@
-#include "reporting/SheetExport.h"
+#include "sheet/SheetExport.h"
 
-#include "reporting/WorkbookCheck.h"
+#include "sheet/WorkbookCheck.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,0 +1,185 @@
+// The fonts of the PDF: cut down to the glyphs printed, and still giving
+// back the text and drawing every glyph, accents included.
+
+#include "ReportTestKit.h"
+
+#include "reporting/Exporters.h"
+#include "reporting/Generator.h"
+#include "reporting/PageRenderer.h"
+#include "reporting/PdfWriter.h"
+#include "reporting/TextMetrics.h"
+#include "reporting/Units.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace karvo::reporting;
+using namespace karvo::reporting::test;
+
+namespace {
+
+constexpr int kDpi = 300;
+
+QByteArray run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        qFatal("%s failed: %s", qPrintable(program), p.readAllStandardError().constData());
+    return p.readAllStandardOutput();
+}
+
+bool dark(const QImage &image, int x, int y)
+{
+    return x >= 0 && y >= 0 && x < image.width() && y < image.height() && image.constScanLine(y)[x] < 128;
+}
+
+// Share of the dark pixels of `a` with no dark pixel of `b` within two pixels.
+double unmatched(const QImage &a, const QImage &b)
+{
+    int inked = 0, alone = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            if (!dark(a, x, y))
+                continue;
+            ++inked;
+            bool near = false;
+            for (int dy = -2; dy <= 2 && !near; ++dy)
+                for (int dx = -2; dx <= 2 && !near; ++dx)
+                    near = dark(b, x + dx, y + dy);
+            alone += near ? 0 : 1;
+        }
+    return inked == 0 ? 1.0 : double(alone) / inked;
+}
+
+} // namespace
+
+class TestPdfFonts : public QObject {
+    Q_OBJECT
+private slots:
+    void fontsHoldThePrintedGlyphsOnly_data();
+    void fontsHoldThePrintedGlyphsOnly();
+    void pdfJsReadsTheText();
+};
+
+void TestPdfFonts::fontsHoldThePrintedGlyphsOnly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("font");
+    QTest::newRow("plain letters") << "Lote Banda" << "14";
+    // Accented letters are built of other glyphs in the font: the cut font
+    // must keep the pieces too.
+    QTest::newRow("accents") << QStringLiteral("Expedição Câmara Sequêncial Ú") << "14";
+    QTest::newRow("digits and signs") << "1.234,567 (kg) -0,5% #/" << "bold 14";
+    QTest::newRow("bold italic") << QStringLiteral("Habilitação Conforme") << "bold italic 14";
+}
+
+void TestPdfFonts::fontsHoldThePrintedGlyphsOnly()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, font);
+    if (!PdfWriter::subsetsFonts())
+        QSKIP("this build embeds whole fonts (no harfbuzz-subset)");
+    auto report = smallReport(QStringLiteral(R"("detail": {"name": "detail", "height": 8, "items": [
+        {"type": "label", "name": "t", "left": 0, "top": 0, "width": 90, "height": 7, "text": "%1", "font": "%2"}]})")
+                                  .arg(text, font)
+                                  .toUtf8());
+    auto rows = table(QStringLiteral("K"), {"1"});
+    report->setRowSource(rows.get());
+    const auto doc = generate(*report);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("fonts.pdf"));
+    QVERIFY(exportPdf(*doc, pdf).ok());
+
+    // The text comes back whole.
+    QVERIFY2(readPdf(pdf).wordsOnPage(1).join(u' ').contains(text), qPrintable(text));
+
+    // Every font is a tagged subset with its Unicode map.
+    const QStringList fonts = QString::fromUtf8(run(QStringLiteral("pdffonts"), {pdf})).split(u'\n').mid(2);
+    int seen = 0;
+    for (const QString &line : fonts) {
+        if (line.trimmed().isEmpty())
+            continue;
+        ++seen;
+        QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+\\S+ +CID TrueType +Identity-H +yes yes yes"))
+                     .match(line)
+                     .hasMatch(),
+                 qPrintable(line));
+    }
+    QVERIFY(seen >= 1);
+
+    // The embedded program of the label's face is a small part of the face.
+    const QString qdf = dir.filePath(QStringLiteral("fonts-qdf.pdf"));
+    run(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), pdf, qdf});
+    qsizetype embedded = 0;
+    const QString objects = QString::fromLatin1(readFile(qdf));
+    for (const auto &m : QRegularExpression(QStringLiteral("/FontFile2 (\\d+) 0 R")).globalMatch(objects)) {
+        const QByteArray program = run(QStringLiteral("qpdf"), {QStringLiteral("--show-object=") + m.captured(1),
+                                                                QStringLiteral("--filtered-stream-data"), qdf});
+        embedded = std::max(embedded, program.size());
+    }
+    QVERIFY(embedded > 0);
+    const FontSpec spec = *std::max_element(doc->fonts.begin(), doc->fonts.end(), [](const FontSpec &a, const FontSpec &b) {
+        return a.pointSize < b.pointSize;
+    });
+    const qsizetype glyf = FontCache::font(spec).raw().fontTable("glyf").size();
+    QVERIFY2(embedded * 4 < glyf, qPrintable(QStringLiteral("%1 of %2 bytes").arg(embedded).arg(glyf)));
+
+    // Each glyph is drawn as the screen draws it: none is missing or blank.
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-gray"),
+                                     QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
+                                     dir.filePath(QStringLiteral("page"))});
+    const QImage printed = QImage(dir.filePath(QStringLiteral("page.png"))).convertToFormat(QImage::Format_Grayscale8);
+    QVERIFY(!printed.isNull());
+    QImage screen(printed.size(), QImage::Format_Grayscale8);
+    screen.fill(Qt::white);
+    {
+        QPainter painter(&screen);
+        PageRenderer(*doc).paintScaled(painter, 0, pixelsPerPoint(kDpi));
+    }
+    QVERIFY2(unmatched(screen, printed) < 0.02, "ink on screen missing from the PDF");
+    QVERIFY2(unmatched(printed, screen) < 0.02, "ink in the PDF missing on screen");
+}
+
+// pdf.js, the browsers' reader, gives back the same text. It is not a Debian
+// package: the test runs where KARVO_PDFJS_DIR names a folder holding
+// node_modules/pdfjs-dist (npm install pdfjs-dist@3) and node is on the PATH.
+void TestPdfFonts::pdfJsReadsTheText()
+{
+    const QString pdfjs = qEnvironmentVariable("KARVO_PDFJS_DIR");
+    if (pdfjs.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty())
+        QSKIP("no pdf.js here (KARVO_PDFJS_DIR and node)");
+    const QString text = QStringLiteral("Expedição Câmara 1.234,567 (kg)");
+    auto report = smallReport(QStringLiteral(R"("detail": {"name": "detail", "height": 8, "items": [
+        {"type": "label", "name": "t", "left": 0, "top": 0, "width": 90, "height": 7, "text": "%1", "font": "bold 12"}]})")
+                                  .arg(text)
+                                  .toUtf8());
+    auto rows = table(QStringLiteral("K"), {"1"});
+    report->setRowSource(rows.get());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("fonts.pdf"));
+    QVERIFY(exportPdf(*generate(*report), pdf).ok());
+    const QString script = dir.filePath(QStringLiteral("text.js"));
+    writeFile(script, R"(const pdfjs = require(process.argv[2] + '/node_modules/pdfjs-dist/legacy/build/pdf.js');
+(async () => {
+  const doc = await pdfjs.getDocument({data: new Uint8Array(require('fs').readFileSync(process.argv[3])),
+                                       verbosity: 0}).promise;
+  const page = await doc.getPage(1);
+  await page.getOperatorList();
+  console.log((await page.getTextContent()).items.map(i => i.str).join(' '));
+})().catch(e => { console.error(e); process.exit(1); });
+)");
+    QProcess node;
+    node.start(QStringLiteral("node"), {script, pdfjs, pdf});
+    QVERIFY(node.waitForFinished(60000));
+    QVERIFY2(node.exitCode() == 0, node.readAllStandardError().constData());
+    QVERIFY2(QString::fromUtf8(node.readAllStandardOutput()).simplified().contains(text), qPrintable(text));
+}
+
+QTEST_MAIN(TestPdfFonts)
+#include "tst_pdffonts.moc"
