@@ -5,7 +5,7 @@
 // the printed PDF's text, weight sums, and the independent list of loaded
 // pieces (tests/queries/expected/pecas_expedidas.sql) narrowed by a condition.
 
-#include "reports/r14/R14ExportacaoPdf.h"
+#include "reports/r14/R14ExportacaoLote.h"
 #include "reports/r14/U_RMapeamentoExpedicaoQuatosV6.h"
 #include "reports/r14/R14Lancamento.h"
 #include "reports/r14/R14Pesquisa.h"
