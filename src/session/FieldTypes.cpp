@@ -3,6 +3,7 @@
 #include <QSqlField>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace karvo {
@@ -238,6 +239,65 @@ FieldType mapFieldType(const QSqlField &field, ColumnTypes types)
     case ColumnTypes::Oci: return mapOci(field);
     }
     return FieldType::Text;
+}
+
+namespace {
+
+bool digits(const char *text, int count, int *value)
+{
+    int v = 0;
+    for (int i = 0; i < count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        v = v * 10 + (text[i] - '0');
+    }
+    *value = v;
+    return true;
+}
+
+} // namespace
+
+bool wholeNumberText(const char *text, int length, qint64 *number)
+{
+    if (length <= 0 || text[0] == '+')
+        return false;
+    const auto [end, error] = std::from_chars(text, text + length, *number);
+    return error == std::errc() && end == text + length;
+}
+
+bool realNumberText(const char *text, int length, double *number)
+{
+    if (length <= 0)
+        return false;
+    for (int i = 0; i < length; ++i) {
+        const char c = text[i];
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+            return false;
+    }
+    const char *begin = text[0] == '+' ? text + 1 : text;
+    const auto [end, error] = std::from_chars(begin, text + length, *number);
+    return error == std::errc() && end == text + length && std::isfinite(*number);
+}
+
+bool dateText(const char *text, int length, QDate *date)
+{
+    int y = 0, m = 0, d = 0;
+    if (length != 10 || text[4] != '-' || text[7] != '-' || !digits(text, 4, &y) || !digits(text + 5, 2, &m)
+        || !digits(text + 8, 2, &d))
+        return false;
+    *date = QDate(y, m, d);
+    return date->isValid();
+}
+
+bool timestampText(const char *text, int length, QDate *date, int *msecsOfDay)
+{
+    int h = 0, mi = 0, sec = 0;
+    if (length != 19 || text[10] != ' ' || text[13] != ':' || text[16] != ':' || !dateText(text, 10, date)
+        || !digits(text + 11, 2, &h) || !digits(text + 14, 2, &mi) || !digits(text + 17, 2, &sec) || h > 23
+        || mi > 59 || sec > 59)
+        return false;
+    *msecsOfDay = ((h * 60 + mi) * 60 + sec) * 1000;
+    return true;
 }
 
 } // namespace karvo

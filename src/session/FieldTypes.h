@@ -40,4 +40,16 @@ double realNumber(const QVariant &value, bool *ok);
 // text in ISO form, dd/MM/yyyy HH:mm:ss or dd/MM/yyyy.
 QDateTime dateTimeValue(const QVariant &value, bool *ok);
 
+// PostgreSQL's text form of a value (what libpq hands over), read without
+// a QVariant; each is false, with nothing read, for any form but the plain
+// one named, and the caller then asks the driver.
+//   whole number    optional '-', digits
+//   real number     digits, sign, '.', exponent (no NaN or Infinity)
+//   date            yyyy-MM-dd
+//   timestamp       yyyy-MM-dd HH:mm:ss (no fraction, no zone)
+bool wholeNumberText(const char *text, int length, qint64 *number);
+bool realNumberText(const char *text, int length, double *number);
+bool dateText(const char *text, int length, QDate *date);
+bool timestampText(const char *text, int length, QDate *date, int *msecsOfDay);
+
 } // namespace karvo

@@ -4,12 +4,18 @@
 #include "session/Errors.h"
 
 #include <QLocale>
+#include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 
 #include <cmath>
 #include <limits>
+
+#ifdef KARVO_HAVE_LIBPQ
+#include <libpq-fe.h>
+#endif
 
 namespace karvo {
 
@@ -62,6 +68,28 @@ QString dateTimeText(const QDateTime &value)
     if (value.time() == QTime(0, 0))
         return value.toString(QStringLiteral("dd/MM/yyyy"));
     return value.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+// How a column's cells are read from PostgreSQL's text form when libpq's
+// result is at hand, instead of through the driver's QVariant (a QString
+// per number and text, a QDateTime per moment): by the column's type oid.
+// None: through the driver.
+enum class CellText { None, Whole, Real, Date, Timestamp, Text, Boolean };
+
+CellText cellTextOf(const QSqlField &field, FieldType type, bool utf8)
+{
+    switch (field.typeID()) {
+    case 20: case 21: case 23: case 26: return CellText::Whole;   // int8, int2, int4, oid
+    case 700: case 701: return CellText::Real;                     // float4, float8
+    case 1700:                                                     // numeric
+        return type == FieldType::Double ? CellText::Real : CellText::Whole;
+    case 1082: return CellText::Date;
+    case 1114: return CellText::Timestamp;                         // without time zone only
+    case 16: return CellText::Boolean;
+    case 18: case 19: case 25: case 1042: case 1043:               // char, name, text, bpchar, varchar
+        return utf8 ? CellText::Text : CellText::None;
+    default: return CellText::None;
+    }
 }
 
 } // namespace
@@ -152,6 +180,70 @@ struct RowSet::Column {
         case FieldType::Boolean: booleans[size_t(row)] = value.toBool() ? 1 : 0; return true;
         }
         return false;
+    }
+
+    // Stores a non-null cell from its PostgreSQL text; false when the text
+    // is not in the plain form read here (the driver's value is used then).
+    bool storeText(int row, CellText kind, const char *text, int length)
+    {
+        switch (kind) {
+        case CellText::Whole: {
+            qint64 number = 0;
+            return wholeNumberText(text, length, &number) && storeInteger(row, number);
+        }
+        case CellText::Real:
+            if (def.type != FieldType::Double)
+                return false;
+            return realNumberText(text, length, &f64[size_t(row)]);
+        case CellText::Date: {
+            QDate date;
+            if (def.type != FieldType::DateTime || !dateText(text, length, &date))
+                return false;
+            i64[size_t(row)] = date.toJulianDay() * kMsecsPerDay;
+            return true;
+        }
+        case CellText::Timestamp: {
+            QDate date;
+            int msecs = 0;
+            if (def.type != FieldType::DateTime || !timestampText(text, length, &date, &msecs))
+                return false;
+            i64[size_t(row)] = date.toJulianDay() * kMsecsPerDay + msecs;
+            return true;
+        }
+        case CellText::Text:
+            if (def.type != FieldType::Text)
+                return false;
+            textIds[size_t(row)] = sameAsLastText(text, length)
+                                       ? lastTextId
+                                       : intern(QString::fromUtf8(text, length));
+            return true;
+        case CellText::Boolean:
+            if (def.type != FieldType::Boolean || length != 1 || (text[0] != 't' && text[0] != 'f'))
+                return false;
+            booleans[size_t(row)] = text[0] == 't' ? 1 : 0;
+            return true;
+        case CellText::None: return false;
+        }
+        return false;
+    }
+
+    // Whether UTF-8 `text` is the text stored last, compared without
+    // decoding it; only plain ASCII is compared so, anything else is
+    // decoded and looked up.
+    bool sameAsLastText(const char *text, int length) const
+    {
+        if (lastTextId >= quint32(dictionary.size()))
+            return false;
+        const QString &last = dictionary.at(lastTextId);
+        if (last.size() != length)
+            return false;
+        const QChar *units = last.constData();
+        for (int i = 0; i < length; ++i) {
+            const auto byte = uchar(text[i]);
+            if (byte >= 0x80 || units[i].unicode() != byte)
+                return false;
+        }
+        return true;
     }
 
     bool storeInteger(int row, qint64 number)
@@ -247,11 +339,65 @@ void RowSet::addField(const FieldDef &def)
     m_columns.push_back(std::move(column));
 }
 
+namespace {
+
+#ifdef KARVO_HAVE_LIBPQ
+// The libpq result the driver holds for the query's current row: with a
+// forward-only query QPSQL reads one row at a time (libpq's single-row
+// mode), each its own result of one row; else the whole result, the row at
+// the query's position.
+const PGresult *currentResult(const QSqlQuery &query, int *row)
+{
+    const QSqlResult *result = query.result();
+    if (!result)
+        return nullptr;
+    const QVariant handle = result->handle();
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "PGresult*") != 0 && qstrcmp(handle.typeName(), "pg_result*") != 0))
+        return nullptr;
+    const PGresult *res = *static_cast<PGresult *const *>(handle.constData());
+    if (!res)
+        return nullptr;
+    const int at = query.at();
+    *row = PQntuples(res) > at ? at : 0;
+    return PQntuples(res) > *row ? res : nullptr;
+}
+
+// Whether the connection hands texts over in UTF-8 (QPSQL decodes them so).
+bool utf8Connection(const QSqlQuery &query)
+{
+    if (!query.driver())
+        return false;
+    const QVariant handle = query.driver()->handle();
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return false;
+    const PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
+    return connection && qstrcmp(pg_encoding_to_char(PQclientEncoding(connection)), "UTF8") == 0;
+}
+#endif
+
+} // namespace
+
+// The rows are read as the driver fetches them, once: no copy of the
+// whole result is kept beside the row set (QPSQL fetches a forward-only
+// query row by row). On PostgreSQL most cells are read from libpq's text
+// directly, without the QVariant (and its QString or QDateTime) the driver
+// would build for each.
 RowSet RowSet::load(QSqlQuery &query, ColumnTypes types)
 {
     RowSet result;
     const QSqlRecord record = query.record();
-    for (int i = 0; i < record.count(); ++i) {
+    const int columns = record.count();
+    std::vector<CellText> kinds(size_t(columns), CellText::None);
+#ifdef KARVO_HAVE_LIBPQ
+    const bool direct = types == ColumnTypes::Postgres;
+    const bool utf8 = direct && utf8Connection(query);
+#else
+    const bool direct = false;
+    const bool utf8 = false;
+#endif
+    for (int i = 0; i < columns; ++i) {
         const QSqlField field = record.field(i);
         FieldDef def;
         def.name = field.name();
@@ -259,13 +405,31 @@ RowSet RowSet::load(QSqlQuery &query, ColumnTypes types)
         def.size = field.length();
         def.scale = field.precision();
         result.addField(def);
+        if (direct)
+            kinds[size_t(i)] = cellTextOf(field, def.type, utf8);
     }
-    const int columns = record.count();
     while (query.next()) {
         const int row = result.m_rows;
+        [[maybe_unused]] int resultRow = 0;
+#ifdef KARVO_HAVE_LIBPQ
+        const PGresult *res = direct ? currentResult(query, &resultRow) : nullptr;
+#endif
         for (int c = 0; c < columns; ++c) {
             Column &column = *result.m_columns[size_t(c)];
             column.growOne(row);
+#ifdef KARVO_HAVE_LIBPQ
+            if (res && kinds[size_t(c)] != CellText::None) {
+                if (PQgetisnull(res, resultRow, c)) {
+                    column.setNull(row, true);
+                    continue;
+                }
+                if (column.storeText(row, kinds[size_t(c)], PQgetvalue(res, resultRow, c),
+                                     PQgetlength(res, resultRow, c))) {
+                    column.setNull(row, false);
+                    continue;
+                }
+            }
+#endif
             const QVariant value = query.value(c);
             const bool null = value.isNull();
             column.setNull(row, null);
