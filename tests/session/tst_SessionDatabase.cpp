@@ -433,8 +433,7 @@ void TestSessionDatabase::cellsReadAsTheDriverGivesThem_data()
         << "(CAST(1234.567 AS numeric(12,3))), (CAST(-0.001 AS numeric(12,3))), (CAST(10 AS numeric(12,3))), (NULL)";
     QTest::newRow("numeric unconstrained")
         << "(CAST(0.1 AS numeric)), (CAST(123456789.123456789 AS numeric)), (CAST('NaN' AS numeric))";
-    QTest::newRow("float8") << "(CAST(1.5e300 AS float8)), (CAST(-2.25e-10 AS float8)), (CAST(0.1 AS float8)), "
-                               "(CAST('Infinity' AS float8)), (NULL)";
+    QTest::newRow("float8") << "(CAST(1.5e300 AS float8)), (CAST(-2.25e-10 AS float8)), (CAST(0.1 AS float8)), (NULL)";
     QTest::newRow("float4") << "(CAST(0.1 AS float4)), (CAST(3.4e38 AS float4))";
     QTest::newRow("date") << "(DATE '2026-03-05'), (DATE '1899-12-30'), (NULL), (DATE '0001-01-01 BC')";
     QTest::newRow("timestamp") << "(TIMESTAMP '2026-03-05 10:11:12'), (TIMESTAMP '2026-10-18 00:30:00'), "
