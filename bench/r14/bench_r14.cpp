@@ -39,7 +39,7 @@
 #include "framework/U_Preview7.h"
 #include "viewer/PageViewer.h"
 #include "reports/r14/R14Consultas.h"
-#include "reports/r14/R14ExportacaoPdf.h"
+#include "reports/r14/R14ExportacaoLote.h"
 #include "reports/r14/R14Impressao.h"
 #include "reports/r14/R14Previa.h"
 #include "reports/r14/U_RMapeamentoExpedicaoQuatosV6.h"

@@ -209,14 +209,24 @@ RowSet TCF_Print_Form7::AbreConsulta(const Query &query, QWidget *janela)
     if (g_consultasNaSessao)
         return Query(query).open();
     BackgroundQuery consulta(query);
-    QEventLoop espera;
-    QObject::connect(&consulta, &BackgroundQuery::finished, &espera, &QEventLoop::quit);
-    std::unique_ptr<QProgressDialog> progresso;
-    if (janela && janela->isVisible())
-        progresso = janelaDeProgresso(janela, consulta);
     consulta.start();
-    espera.exec();
-    progresso.reset();
+    return AguardaConsulta(consulta, janela);
+}
+
+RowSet TCF_Print_Form7::AguardaConsulta(BackgroundQuery &consulta, QWidget *janela)
+{
+    // The query's end reaches this thread as an event, which another wait
+    // may already have handled (a query started beside another one): then
+    // isFinished says so and there is nothing to wait for.
+    if (!consulta.isFinished()) {
+        QEventLoop espera;
+        QObject::connect(&consulta, &BackgroundQuery::finished, &espera, &QEventLoop::quit);
+        std::unique_ptr<QProgressDialog> progresso;
+        if (janela && janela->isVisible())
+            progresso = janelaDeProgresso(janela, consulta);
+        if (!consulta.isFinished())
+            espera.exec();
+    }
     try {
         return consulta.takeResult();
     } catch (const QueryCancelled &cancelada) {

@@ -56,6 +56,7 @@ namespace karvo {
 namespace reporting {
 class Report;
 }
+class BackgroundQuery;
 class Query;
 class RowSet;
 
@@ -94,6 +95,11 @@ public:
     // cancelada pelo usuário." and ends the action with a silent abort; a
     // database error is thrown with the server's message.
     static RowSet AbreConsulta(const Query &query, QWidget *janela);
+    // Waits for a query started earlier as AbreConsulta waits for its own
+    // (the same cancel window, messages and errors); at once when it is
+    // already over. Also with ConsultasNaSessao: the query has its own
+    // worker connection then.
+    static RowSet AguardaConsulta(BackgroundQuery &consulta, QWidget *janela);
     // While one lives, AbreConsulta runs its statements on the session's
     // own connection instead. For the batch export: it shows no window, so
     // there is nothing to repaint and no one to cancel, and a worker

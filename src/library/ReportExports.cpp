@@ -3,7 +3,7 @@
 
 #include "library/Module.h"
 #include "library/Platform.h"
-#include "reports/r14/R14ExportacaoPdf.h"
+#include "reports/r14/R14ExportacaoLote.h"
 #include "reports/r14/R14Lancamento.h"
 #include "reports/r14/U_RMapeamentoExpedicaoQuartosV8.h"
 #include "session/Errors.h"

@@ -119,7 +119,7 @@ SessionSetup setupFor(const ModuleSettings &settings, const QByteArray &connecti
     TGlobal_Library session(settings);
     session.setConnectionParams(text.value(QStringLiteral("SERVER NAME")), text.value(QStringLiteral("USER NAME")),
                                 text.value(QStringLiteral("PASSWORD")), text.value(QStringLiteral("DEFAULT COMPANY")));
-    SessionSetup setup = session.setupParaTrabalho();
+    SessionSetup setup = session.preparoDeTrabalho();
     setup.company = TGlobal_Library::numeroEmpresa(text.value(QStringLiteral("DEFAULT COMPANY")));
     return setup;
 }

@@ -36,7 +36,7 @@ SessionSetup sessionSetup()
 {
     if (!Global_Library)
         throw Error(QStringLiteral("A sessão do módulo não foi iniciada."));
-    return Global_Library->setupParaTrabalho();
+    return Global_Library->preparoDeTrabalho();
 }
 
 } // namespace

@@ -290,7 +290,7 @@ void TGlobal_Library::verificaConexao()
     reabreSePerdida();
 }
 
-SessionSetup TGlobal_Library::setupParaTrabalho() const
+SessionSetup TGlobal_Library::preparoDeTrabalho() const
 {
     return {m_settings.driver, dialect(), m_params, m_settings.rolePassword, m_empresaAtual, m_ePDVOFFLine};
 }

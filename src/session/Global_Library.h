@@ -96,7 +96,7 @@ public:
 
     // What a worker connection needs to open like DBXConnection, with the
     // company the session holds now.
-    SessionSetup setupParaTrabalho() const;
+    SessionSetup preparoDeTrabalho() const;
     // Opens a connection named `name` in the calling thread and runs the
     // set-up on it. Throws karvo::DatabaseError (the server's message) or
     // karvo::Error; the connection is closed again then.

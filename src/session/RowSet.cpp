@@ -4,243 +4,38 @@
 #include "session/Errors.h"
 
 #include <QLocale>
+#include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 
 #include <cmath>
 #include <limits>
 
+#ifdef KARVO_HAVE_LIBPQ
+#include <libpq-fe.h>
+#endif
+
 namespace karvo {
 
 // ---------------------------------------------------------------------------
-// Data-type map
+// Stored values
 
 namespace {
 
-// Whole numbers by their declared precision; fractional numbers, and
-// numbers whose precision is not known, as doubles.
-FieldType mapNumber(int precision, int scale)
-{
-    if (scale != 0 || precision <= 0)
-        return FieldType::Double;
-    if (precision <= 2)
-        return FieldType::Int8;
-    if (precision <= 4)
-        return FieldType::Int16;
-    if (precision <= 8)
-        return FieldType::Int32;
-    if (precision <= 18)
-        return FieldType::Int64;
-    return FieldType::Double;
-}
-
-// QPSQL: the type id is the PostgreSQL type oid; for numeric, length is the
-// declared precision and precision the scale (-1 both when unconstrained).
-enum PgType : int {
-    PgBool = 16, PgBytea = 17, PgInt8 = 20, PgInt2 = 21, PgInt4 = 23, PgOid = 26,
-    PgFloat4 = 700, PgFloat8 = 701, PgDate = 1082, PgTimestamp = 1114,
-    PgTimestampTz = 1184, PgNumeric = 1700,
-};
-
-FieldType mapPostgres(const QSqlField &field)
-{
-    switch (field.typeID()) {
-    case PgBool: return FieldType::Boolean;
-    case PgBytea: return FieldType::Blob;
-    case PgInt2: return FieldType::Int16;
-    case PgInt4: return FieldType::Int32;
-    case PgInt8:
-    case PgOid: return FieldType::Int64;
-    case PgFloat4:
-    case PgFloat8: return FieldType::Double;
-    case PgDate:
-    case PgTimestamp:
-    case PgTimestampTz: return FieldType::DateTime;
-    case PgNumeric: return mapNumber(field.length(), field.precision());
-    default: return FieldType::Text;
-    }
-}
-
-// QODBC (Qt 6.4, qsql_odbc.cpp, qMakeFieldInfo and qDecodeODBCType): the
-// type id is the ODBC SQL type that the ODBC driver gives SQLDescribeCol,
-// length its column size (-1 when 0), precision its decimal digits (-1 when
-// 0, so -1 is also a scale of 0). What Qt hands over per SQL type, under
-// the HighPrecision policy that Query uses:
-//
-//   SQL type                          field type   value
-//   SQL_NUMERIC (2), SQL_DECIMAL (3)  Double       QString, '.' decimal point
-//   SQL_FLOAT (6), SQL_DOUBLE (8)     Double       QString, '.' decimal point
-//   SQL_REAL (7)                      Float        QString
-//   SQL_SMALLINT (5)                  Short        int
-//   SQL_INTEGER (4), SQL_BIT (-7)     Int          int
-//   SQL_TINYINT (-6)                  UInt         uint
-//   SQL_BIGINT (-5)                   LongLong     qlonglong
-//   SQL_TYPE_DATE (91), SQL_DATE (9)  QDate        QDate
-//   SQL_TYPE_TIMESTAMP (93, 11)       QDateTime    QDateTime (no time zone)
-//   SQL_TYPE_TIME (92, 10)            QTime        QTime
-//   (W)CHAR, (W)VARCHAR, (W)LONGVARCHAR QString    QString
-//   (VAR)BINARY, LONGVARBINARY        QByteArray   QByteArray
-//   anything else                     QByteArray   QString
-//
-enum OdbcType : int {
-    SqlLongVarBinary = -4, SqlVarBinary = -3, SqlBinary = -2, SqlBigInt = -5, SqlTinyInt = -6, SqlBit = -7,
-    SqlNumeric = 2, SqlDecimal = 3, SqlInteger = 4, SqlSmallInt = 5, SqlFloat = 6, SqlReal = 7,
-    SqlDouble = 8, SqlDate = 9, SqlTimestamp = 11, SqlTypeDate = 91, SqlTypeTimestamp = 93,
-};
-
-FieldType mapOdbc(const QSqlField &field)
-{
-    switch (field.typeID()) {
-    case SqlNumeric:
-    case SqlDecimal: return mapNumber(field.length(), std::max(field.precision(), 0));
-    case SqlFloat:
-    case SqlReal:
-    case SqlDouble: return FieldType::Double;
-    case SqlTinyInt: return FieldType::Int16; // unsigned: 0 to 255
-    case SqlSmallInt: return FieldType::Int16;
-    case SqlInteger: return FieldType::Int32;
-    case SqlBigInt: return FieldType::Int64;
-    case SqlBit: return FieldType::Boolean;
-    case SqlDate:
-    case SqlTimestamp:
-    case SqlTypeDate:
-    case SqlTypeTimestamp: return FieldType::DateTime;
-    case SqlBinary:
-    case SqlVarBinary:
-    case SqlLongVarBinary: return FieldType::Blob;
-    default: return FieldType::Text;
-    }
-}
-
-// QOCI (Qt 6.4, qsql_oci.cpp, qMakeOraField, qDecodeOCIType and
-// qFromOraInf): the type id is the Oracle external type code of the column
-// (OCI_ATTR_DATA_TYPE). For NUMBER, length is the declared precision (38
-// when Oracle reports 0: NUMBER without precision, and computed numbers)
-// and precision the scale (-127 for NUMBER without precision and for
-// FLOAT); for the other types length is the size in characters. What Qt
-// hands over per Oracle type under the HighPrecision policy:
-//
-//   Oracle type               code               field type   value
-//   NUMBER(p,s), FLOAT        SQLT_NUM (2)       QString      QString written by
-//                                                             the server with the
-//                                                             session's decimal
-//                                                             character (NLS)
-//   (PL/SQL integer)          SQLT_INT (3)       QString/Int  QString or int
-//   DATE                      SQLT_DAT (12)      QDateTime    QDateTime
-//   TIMESTAMP [WITH [LOCAL] TIME ZONE]
-//                             187, 188, 232      QDateTime    QDateTime
-//   VARCHAR2, NVARCHAR2       SQLT_CHR (1)       QString      QString
-//   CHAR, NCHAR               SQLT_AFC (96)      QString      QString
-//   LONG                      SQLT_LNG (8)       QString      QString
-//   CLOB, NCLOB               SQLT_CLOB (112)    QByteArray   QString
-//   BLOB                      SQLT_BLOB (113)    QByteArray   QByteArray
-//   RAW, LONG RAW             SQLT_BIN (23), 24  QByteArray   QByteArray
-//   BINARY_FLOAT/DOUBLE       100, 101           (unknown to Qt 6.4: a warning,
-//                                                 the value as text)
-enum OciType : int {
-    SqltChr = 1, SqltNum = 2, SqltInt = 3, SqltFlt = 4, SqltVnu = 6, SqltDat = 12, SqltBin = 23, SqltLbi = 24,
-    SqltUin = 68, SqltIbFloat = 100, SqltIbDouble = 101, SqltClob = 112, SqltBlob = 113, SqltTimestamp = 187,
-    SqltTimestampTz = 188, SqltTimestampLtz = 232,
-};
-
-FieldType mapOci(const QSqlField &field)
-{
-    switch (field.typeID()) {
-    case SqltNum:
-    case SqltVnu: return mapNumber(field.length(), field.precision());
-    case SqltInt:
-    case SqltUin: return FieldType::Int64;
-    case SqltFlt:
-    case SqltIbFloat:
-    case SqltIbDouble: return FieldType::Double;
-    case SqltDat:
-    case SqltTimestamp:
-    case SqltTimestampTz:
-    case SqltTimestampLtz: return FieldType::DateTime;
-    case SqltBin:
-    case SqltLbi:
-    case SqltBlob: return FieldType::Blob;
-    default: return FieldType::Text; // character types, LONG, CLOB, ROWID
-    }
-}
-
-// A number the driver wrote as text (QODBC and QOCI under high precision):
-// digits, an optional sign, one decimal character and an exponent, never a
-// group separator. ODBC writes a '.', Oracle the session's decimal
-// character, which may be a ','; so either counts as the decimal point.
-QString numberTextInCLocale(const QString &text)
-{
-    QString plain = text.trimmed();
-    if (plain.count(u',') == 1 && !plain.contains(u'.'))
-        plain.replace(u',', u'.');
-    return plain;
-}
-
-// A whole number from a driver's value, exactly when it came as digits.
-qint64 wholeNumber(const QVariant &value, bool *ok)
-{
-    const int id = value.metaType().id();
-    if (id == QMetaType::QString) {
-        const QString text = numberTextInCLocale(value.toString());
-        const qint64 number = text.toLongLong(ok);
-        if (*ok)
-            return number;
-        const double d = text.toDouble(ok);
-        *ok = *ok && std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.2e18;
-        return *ok ? qint64(d) : 0;
-    }
-    const bool fractional = id == QMetaType::Double || id == QMetaType::Float;
-    qint64 number = fractional ? 0 : value.toLongLong(ok);
-    if (fractional || !*ok) {
-        const double d = value.toDouble(ok);
-        *ok = *ok && std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.2e18;
-        number = *ok ? qint64(d) : 0;
-    }
-    return number;
-}
-
-double realNumber(const QVariant &value, bool *ok)
-{
-    if (value.metaType().id() == QMetaType::QString)
-        return numberTextInCLocale(value.toString()).toDouble(ok);
-    return value.toDouble(ok);
-}
-
-constexpr qint64 msecsPerDay = 86400000;
+constexpr qint64 kMsecsPerDay = 86400000;
 
 qint64 encodeDateTime(const QDateTime &value)
 {
-    return value.date().toJulianDay() * msecsPerDay + value.time().msecsSinceStartOfDay();
+    return value.date().toJulianDay() * kMsecsPerDay + value.time().msecsSinceStartOfDay();
 }
 
 QDateTime decodeDateTime(qint64 stored)
 {
-    const qint64 day = stored >= 0 ? stored / msecsPerDay : (stored - msecsPerDay + 1) / msecsPerDay;
-    const int msecs = int(stored - day * msecsPerDay);
+    const qint64 day = stored >= 0 ? stored / kMsecsPerDay : (stored - kMsecsPerDay + 1) / kMsecsPerDay;
+    const int msecs = int(stored - day * kMsecsPerDay);
     return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(msecs));
-}
-
-QDateTime toDateTimeValue(const QVariant &value, bool *ok)
-{
-    *ok = true;
-    switch (value.metaType().id()) {
-    case QMetaType::QDateTime: return value.toDateTime();
-    case QMetaType::QDate: return value.toDate().startOfDay();
-    case QMetaType::QString: {
-        const QString text = value.toString();
-        QDateTime result = QDateTime::fromString(text, Qt::ISODate);
-        if (!result.isValid())
-            result = QDateTime::fromString(text, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-        if (!result.isValid())
-            result = QDate::fromString(text, QStringLiteral("dd/MM/yyyy")).startOfDay();
-        *ok = result.isValid();
-        return result;
-    }
-    default:
-        *ok = false;
-        return {};
-    }
 }
 
 QMetaType metaTypeOf(FieldType type)
@@ -275,40 +70,29 @@ QString dateTimeText(const QDateTime &value)
     return value.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
-} // namespace
+// How a column's cells are read from PostgreSQL's text form when libpq's
+// result is at hand, instead of through the driver's QVariant (a QString
+// per number and text, a QDateTime per moment): by the column's type oid.
+// None: through the driver.
+enum class CellText { None, Whole, Real, Date, Timestamp, Text, Boolean };
 
-ColumnTypes columnTypesOfDriver(const QString &driverName)
+CellText cellTextOf(const QSqlField &field, FieldType type, bool utf8)
 {
-    if (driverName.compare(QLatin1String("QPSQL"), Qt::CaseInsensitive) == 0)
-        return ColumnTypes::Postgres;
-    if (driverName.compare(QLatin1String("QOCI"), Qt::CaseInsensitive) == 0)
-        return ColumnTypes::Oci;
-    return ColumnTypes::Odbc;
-}
-
-FieldType mapFieldType(const QSqlField &field, ColumnTypes types)
-{
-    switch (types) {
-    case ColumnTypes::Postgres: return mapPostgres(field);
-    case ColumnTypes::Odbc: return mapOdbc(field);
-    case ColumnTypes::Oci: return mapOci(field);
+    switch (field.typeID()) {
+    case 20: case 21: case 23: case 26: return CellText::Whole;   // int8, int2, int4, oid
+    case 700: case 701: return CellText::Real;                     // float4, float8
+    case 1700:                                                     // numeric
+        return type == FieldType::Double ? CellText::Real : CellText::Whole;
+    case 1082: return CellText::Date;
+    case 1114: return CellText::Timestamp;                         // without time zone only
+    case 16: return CellText::Boolean;
+    case 18: case 19: case 25: case 1042: case 1043:               // char, name, text, bpchar, varchar
+        return utf8 ? CellText::Text : CellText::None;
+    default: return CellText::None;
     }
-    return FieldType::Text;
 }
 
-double toDays(const QDateTime &value)
-{
-    static const qint64 base = QDate(1899, 12, 30).toJulianDay();
-    return double(value.date().toJulianDay() - base) + value.time().msecsSinceStartOfDay() / double(msecsPerDay);
-}
-
-QDateTime fromDays(double days)
-{
-    static const qint64 base = QDate(1899, 12, 30).toJulianDay();
-    const double whole = std::floor(days);
-    const qint64 msecs = std::llround((days - whole) * msecsPerDay);
-    return decodeDateTime((base + qint64(whole)) * msecsPerDay + msecs);
-}
+} // namespace
 
 // ---------------------------------------------------------------------------
 // Column storage
@@ -386,7 +170,7 @@ struct RowSet::Column {
         }
         case FieldType::Double: f64[size_t(row)] = realNumber(value, &ok); return ok;
         case FieldType::DateTime: {
-            const QDateTime dt = toDateTimeValue(value, &ok);
+            const QDateTime dt = dateTimeValue(value, &ok);
             if (ok)
                 i64[size_t(row)] = encodeDateTime(dt);
             return ok;
@@ -396,6 +180,70 @@ struct RowSet::Column {
         case FieldType::Boolean: booleans[size_t(row)] = value.toBool() ? 1 : 0; return true;
         }
         return false;
+    }
+
+    // Stores a non-null cell from its PostgreSQL text; false when the text
+    // is not in the plain form read here (the driver's value is used then).
+    bool storeText(int row, CellText kind, const char *text, int length)
+    {
+        switch (kind) {
+        case CellText::Whole: {
+            qint64 number = 0;
+            return wholeNumberText(text, length, &number) && storeInteger(row, number);
+        }
+        case CellText::Real:
+            if (def.type != FieldType::Double)
+                return false;
+            return realNumberText(text, length, &f64[size_t(row)]);
+        case CellText::Date: {
+            QDate date;
+            if (def.type != FieldType::DateTime || !dateText(text, length, &date))
+                return false;
+            i64[size_t(row)] = date.toJulianDay() * kMsecsPerDay;
+            return true;
+        }
+        case CellText::Timestamp: {
+            QDate date;
+            int msecs = 0;
+            if (def.type != FieldType::DateTime || !timestampText(text, length, &date, &msecs))
+                return false;
+            i64[size_t(row)] = date.toJulianDay() * kMsecsPerDay + msecs;
+            return true;
+        }
+        case CellText::Text:
+            if (def.type != FieldType::Text)
+                return false;
+            textIds[size_t(row)] = sameAsLastText(text, length)
+                                       ? lastTextId
+                                       : intern(QString::fromUtf8(text, length));
+            return true;
+        case CellText::Boolean:
+            if (def.type != FieldType::Boolean || length != 1 || (text[0] != 't' && text[0] != 'f'))
+                return false;
+            booleans[size_t(row)] = text[0] == 't' ? 1 : 0;
+            return true;
+        case CellText::None: return false;
+        }
+        return false;
+    }
+
+    // Whether UTF-8 `text` is the text stored last, compared without
+    // decoding it; only plain ASCII is compared so, anything else is
+    // decoded and looked up.
+    bool sameAsLastText(const char *text, int length) const
+    {
+        if (lastTextId >= quint32(dictionary.size()))
+            return false;
+        const QString &last = dictionary.at(lastTextId);
+        if (last.size() != length)
+            return false;
+        const QChar *units = last.constData();
+        for (int i = 0; i < length; ++i) {
+            const auto byte = uchar(text[i]);
+            if (byte >= 0x80 || units[i].unicode() != byte)
+                return false;
+        }
+        return true;
     }
 
     bool storeInteger(int row, qint64 number)
@@ -491,11 +339,65 @@ void RowSet::addField(const FieldDef &def)
     m_columns.push_back(std::move(column));
 }
 
+namespace {
+
+#ifdef KARVO_HAVE_LIBPQ
+// The libpq result the driver holds for the query's current row: with a
+// forward-only query QPSQL reads one row at a time (libpq's single-row
+// mode), each its own result of one row; else the whole result, the row at
+// the query's position.
+const PGresult *currentResult(const QSqlQuery &query, int *row)
+{
+    const QSqlResult *result = query.result();
+    if (!result)
+        return nullptr;
+    const QVariant handle = result->handle();
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "PGresult*") != 0 && qstrcmp(handle.typeName(), "pg_result*") != 0))
+        return nullptr;
+    const PGresult *res = *static_cast<PGresult *const *>(handle.constData());
+    if (!res)
+        return nullptr;
+    const int at = query.at();
+    *row = PQntuples(res) > at ? at : 0;
+    return PQntuples(res) > *row ? res : nullptr;
+}
+
+// Whether the connection hands texts over in UTF-8 (QPSQL decodes them so).
+bool utf8Connection(const QSqlQuery &query)
+{
+    if (!query.driver())
+        return false;
+    const QVariant handle = query.driver()->handle();
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return false;
+    const PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
+    return connection && qstrcmp(pg_encoding_to_char(PQclientEncoding(connection)), "UTF8") == 0;
+}
+#endif
+
+} // namespace
+
+// The rows are read as the driver fetches them, once: no copy of the
+// whole result is kept beside the row set (QPSQL fetches a forward-only
+// query row by row). On PostgreSQL most cells are read from libpq's text
+// directly, without the QVariant (and its QString or QDateTime) the driver
+// would build for each.
 RowSet RowSet::load(QSqlQuery &query, ColumnTypes types)
 {
     RowSet result;
     const QSqlRecord record = query.record();
-    for (int i = 0; i < record.count(); ++i) {
+    const int columns = record.count();
+    std::vector<CellText> kinds(size_t(columns), CellText::None);
+#ifdef KARVO_HAVE_LIBPQ
+    const bool direct = types == ColumnTypes::Postgres;
+    const bool utf8 = direct && utf8Connection(query);
+#else
+    const bool direct = false;
+    const bool utf8 = false;
+#endif
+    for (int i = 0; i < columns; ++i) {
         const QSqlField field = record.field(i);
         FieldDef def;
         def.name = field.name();
@@ -503,13 +405,31 @@ RowSet RowSet::load(QSqlQuery &query, ColumnTypes types)
         def.size = field.length();
         def.scale = field.precision();
         result.addField(def);
+        if (direct)
+            kinds[size_t(i)] = cellTextOf(field, def.type, utf8);
     }
-    const int columns = record.count();
     while (query.next()) {
         const int row = result.m_rows;
+        [[maybe_unused]] int resultRow = 0;
+#ifdef KARVO_HAVE_LIBPQ
+        const PGresult *res = direct ? currentResult(query, &resultRow) : nullptr;
+#endif
         for (int c = 0; c < columns; ++c) {
             Column &column = *result.m_columns[size_t(c)];
             column.growOne(row);
+#ifdef KARVO_HAVE_LIBPQ
+            if (res && kinds[size_t(c)] != CellText::None) {
+                if (PQgetisnull(res, resultRow, c)) {
+                    column.setNull(row, true);
+                    continue;
+                }
+                if (column.storeText(row, kinds[size_t(c)], PQgetvalue(res, resultRow, c),
+                                     PQgetlength(res, resultRow, c))) {
+                    column.setNull(row, false);
+                    continue;
+                }
+            }
+#endif
             const QVariant value = query.value(c);
             const bool null = value.isNull();
             column.setNull(row, null);
@@ -658,7 +578,7 @@ QDateTime RowSet::toDateTime(int row, int column) const
     if (isNull(row, column))
         return {};
     bool ok = false;
-    const QDateTime result = toDateTimeValue(value(row, column), &ok);
+    const QDateTime result = dateTimeValue(value(row, column), &ok);
     if (!ok)
         throw ConversionError(QStringLiteral("'%1' não é uma data válida.").arg(text(row, column)));
     return result;

@@ -6,6 +6,9 @@
 // small. Nothing is ever written back to the database; the only edits are
 // in memory (a lookup dialog marking its selection column).
 
+#include "session/DayNumbers.h"
+#include "session/FieldTypes.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QFlags>
@@ -20,14 +23,8 @@
 #include <vector>
 
 class QSqlQuery;
-class QSqlField;
 
 namespace karvo {
-
-// Field types after the connection's data-type map: fractional numbers
-// become doubles, whole numbers the smallest integer that holds their
-// precision, dates and date-times a date-time.
-enum class FieldType { Int8, Int16, Int32, Int64, Double, DateTime, Text, Blob, Boolean };
 
 enum ProviderFlag {
     pfInUpdate = 0x1,
@@ -46,18 +43,6 @@ struct FieldDef {
     ProviderFlags providerFlags = ProviderFlags(pfInUpdate) | pfInWhere;
     bool required = false;
 };
-
-// Whose codes a column's description is in: each Qt driver reports the
-// type id, length and precision of a QSqlField in its own terms (QPSQL:
-// PostgreSQL type oids; QODBC: ODBC SQL types; QOCI: Oracle external
-// types). Any driver but QPSQL and QOCI is taken for ODBC.
-enum class ColumnTypes { Postgres, Odbc, Oci };
-ColumnTypes columnTypesOfDriver(const QString &driverName);
-
-// The data-type map: the field type for what the driver reports of the
-// column (type id, length, precision), never the type of the value it
-// hands over (under high precision numbers come as text).
-FieldType mapFieldType(const QSqlField &field, ColumnTypes types);
 
 class RowSet {
 public:
@@ -137,10 +122,5 @@ private:
     void checkCell(int row, int column) const;
     int currentRowChecked() const;
 };
-
-// Date-time values as the module counts them: days, the fraction being the
-// time of day, from 30/12/1899 (the host's date-time numbers).
-double toDays(const QDateTime &value);
-QDateTime fromDays(double days);
 
 } // namespace karvo

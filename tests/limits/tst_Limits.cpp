@@ -9,7 +9,7 @@
 #include "session/Global_Library.h"
 #include "session/ModuleLocale.h"
 #include "session/Query.h"
-#include "reports/r14/R14ExportacaoPdf.h"
+#include "reports/r14/R14ExportacaoLote.h"
 #include "support/PdfText.h"
 #include "support/TestDatabase.h"
 #include "../reporting/ReportTestKit.h"

@@ -8,7 +8,7 @@
 #include "framework/PrintDialog.h"
 #include "framework/U_Preview7.h"
 #include "viewer/PageViewer.h"
-#include "reports/r14/R14ExportacaoPdf.h"
+#include "reports/r14/R14ExportacaoLote.h"
 #include "reports/r14/R14Previa.h"
 #include "reports/r14/U_RMapeamentoExpedicaoQuatosV6.h"
 #include "support/MessageRecorder.h"

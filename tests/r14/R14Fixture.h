@@ -7,7 +7,7 @@
 
 #include "framework/PrintDialog.h"
 #include "framework/SaveFileDialog.h"
-#include "reports/r14/R14ExportacaoPdf.h"
+#include "reports/r14/R14ExportacaoLote.h"
 #include "reports/r14/U_RMapeamentoExpedicaoQuatosV6.h"
 #include "reports/r14/R14Lancamento.h"
 #include "reports/r14/R14Pesquisa.h"

@@ -13,7 +13,7 @@
 #include "framework/SearchBar.h"
 #include "framework/U_Preview7.h"
 #include "viewer/PageViewer.h"
-#include "reports/r14/R14ExportacaoPdf.h"
+#include "reports/r14/R14ExportacaoLote.h"
 #include "reports/r14/R14Previa.h"
 #include "reports/r14/U_RMapeamentoExpedicaoQuartosV8.h"
 #include "reports/r14/U_RMapeamentoExpedicaoQuatosV6.h"

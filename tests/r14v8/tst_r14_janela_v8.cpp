@@ -6,7 +6,7 @@
 #include "WindowInvariants.h"
 
 #include "framework/NumEdit.h"
-#include "reports/r14/R14ExportacaoPdf.h"
+#include "reports/r14/R14ExportacaoLote.h"
 #include "reports/r14/R14Impressao.h"
 #include "reports/r14/R14Lancamento.h"
 #include "reports/r14/R14Pesquisa.h"

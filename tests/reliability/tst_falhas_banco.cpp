@@ -8,7 +8,7 @@
 #include "framework/U_Preview7.h"
 #include "session/Errors.h"
 #include "viewer/PageViewer.h"
-#include "reports/r14/R14ExportacaoPdf.h"
+#include "reports/r14/R14ExportacaoLote.h"
 #include "reports/r14/R14Impressao.h"
 #include "reports/r14/R14Lancamento.h"
 #include "reports/r14/R14Previa.h"
@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -123,7 +124,7 @@ private slots:
     void quedaDuranteAConsulta_data();
     void quedaDuranteAConsulta();
     void servidorDesligadoDeImediatoMostraSuaMensagem();
-    void legendaNaPreviaComServidorParado();
+    void legendaComServidorParadoAntesDaPrevia();
     void cancelaConsultaLonga_data();
     void cancelaConsultaLonga();
     void exportacaoEmLoteSemOndeGravar_data();
@@ -344,10 +345,11 @@ void TestFalhasBanco::servidorDesligadoDeImediatoMostraSuaMensagem()
     QVERIFY(j->pdfGravado());
 }
 
-// The preview window generates the report and the legend query fails when
-// the summary prints: the error box, the preview still answers, and the
-// next preview is complete.
-void TestFalhasBanco::legendaNaPreviaComServidorParado()
+// The legend query runs beside the map's and fails once the map's rows are
+// in: the run reports the server's message before any preview opens (no
+// map without its legend is shown), the window stays usable, and the next
+// preview is complete.
+void TestFalhasBanco::legendaComServidorParadoAntesDaPrevia()
 {
     MessageRecorder mensagens;
     auto j = novaJanela<Janela>(semDatas + QStringList{QStringLiteral("CkB_ExibirLegenda=1")});
@@ -359,15 +361,29 @@ void TestFalhasBanco::legendaNaPreviaComServidorParado()
         previa.SpeedButton3->click(); // still answers
         previa.close();
     };
+    bool mapaLido = false;
+    r14::setMedidorFases([&mapaLido](r14::Fase fase, qint64, qint64) {
+        if (fase == r14::Fase::Consulta)
+            mapaLido = true;
+    });
+    const auto semMedidor = qScopeGuard([] { r14::setMedidorFases({}); });
     m_cluster.pausa(trechoLegenda);
-    quandoEsperando(m_cluster, [&] {
+    auto *vigia = new QTimer;
+    vigia->setInterval(50);
+    QObject::connect(vigia, &QTimer::timeout, vigia, [&, vigia] {
+        if (!mapaLido || m_cluster.esperando() == 0)
+            return;
+        vigia->stop();
         m_cluster.para();
         m_parado = true;
+        vigia->deleteLater();
     });
+    vigia->start();
     j->B_Visualiza->click();
-    QCOMPARE(m_previas, 1);
+    QVERIFY(mapaLido);
+    QCOMPARE(m_previas, 0);
     QVERIFY2(erros(mensagens).contains(QStringLiteral("terminating connection")), qPrintable(erros(mensagens)));
-    QCOMPARE(status, QStringLiteral("O relatório não pôde ser gerado."));
+    QCOMPARE(erros(mensagens).count(QStringLiteral("terminating connection")), 1);
     QVERIFY(!j->botaoClicado());
 
     religaSeParado();
@@ -375,7 +391,7 @@ void TestFalhasBanco::legendaNaPreviaComServidorParado()
     mensagens.clear();
     j->B_Visualiza->click();
     QCOMPARE(erros(mensagens), QString());
-    QCOMPARE(m_previas, 2);
+    QCOMPARE(m_previas, 1);
     QVERIFY(status.startsWith(QStringLiteral("Página 1 de ")));
 }
 
@@ -383,13 +399,13 @@ void TestFalhasBanco::cancelaConsultaLonga_data()
 {
     QTest::addColumn<QString>("trecho");
     QTest::newRow("relatório") << trechoRelatorio;
-    QTest::newRow("legenda, na prévia") << trechoLegenda;
+    QTest::newRow("legenda") << trechoLegenda;
 }
 
-// A statement made to wait is cancelled with the cancel window's button,
-// clicked from a timer: the windows process events meanwhile, the server
-// stops the statement, the user reads a short note, and the next run
-// works.
+// A statement made to wait (the map's, or the legend's beside it) is
+// cancelled with the cancel window's button, clicked from a timer: the
+// windows process events meanwhile, the server stops the statement, the
+// user reads a short note, no preview opens, and the next run works.
 void TestFalhasBanco::cancelaConsultaLonga()
 {
     QFETCH(QString, trecho);
@@ -444,10 +460,7 @@ void TestFalhasBanco::cancelaConsultaLonga()
     QCOMPARE(mensagens.lastText(), QStringLiteral("Consulta cancelada pelo usuário."));
     QCOMPARE(m_cluster.esperando(), 0);
     QVERIFY(!j->botaoClicado());
-    if (trecho == trechoRelatorio)
-        QCOMPARE(m_previas, 0);
-    else
-        QCOMPARE(status, QStringLiteral("O relatório não pôde ser gerado."));
+    QCOMPARE(m_previas, 0);
 
     m_cluster.liberaPausa();
     mensagens.clear();

@@ -18,7 +18,7 @@
 #include "reporting/Generator.h"
 #include "reporting/LayoutLoader.h"
 #include "reporting/ReportModel.h"
-#include "reports/r14/R14ExportacaoPdf.h"
+#include "reports/r14/R14ExportacaoLote.h"
 #include "reports/r14/R14Lancamento.h"
 #include "reports/r14/R14Pesquisa.h"
 #include "reports/r14/U_RMapeamentoExpedicaoQuartosV8.h"

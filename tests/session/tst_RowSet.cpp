@@ -272,6 +272,9 @@ void TestRowSet::daysRoundTrip()
     QCOMPARE(toDays(QDateTime(QDate(2026, 3, 5), QTime(3, 0))), 46086.125);
     QCOMPARE(fromDays(46086.125), QDateTime(QDate(2026, 3, 5), QTime(3, 0)));
     QCOMPARE(fromDays(-0.5), QDateTime(QDate(1899, 12, 29), QTime(12, 0)));
+    // A fraction a hair below the next midnight is that midnight, not a
+    // time of 24:00 on the day before.
+    QCOMPARE(fromDays(46086.0 - 1e-10), QDateTime(QDate(2026, 3, 5), QTime(0, 0)));
 }
 
 void TestRowSet::textForms()

@@ -10,6 +10,8 @@
 #include <QSqlError>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <limits>
@@ -45,6 +47,8 @@ private slots:
     void bindErrors();
     void typeMap_data();
     void typeMap();
+    void cellsReadAsTheDriverGivesThem_data();
+    void cellsReadAsTheDriverGivesThem();
 
     void buscaCampo_data();
     void buscaCampo();
@@ -405,6 +409,78 @@ void TestSessionDatabase::typeMap()
     const RowSet rows = query.open();
     QCOMPARE(rows.fieldDef(0).type, type);
     QCOMPARE(rows.value(0, 0), value);
+}
+
+// The row set reads most PostgreSQL cells from libpq's text itself; each
+// must come out as the driver's own value would, stored the same way:
+// several rows per column (a text repeated, changed, then back), NULLs
+// between them, forms it leaves to the driver (fractions of seconds, time
+// zones, NaN) and a zone that is not UTC, where a moment read as UTC
+// would move.
+void TestSessionDatabase::cellsReadAsTheDriverGivesThem_data()
+{
+    QTest::addColumn<QString>("values"); // the rows of one column, as a VALUES list
+    QTest::newRow("texts repeated and changed")
+        << "('CARCAÇA'), ('CARCAÇA'), ('abc'), ('abc'), (NULL), ('abc'), (''), ('ab'), ('CARCAÇA')";
+    QTest::newRow("bpchar keeps its blanks") << "(CAST('a' AS char(3))), (CAST('abc' AS char(3))), (NULL)";
+    QTest::newRow("varchar") << "(CAST('x1' AS varchar(5))), (CAST('x1' AS varchar(5))), (CAST('ç' AS varchar(5)))";
+    QTest::newRow("int2") << "(CAST(-32768 AS int2)), (CAST(0 AS int2)), (NULL), (CAST(32767 AS int2))";
+    QTest::newRow("int4") << "(-2147483648), (2147483647), (NULL)";
+    QTest::newRow("int8") << "(CAST(-9223372036854775808 AS int8)), (CAST(9223372036854775807 AS int8))";
+    QTest::newRow("numeric(2,0)") << "(CAST(-12 AS numeric(2,0))), (CAST(7 AS numeric(2,0))), (NULL)";
+    QTest::newRow("numeric(15,0)") << "(CAST(123456789012345 AS numeric(15,0))), (CAST(-1 AS numeric(15,0)))";
+    QTest::newRow("numeric(12,3)")
+        << "(CAST(1234.567 AS numeric(12,3))), (CAST(-0.001 AS numeric(12,3))), (CAST(10 AS numeric(12,3))), (NULL)";
+    QTest::newRow("numeric unconstrained")
+        << "(CAST(0.1 AS numeric)), (CAST(123456789.123456789 AS numeric)), (CAST('NaN' AS numeric))";
+    QTest::newRow("float8") << "(CAST(1.5e300 AS float8)), (CAST(-2.25e-10 AS float8)), (CAST(0.1 AS float8)), (NULL)";
+    QTest::newRow("float4") << "(CAST(0.1 AS float4)), (CAST(3.4e38 AS float4))";
+    QTest::newRow("date") << "(DATE '2026-03-05'), (DATE '1899-12-30'), (NULL), (DATE '0001-01-01 BC')";
+    QTest::newRow("timestamp") << "(TIMESTAMP '2026-03-05 10:11:12'), (TIMESTAMP '2026-10-18 00:30:00'), "
+                                  "(TIMESTAMP '2026-03-05 23:59:59.999'), (TIMESTAMP '2026-03-05 00:00:00'), (NULL)";
+    QTest::newRow("timestamptz") << "(TIMESTAMPTZ '2026-03-05 10:11:12+00'), (TIMESTAMPTZ '2026-03-05 10:11:12-03')";
+    QTest::newRow("boolean") << "(true), (false), (NULL)";
+    QTest::newRow("bytea") << "(decode('00ff', 'hex')), (decode('', 'hex'))";
+    QTest::newRow("time") << "(TIME '10:11:12'), (TIME '10:11:12.5')";
+}
+
+void TestSessionDatabase::cellsReadAsTheDriverGivesThem()
+{
+    QFETCH(QString, values);
+    const QString sql = QStringLiteral("SELECT v FROM (VALUES %1) AS t(v)").arg(values);
+    const QByteArray zonaAntes = qgetenv("TZ");
+    const auto repoeZona = qScopeGuard([&zonaAntes] {
+        if (zonaAntes.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zonaAntes);
+    });
+    for (const char *zona : {"UTC", "America/Sao_Paulo", "Asia/Kolkata"}) {
+        qputenv("TZ", zona);
+        Query query;
+        query.setSql(sql);
+        const RowSet rows = query.open();
+
+        // What the driver hands over, stored cell by cell as given.
+        QSqlQuery driver(Global_Library->DBXConnection());
+        driver.setForwardOnly(true);
+        driver.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        QVERIFY2(driver.exec(sql), qPrintable(driver.lastError().text()));
+        RowSet esperado(QList<FieldDef>{rows.fieldDef(0)});
+        while (driver.next())
+            esperado.appendRow({driver.value(0)});
+
+        QCOMPARE(rows.rowCount(), esperado.rowCount());
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            const QByteArray onde = QByteArray(zona) + " row " + QByteArray::number(row);
+            QVERIFY2(rows.isNull(row, 0) == esperado.isNull(row, 0), onde.constData());
+            QVERIFY2(rows.value(row, 0) == esperado.value(row, 0) || (rows.toDouble(row, 0) != rows.toDouble(row, 0)
+                                                                        && esperado.toDouble(row, 0)
+                                                                               != esperado.toDouble(row, 0)),
+                     (onde + ": " + rows.text(row, 0).toUtf8() + " / " + esperado.text(row, 0).toUtf8()).constData());
+            QVERIFY2(rows.text(row, 0) == esperado.text(row, 0), onde.constData());
+        }
+    }
 }
 
 // --- routines -----------------------------------------------------------------

@@ -149,7 +149,7 @@ void TestSettings::connectionsCarryTheDialect()
     TGlobal_Library session(settings);
     QCOMPARE(dialectFolder(Query(session.DBXConnection()).dialect()), expected);
     QCOMPARE(dialectFolder(Query(session.SQLconectionThreads()).dialect()), expected);
-    SessionSetup setup = session.setupParaTrabalho();
+    SessionSetup setup = session.preparoDeTrabalho();
     QCOMPARE(dialectFolder(setup.dialect), expected);
     const QString worker = QStringLiteral("tst_Settings.worker");
     {

@@ -48,17 +48,17 @@ void filtrosComuns(Query &query, const R14Filtros &f, int referencia, bool legen
     query.setFloat(QStringLiteral("SEQUENCIAL_PEDIDO"), f.pedido);
     query.setString(QStringLiteral("codigo_sif"), f.sif);
     if (f.filtrarDataAbate) {
-        SubstituiMarcadorSQL(query, marcadorDataAbate, legenda ? textoDataAbateLegenda : textoDataAbate);
+        SubstituiMarcadorSQL(query, kMarcadorDataAbate, legenda ? kTextoDataAbateLegenda : kTextoDataAbate);
         query.setDate(QStringLiteral("DATA_ABATE_INICIAL"), exigeData(f.dataAbateInicial));
         query.setDate(QStringLiteral("DATA_ABATE_FINAL"), exigeData(f.dataAbateFinal));
     }
     if (f.filtrarDataCarregamento) {
-        SubstituiMarcadorSQL(query, marcadorDataCarregamento, textoDataCarregamento);
+        SubstituiMarcadorSQL(query, kMarcadorDataCarregamento, kTextoDataCarregamento);
         query.setDateTime(QStringLiteral("DATA_CARREGA_INI"), exigeDataHora(f.carregaInicial));
         query.setDateTime(QStringLiteral("DATA_CARREGA_FIM"), exigeDataHora(f.carregaFinal));
     }
     if (f.romaneio > 0) {
-        SubstituiMarcadorSQL(query, marcadorRomaneio, textoRomaneio);
+        SubstituiMarcadorSQL(query, kMarcadorRomaneio, kTextoRomaneio);
         query.setFloat(QStringLiteral("SEQUENCIAL_ROMANEIO"), f.romaneio);
     }
 }

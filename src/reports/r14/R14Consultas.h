@@ -13,16 +13,16 @@ class Query;
 
 namespace karvo::r14 {
 
-inline const QString marcadorDataAbate = QStringLiteral("/*FILTRODATAABATE*/");
-inline const QString marcadorDataCarregamento = QStringLiteral("/*FILTRODATACARREGAMENTO*/");
-inline const QString marcadorRomaneio = QStringLiteral("/*FILTRARROMANEIO*/");
+inline const QString kMarcadorDataAbate = QStringLiteral("/*FILTRODATAABATE*/");
+inline const QString kMarcadorDataCarregamento = QStringLiteral("/*FILTRODATACARREGAMENTO*/");
+inline const QString kMarcadorRomaneio = QStringLiteral("/*FILTRARROMANEIO*/");
 
-inline const QString textoDataAbate = QStringLiteral("AND R.DATA_ABATE BETWEEN :DATA_ABATE_INICIAL AND :DATA_ABATE_FINAL");
+inline const QString kTextoDataAbate = QStringLiteral("AND R.DATA_ABATE BETWEEN :DATA_ABATE_INICIAL AND :DATA_ABATE_FINAL");
 // The legend's text ends with one blank more.
-inline const QString textoDataAbateLegenda = textoDataAbate + QLatin1Char(' ');
-inline const QString textoDataCarregamento =
+inline const QString kTextoDataAbateLegenda = kTextoDataAbate + QLatin1Char(' ');
+inline const QString kTextoDataCarregamento =
     QStringLiteral("AND IPL.DATA_MOVIMENTACAO BETWEEN :DATA_CARREGA_INI AND :DATA_CARREGA_FIM");
-inline const QString textoRomaneio = QStringLiteral("AND  P.SEQUENCIAL_ROMANEIO   = :SEQUENCIAL_ROMANEIO");
+inline const QString kTextoRomaneio = QStringLiteral("AND  P.SEQUENCIAL_ROMANEIO   = :SEQUENCIAL_ROMANEIO");
 
 // Family group of the chosen family: 0 when no family is chosen; the
 // family's referencia_rastreabilidade when it has one; else `anterior`

@@ -3,9 +3,11 @@
 #include "framework/C_Print_Form7.h"
 #include "reporting/Generator.h"
 #include "reporting/ReportModel.h"
+#include "session/BackgroundQuery.h"
 #include "session/Routines.h"
 
 #include <chrono>
+#include <utility>
 
 namespace karvo::r14 {
 
@@ -71,12 +73,13 @@ void R14Impressao::fecha()
 {
     m_fonteRelatorio.setRows(nullptr);
     m_fonteLegenda.setRows(nullptr);
+    m_legendaDaExecucao = false;
     cds_Relatorio = RowSet();
     cdsLegenda = RowSet();
 }
 
-// The report and legend queries can run long at a plant: they run on a
-// worker connection, with the cancel window over the window in front.
+// The report and legend queries can run long at a plant: they run on
+// worker connections, with the cancel window over the window in front.
 bool R14Impressao::abreRelatorio()
 {
     fecha();
@@ -85,6 +88,28 @@ bool R14Impressao::abreRelatorio()
     });
     m_fonteRelatorio.setRows(&cds_Relatorio);
     return !cds_Relatorio.isEmpty();
+}
+
+// The legend needs nothing of the map's rows, so its statement runs while
+// the map's runs, on a connection of its own (the batch export's too,
+// whose map query keeps the session's connection); the run waits for both
+// before any page is made. Leaving early (an error, a cancel, no rows)
+// stops the legend's statement.
+bool R14Impressao::abreConsultas()
+{
+    if (!exibirLegenda)
+        return abreRelatorio();
+    Q_Legenda.setFloat(QStringLiteral("ID_LINHA_PRODUCAO"), linha.toDouble());
+    BackgroundQuery legenda(Q_Legenda);
+    legenda.start();
+    if (!abreRelatorio())
+        return false;
+    medeFase(Fase::Legenda, [&] {
+        cdsLegenda = TCF_Print_Form7::AguardaConsulta(legenda, TCF_Print_Form7::janelaDaConsulta());
+    });
+    ++m_legendasAbertas;
+    m_legendaDaExecucao = true;
+    return true;
 }
 
 void R14Impressao::preparaDatas(const R14Filtros &f)
@@ -113,8 +138,9 @@ void R14Impressao::ppHeaderBand1BeforePrint()
     aplicaFiltrosCabecalho(*m_relatorio, cabecalho);
 }
 
-// The legend's data is read when the summary prints; it is hidden when
-// switched off (no query then) or when it has no rows.
+// The legend's rows are the run's when the summary first prints; a later
+// printing (the preview's print command) queries them again. The legend
+// is hidden when switched off (no query then) or when it has no rows.
 void R14Impressao::ppSummaryBand1BeforePrint()
 {
     Item &legenda = m_relatorio->item(QStringLiteral("ppSubReportLegenda"));
@@ -122,13 +148,15 @@ void R14Impressao::ppSummaryBand1BeforePrint()
         legenda.visible = false;
         return;
     }
-    m_fonteLegenda.setRows(nullptr);
-    cdsLegenda = RowSet();
-    Q_Legenda.setFloat(QStringLiteral("ID_LINHA_PRODUCAO"), linha.toDouble());
-    medeFase(Fase::Legenda, [this] {
-        cdsLegenda = TCF_Print_Form7::AbreConsulta(Q_Legenda, TCF_Print_Form7::janelaDaConsulta());
-    });
-    ++m_legendasAbertas;
+    if (!std::exchange(m_legendaDaExecucao, false)) {
+        m_fonteLegenda.setRows(nullptr);
+        cdsLegenda = RowSet();
+        Q_Legenda.setFloat(QStringLiteral("ID_LINHA_PRODUCAO"), linha.toDouble());
+        medeFase(Fase::Legenda, [this] {
+            cdsLegenda = TCF_Print_Form7::AbreConsulta(Q_Legenda, TCF_Print_Form7::janelaDaConsulta());
+        });
+        ++m_legendasAbertas;
+    }
     m_fonteLegenda.setRows(&cdsLegenda);
     legenda.visible = !cdsLegenda.isEmpty();
 }

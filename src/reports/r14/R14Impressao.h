@@ -65,6 +65,11 @@ public:
     // TCF_Print_Form7::AbreConsulta) and gives its rows to the report;
     // true when it returned rows.
     bool abreRelatorio();
+    // The run's queries: abreRelatorio and, when the legend prints
+    // (exibirLegenda, with linha set before), Q_Legenda at the same time on
+    // a connection of its own, its rows in cdsLegenda on return. The
+    // legend's failure or cancel ends the run as the map query's does.
+    bool abreConsultas();
     // The header's date lines and the visibility of their regions.
     void preparaDatas(const R14Filtros &f);
 
@@ -93,6 +98,7 @@ private:
     RowSetSource m_fonteLegenda;
     bool m_logoBuscado = false;
     int m_legendasAbertas = 0;
+    bool m_legendaDaExecucao = false; // cdsLegenda holds the run's rows, not yet printed
 };
 
 } // namespace karvo::r14

@@ -1,6 +1,7 @@
 #include "reports/r14/R14Lancamento.h"
 
 #include "framework/MessageService.h"
+#include "session/DayNumbers.h"
 #include "session/Routines.h"
 
 #include <QDialog>
@@ -21,14 +22,6 @@ ExibeModal &exibeModalAtual()
 {
     static ExibeModal e;
     return e;
-}
-
-// Date-times as the system counts them: days, the fraction being the time
-// of day, so three hours is exactly 0.125.
-double emDias(const QDateTime &momento)
-{
-    static const QDateTime origem(QDate(1899, 12, 30), QTime(0, 0));
-    return double(origem.msecsTo(QDateTime(momento.date(), momento.time()))) / 86400000.0;
 }
 
 } // namespace
@@ -56,8 +49,8 @@ void setExibeModal(ExibeModal exibe)
 
 bool relogiosDivergentes(const QDateTime &servidor, const QDateTime &local)
 {
-    const double s = emDias(servidor);
-    const double l = emDias(local);
+    const double s = toDays(servidor);
+    const double l = toDays(local);
     return s - l > 0.125 || l - s > 0.125;
 }
 

@@ -11,6 +11,7 @@
 #include "reporting/Exporters.h"
 #include "reporting/ReportModel.h"
 #include "reports/r14/R14Consultas.h"
+#include "reports/r14/R14Execucao.h"
 #include "reports/r14/R14Impressao.h"
 #include "reports/r14/R14Lancamento.h"
 #include "reports/r14/R14Layout.h"
@@ -38,8 +39,8 @@ QPointer<TF_RMapeamentoExpedicaoQuatosV6> F_RMapeamentoExpedicaoQuatosV6;
 
 namespace {
 
-const QString todas = QStringLiteral("<Todas>");
-const QString todos = QStringLiteral("<Todos>");
+const QString kTodas = QStringLiteral("<Todas>");
+const QString kTodos = QStringLiteral("<Todos>");
 
 // A magnifying glass for the search buttons.
 QIcon lupa()
@@ -79,7 +80,7 @@ TF_RMapeamentoExpedicaoQuatosV6::TF_RMapeamentoExpedicaoQuatosV6(QWidget *parent
                                                                  const QString &nomeInstancia)
     : TCF_Print_Form7(parent), ui(std::make_unique<Ui::TF_RMapeamentoExpedicaoQuatosV6>()),
       m_impressao(std::make_unique<r14::R14Impressao>(r14::carregaLayout(versao), consultaRelatorio)),
-      m_pesquisa(r14::pesquisaPadrao())
+      m_execucao(std::make_unique<r14::R14Execucao>(*m_impressao)), m_pesquisa(r14::pesquisaPadrao())
 {
     setObjectName(nomeInstancia);
     setWindowTitle(QStringLiteral("R14 - Mapeamento Expedição Quartos"));
@@ -269,7 +270,7 @@ void TF_RMapeamentoExpedicaoQuatosV6::edtFamiliaExit(QObject *)
 {
     const double familia = valor(edtFamilia);
     if (familia == 0) {
-        lblFamilia->setText(todas);
+        lblFamilia->setText(kTodas);
         lblFamilia->adjustSize();
         return;
     }
@@ -282,7 +283,7 @@ void TF_RMapeamentoExpedicaoQuatosV6::edtFamiliaExit(QObject *)
     }
     MessageService::warning(QStringLiteral("Família de Rendimento não encontrada no Sistema!"));
     edtFamilia->setText(QStringLiteral("0"));
-    lblFamilia->setText(todas);
+    lblFamilia->setText(kTodas);
     lblFamilia->adjustSize();
     abortSilently();
 }
@@ -291,7 +292,7 @@ void TF_RMapeamentoExpedicaoQuatosV6::edtHabilitacaoExit(QObject *)
 {
     const double habilitacao = valor(edtHabilitacao);
     if (habilitacao == 0) {
-        lblHabilitacao->setText(todas);
+        lblHabilitacao->setText(kTodas);
         return;
     }
     const QVariant descricao = BuscaCampo(QStringLiteral("KARVO_PEC.DESTINO_ABATE"), QStringLiteral("DESCRICAO"),
@@ -301,7 +302,7 @@ void TF_RMapeamentoExpedicaoQuatosV6::edtHabilitacaoExit(QObject *)
         return;
     }
     MessageService::error(QStringLiteral("Habilitação não encontrada!"));
-    lblHabilitacao->setText(todas);
+    lblHabilitacao->setText(kTodas);
     edtHabilitacao->setValue(0);
 }
 
@@ -309,7 +310,7 @@ void TF_RMapeamentoExpedicaoQuatosV6::edtPedidoExit(QObject *)
 {
     const double pedido = valor(edtPedido);
     if (pedido == 0) {
-        lblDescricaoPedido->setText(todos);
+        lblDescricaoPedido->setText(kTodos);
         return;
     }
     const QVariant numero = BuscaCampo(QStringLiteral("KARVO_VEN.PEDIDO"), QStringLiteral("SEQUENCIAL_PEDIDO"),
@@ -319,7 +320,7 @@ void TF_RMapeamentoExpedicaoQuatosV6::edtPedidoExit(QObject *)
         return;
     }
     MessageService::error(QStringLiteral("Pedido não encontrado!"));
-    lblDescricaoPedido->setText(todos);
+    lblDescricaoPedido->setText(kTodos);
     edtPedido->setValue(0);
 }
 
@@ -338,7 +339,7 @@ void TF_RMapeamentoExpedicaoQuatosV6::edRomaneioExit(QObject *)
 
 void TF_RMapeamentoExpedicaoQuatosV6::NumEditSIFExit(QObject *)
 {
-    lblSifFiltrado->setText(EdtSIF->text() == QStringLiteral("0") ? todos : QString());
+    lblSifFiltrado->setText(EdtSIF->text() == QStringLiteral("0") ? kTodos : QString());
 }
 
 bool TF_RMapeamentoExpedicaoQuatosV6::eventFilter(QObject *watched, QEvent *event)
@@ -457,91 +458,38 @@ r14::R14Filtros TF_RMapeamentoExpedicaoQuatosV6::filtros() const
 void TF_RMapeamentoExpedicaoQuatosV6::B_VisualizaClick(QObject *Sender)
 {
     TCF_Print_Form7::B_VisualizaClick(Sender);
-    const r14::R14Filtros f = filtros();
-    referencia_rastreabilidade = r14::grupoDaFamilia(f.familia, referencia_rastreabilidade);
-    if (!r14::datasAbateEmOrdem(f)) {
-        MessageService::plain(QStringLiteral("Data de Abate Final maior do que a Data Abate Inicial !"));
+    r14::PedidoDeExecucao pedido;
+    pedido.filtros = filtros();
+    pedido.modeloRelatorio = SQL_QRelatorio;
+    pedido.modeloLegenda = SQL_QLegenda;
+    pedido.referenciaAnterior = referencia_rastreabilidade;
+    pedido.ajustaRelatorio = [this](Query &Q_Relatorio) { ajustaConsultaRelatorio(Q_Relatorio); };
+    pedido.titulo = windowTitle();
+    pedido.filtrosProprios = filtrosProprios();
+    const r14::R14Execucao::Preparo preparo = m_execucao->prepara(pedido);
+    referencia_rastreabilidade = m_execucao->referencia();
+    if (preparo == r14::R14Execucao::Preparo::DatasForaDeOrdem)
         cxDateEditDataAbate->setFocus();
+    if (preparo != r14::R14Execucao::Preparo::Pronto)
         abortSilently();
-    }
-    r14::R14Impressao &imp = *m_impressao;
-    imp.fecha();
-    r14::AjustaColunasRelatorio(imp.ppRelatorio(),
-                                {f.exibirCamara, f.conformePara, f.horarioExpedicao, f.pesoExpedicao});
-    if (f.exibirLegenda)
-        r14::AjustaColunasLegenda(imp.ppRelatorio(), f.pesoExpedicao);
-    r14::montaRelatorio(imp.Q_Relatorio, SQL_QRelatorio, f, referencia_rastreabilidade, r14::pesoFinalExpedicao());
-    ajustaConsultaRelatorio(imp.Q_Relatorio);
-    imp.preparaDatas(f);
-    r14::montaLegenda(imp.Q_Legenda, SQL_QLegenda, f, referencia_rastreabilidade);
-    if (!imp.abreRelatorio()) {
-        MessageService::information(QStringLiteral("Não foi encontrado dados para a impressão do relatório!"));
-        abortSilently();
-    }
-    ImprimiDataEmissao = r14::imprimeDataEmissao(f.codigoEmpresaLinha);
-    imp.cabecalho = r14::filtrosCabecalho(f, ImprimiDataEmissao);
-    imp.exibirLegenda = f.exibirLegenda;
-    imp.linha = f.linha;
-    descreveDocumento(f);
-    m_filtrosDaExecucao = f;
+    ImprimiDataEmissao = m_execucao->imprimeDataEmissao();
     if (Sender == B_Visualiza)
         visualiza();
     else if (Sender == B_Imprime)
         imprime();
 }
 
-// What the map's files say of it: the PDF's title and subject, the name
-// offered when saving.
-void TF_RMapeamentoExpedicaoQuatosV6::descreveDocumento(const r14::R14Filtros &f)
-{
-    r14::R14Impressao &imp = *m_impressao;
-    reporting::DocumentInfo &info = imp.ppRelatorio().info;
-    info.title = windowTitle();
-    info.subject = r14::resumoDosFiltros(r14::filtrosDaPlanilha(f, imp.cabecalho, imp.cds_Relatorio));
-    info.fileName = r14::nomeDoArquivo(f, r14::relogios().local().date());
-}
-
 void TF_RMapeamentoExpedicaoQuatosV6::visualiza()
 {
     r14::previsualiza(this, m_impressao->ppRelatorio(),
-                      [this](const QString &arquivo) -> reporting::ExportResult {
-                          // The save dialog adds the suffix of the format chosen.
-                          const auto formato = r14::formatoDoArquivo(arquivo);
-                          if (!formato)
-                              return {reporting::ExportResult::FileError,
-                                      QStringLiteral("O arquivo %1 não é uma planilha: use .xlsx ou .csv.")
-                                          .arg(arquivo)};
-                          return gravaPlanilha(arquivo, *formato);
-                      });
-}
-
-reporting::ExportResult TF_RMapeamentoExpedicaoQuatosV6::gravaPlanilha(const QString &arquivo,
-                                                                      r14::FormatoPlanilha formato) const
-{
-    return r14::gravaPlanilha(m_impressao->cds_Relatorio, m_filtrosDaExecucao, m_impressao->cabecalho, arquivo,
-                              formato, filtrosProprios());
+                      [this](const QString &arquivo) { return m_execucao->gravaPlanilhaDaPrevia(arquivo); });
 }
 
 void TF_RMapeamentoExpedicaoQuatosV6::imprime()
 {
-    m_pdfGravado = false;
-    m_planilhaGravada = false;
-    // The rows need no pages: the spreadsheet is written from the result.
-    if (!m_arquivoPlanilha.isEmpty()) {
-        const reporting::ExportResult result = gravaPlanilha(m_arquivoPlanilha, m_formatoPlanilha);
-        if (!result.ok())
-            throw Error(result.message);
-        m_planilhaGravada = true;
+    if (m_execucao->gravaArquivo())
         return;
-    }
-    const auto documento = m_impressao->gera();
-    if (!m_arquivoPdf.isEmpty()) {
-        const reporting::ExportResult result = reporting::exportPdf(*documento, m_arquivoPdf);
-        if (!result.ok())
-            throw Error(result.message);
-        m_pdfGravado = true;
-        return;
-    }
+    const auto documento = m_execucao->gera();
     QPrinter &printer = PrintDialog1Printer();
     printer.setDocName(m_impressao->ppRelatorio().page.documentName);
     const QString nomePdf = m_impressao->ppRelatorio().info.fileName + QStringLiteral(".pdf");

@@ -9,6 +9,7 @@
 
 #include "framework/C_Print_Form7.h"
 #include "reporting/Exporters.h"
+#include "reports/r14/R14Execucao.h"
 #include "reports/r14/R14Filtros.h"
 #include "reports/r14/R14Planilha.h"
 #include "session/RowSet.h"
@@ -64,22 +65,21 @@ public:
     // The filters as the run reads them.
     r14::R14Filtros filtros() const;
 
-    // Where the print command writes when set: a PDF file instead of the
-    // printer chosen in the print dialog (the batch export).
-    void setArquivoPdf(const QString &path) { m_arquivoPdf = path; }
-    // Whether the last print command wrote that file completely.
-    bool pdfGravado() const { return m_pdfGravado; }
-    // Where the print command writes the map's rows when set: a spreadsheet
-    // (.xlsx or .csv) instead of the printed map (the batch export).
+    // The run the buttons start (filters, queries, output), and the batch
+    // export's destination file.
+    r14::R14Execucao &execucao() { return *m_execucao; }
+    void setArquivoPdf(const QString &path) { m_execucao->setArquivoPdf(path); }
+    bool pdfGravado() const { return m_execucao->pdfGravado(); }
     void setArquivoPlanilha(const QString &path, r14::FormatoPlanilha formato)
     {
-        m_arquivoPlanilha = path;
-        m_formatoPlanilha = formato;
+        m_execucao->setArquivoPlanilha(path, formato);
     }
-    bool planilhaGravada() const { return m_planilhaGravada; }
-    // Writes the last run's rows and filters to a spreadsheet file (the
-    // preview's spreadsheet command and the batch export).
-    reporting::ExportResult gravaPlanilha(const QString &arquivo, r14::FormatoPlanilha formato) const;
+    bool planilhaGravada() const { return m_execucao->planilhaGravada(); }
+    // Writes the last run's rows and filters to a spreadsheet file.
+    reporting::ExportResult gravaPlanilha(const QString &arquivo, r14::FormatoPlanilha formato) const
+    {
+        return m_execucao->gravaPlanilha(arquivo, formato);
+    }
 
     // The search dialogs the buttons open (default: the module's).
     void setPesquisa(std::shared_ptr<r14::R14Pesquisa> pesquisa);
@@ -160,19 +160,13 @@ private:
     void abreFamilias();
     void pesquisaCodigo(QWidget *edit, const QString &sql, void (TF_RMapeamentoExpedicaoQuatosV6::*exit)(QObject *),
                         QObject *Sender);
-    void descreveDocumento(const r14::R14Filtros &f);
     void visualiza();
     void imprime();
 
     std::unique_ptr<Ui::TF_RMapeamentoExpedicaoQuatosV6> ui;
     std::unique_ptr<r14::R14Impressao> m_impressao;
+    std::unique_ptr<r14::R14Execucao> m_execucao;
     std::shared_ptr<r14::R14Pesquisa> m_pesquisa;
-    QString m_arquivoPdf;
-    bool m_pdfGravado = false;
-    QString m_arquivoPlanilha;
-    r14::FormatoPlanilha m_formatoPlanilha = r14::FormatoPlanilha::Xlsx;
-    bool m_planilhaGravada = false;
-    r14::R14Filtros m_filtrosDaExecucao; // the filters of the last run
 };
 
 // The version 6 window the export last created.

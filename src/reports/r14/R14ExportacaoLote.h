@@ -1,8 +1,8 @@
 #pragma once
-// The batch PDF export of the shipping map: the version 6 window opened
-// hidden, its filters set from "objectName=value" lines as a user would
-// type them, each control's exit check run as leaving it would, then the
-// print command run with a PDF file as its destination.
+// The batch export of the shipping map (PDF, XLSX or CSV): the version 6
+// window opened hidden, its filters set from "objectName=value" lines as a
+// user would type them, each control's exit check run as leaving it would,
+// then the print command run with the file as the run's destination.
 //
 // Accepted names and values:
 //   DBLookupComboBoxLinha      id of a production line in the window's list

@@ -1,9 +1,10 @@
-#include "reports/r14/R14ExportacaoPdf.h"
+#include "reports/r14/R14ExportacaoLote.h"
 
 #include "framework/C_Print_Form7.h"
 #include "framework/MaskedDateEdit.h"
 #include "framework/NumEdit.h"
 #include "framework/ScopedMessageHandler.h"
+#include "reports/r14/R14Execucao.h"
 #include "reports/r14/R14Impressao.h"
 #include "reports/r14/R14Planilha.h"
 #include "reports/r14/U_RMapeamentoExpedicaoQuartosV8.h"
@@ -227,13 +228,15 @@ ResultadoExportacao exporta(const QString &ajustes, const QString &arquivo, Dest
     // for; the report is not written then.
     if (!resultado.mensagens.isEmpty())
         return resultado;
+    R14Execucao &execucao = janela->execucao();
     if (destino)
-        janela->setArquivoPlanilha(arquivo, *destino);
+        execucao.setArquivoPlanilha(arquivo, *destino);
     else
-        janela->setArquivoPdf(arquivo);
+        execucao.setArquivoPdf(arquivo);
     const TCF_Print_Form7::ConsultasNaSessao naSessao;
+    // Through the button, as a user's click: its guard reports the errors.
     medeFase(Fase::Impressao, [&] { janela->B_Imprime->click(); });
-    resultado.gravado = destino ? janela->planilhaGravada() : janela->pdfGravado();
+    resultado.gravado = destino ? execucao.planilhaGravada() : execucao.pdfGravado();
     return resultado;
 }
 
