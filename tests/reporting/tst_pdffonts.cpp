@@ -218,8 +218,8 @@ void TestPdfFonts::glyphCodesWithStringBytesReadBack()
     probe->setRowSource(rows.get());
     const auto probed = generate(*probe);
     const DisplayList &page = probed->pages.front();
-    const auto op = std::find_if(page.texts.begin(), page.texts.end(),
-                                 [&](const TextOp &t) { return page.textOf(t) == u"Probe"; });
+    const auto op =
+        std::find_if(page.texts.begin(), page.texts.end(), [&](const TextOp &t) { return page.textOf(t) == u"Probe"; });
     QVERIFY(op != page.texts.end());
     const MeasuredFont &metrics = FontCache::font(probed->fonts[op->font]);
     QString text = QStringLiteral("A");
@@ -243,12 +243,14 @@ void TestPdfFonts::glyphCodesWithStringBytesReadBack()
     QVERIFY(exportPdf(*generate(*report), pdf).ok());
     QVERIFY2(readPdf(pdf).wordsOnPage(1).contains(text), qPrintable(readPdf(pdf).wordsOnPage(1).join(u' ')));
     QVERIFY(karvo::test::toolPresent(QStringLiteral("gs"), "ghostscript"));
-    const QStringList byGs = QString::fromUtf8(run(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"),
-                                                                     QStringLiteral("-dBATCH"), QStringLiteral("-dSAFER"),
-                                                                     QStringLiteral("-sDEVICE=txtwrite"),
-                                                                     QStringLiteral("-sOutputFile=-"), pdf}))
-                                 .simplified()
-                                 .split(u' ');
+    const QStringList gsArgs = {QStringLiteral("-q"),
+                                QStringLiteral("-dNOPAUSE"),
+                                QStringLiteral("-dBATCH"),
+                                QStringLiteral("-dSAFER"),
+                                QStringLiteral("-sDEVICE=txtwrite"),
+                                QStringLiteral("-sOutputFile=-"),
+                                pdf};
+    const QStringList byGs = QString::fromUtf8(run(QStringLiteral("gs"), gsArgs)).simplified().split(u' ');
     QVERIFY2(byGs.contains(text), qPrintable(byGs.join(u' ')));
     QProcess check;
     check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
