@@ -110,7 +110,13 @@ public:
     // 4 bytes.
     static char *glyphAt(char *out, quint32 g)
     {
-        for (const char byte : {char((g >> 8) & 0xFF), char(g & 0xFF)}) {
+        const uchar high = uchar(g >> 8), low = uchar(g);
+        if (plainInString(high) && plainInString(low)) { // nearly every glyph
+            out[0] = char(high);
+            out[1] = char(low);
+            return out + 2;
+        }
+        for (const char byte : {char(high), char(low)}) {
             switch (byte) {
             case '(': case ')': case '\\': *out++ = '\\'; *out++ = byte; break;
             case '\r': *out++ = '\\'; *out++ = 'r'; break;
@@ -119,6 +125,12 @@ public:
             }
         }
         return out;
+    }
+    // Not '\n', '\r', '(', ')' or '\\': one test of a mask for the bytes below 64.
+    static bool plainInString(uchar b)
+    {
+        constexpr quint64 special = (quint64(1) << '\n') | (quint64(1) << '\r') | (quint64(1) << '(') | (quint64(1) << ')');
+        return b < 64 ? !((special >> b) & 1) : b != '\\';
     }
     Buffer &colour(QRgb c)
     {
