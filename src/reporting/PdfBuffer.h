@@ -21,6 +21,16 @@ public:
     Buffer &operator<<(qint64 v) { return integer(v); }
     Buffer &operator<<(std::size_t v) { return integer(qint64(v)); }
     Buffer &operator<<(double v) { return real(v, 2); }
+    // Room for at most `most` bytes, written through the pointer given;
+    // close() keeps what was written, up to `end`. One size check for a
+    // whole run of small writes.
+    char *open(std::size_t most)
+    {
+        const std::size_t at = data.size();
+        data.resize(at + most);
+        return data.data() + at;
+    }
+    void close(const char *end) { data.resize(std::size_t(end - data.data())); }
     Buffer &integer(qint64 v)
     {
         char buf[24];
@@ -49,19 +59,36 @@ public:
     // A length in hundredths of a point, written as points.
     Buffer &hundredths(qint32 v)
     {
-        if (v < 0) {
-            data += '-';
-            v = -v;
-        }
-        integer(v / 100);
-        const int frac = v % 100;
-        if (frac != 0) {
-            data += '.';
-            data += char('0' + frac / 10);
-            if (frac % 10 != 0)
-                data += char('0' + frac % 10);
-        }
+        char buf[16];
+        data.append(buf, hundredthsAt(buf, v));
         return *this;
+    }
+    // Writes `v` hundredths of a point as points at `out` ("-12.5", "3",
+    // "0.07"); gives the end. At most 13 bytes.
+    static char *hundredthsAt(char *out, qint32 v)
+    {
+        quint32 u = quint32(v);
+        if (v < 0) {
+            *out++ = '-';
+            u = 0u - u;
+        }
+        const quint32 whole = u / 100, frac = u % 100;
+        char digits[10];
+        char *d = digits + sizeof digits;
+        quint32 w = whole;
+        do {
+            *--d = char('0' + w % 10);
+            w /= 10;
+        } while (w != 0);
+        while (d < digits + sizeof digits)
+            *out++ = *d++;
+        if (frac != 0) {
+            *out++ = '.';
+            *out++ = char('0' + frac / 10);
+            if (frac % 10 != 0)
+                *out++ = char('0' + frac % 10);
+        }
+        return out;
     }
     Buffer &hex4(quint32 v)
     {
@@ -75,21 +102,35 @@ public:
     // are escaped so readers see exactly these bytes.
     Buffer &glyph(quint32 g)
     {
-        const char pair[2] = {char((g >> 8) & 0xFF), char(g & 0xFF)};
-        auto plain = [](char byte) { return byte != '(' && byte != ')' && byte != '\\' && byte != '\r' && byte != '\n'; };
-        if (plain(pair[0]) && plain(pair[1])) {
-            data.append(pair, 2);
-            return *this;
+        char buf[4];
+        data.append(buf, glyphAt(buf, g));
+        return *this;
+    }
+    // Writes glyph code `g` as glyph() does at `out`; gives the end. At most
+    // 4 bytes.
+    static char *glyphAt(char *out, quint32 g)
+    {
+        const uchar high = uchar(g >> 8), low = uchar(g);
+        if (plainInString(high) && plainInString(low)) { // nearly every glyph
+            out[0] = char(high);
+            out[1] = char(low);
+            return out + 2;
         }
-        for (const char byte : pair) {
+        for (const char byte : {char(high), char(low)}) {
             switch (byte) {
-            case '(': case ')': case '\\': data += '\\'; data += byte; break;
-            case '\r': data += "\\r"; break;
-            case '\n': data += "\\n"; break;
-            default: data += byte;
+            case '(': case ')': case '\\': *out++ = '\\'; *out++ = byte; break;
+            case '\r': *out++ = '\\'; *out++ = 'r'; break;
+            case '\n': *out++ = '\\'; *out++ = 'n'; break;
+            default: *out++ = byte;
             }
         }
-        return *this;
+        return out;
+    }
+    // Not '\n', '\r', '(', ')' or '\\': one test of a mask for the bytes below 64.
+    static bool plainInString(uchar b)
+    {
+        constexpr quint64 special = (quint64(1) << '\n') | (quint64(1) << '\r') | (quint64(1) << '(') | (quint64(1) << ')');
+        return b < 64 ? !((special >> b) & 1) : b != '\\';
     }
     Buffer &colour(QRgb c)
     {

@@ -86,16 +86,22 @@ void Writer::texts(Buffer &c, const DisplayList &page, int index)
             currentColour = t.color;
         }
         const qint32 x = hundredthsOf(place.x), y = hundredthsOf(height - t.baseline);
-        c.hundredths(x - lastX) << ' ';
-        c.hundredths(y - lastY) << " Td (";
+        // The move, the string and the operators written in place: two
+        // numbers of at most 13 bytes, at most 4 bytes a glyph.
+        char *out = c.open(2 * 13 + 10 + 4 * std::size_t(place.last - place.first));
+        out = Buffer::hundredthsAt(out, x - lastX);
+        *out++ = ' ';
+        out = Buffer::hundredthsAt(out, y - lastY);
+        out = std::copy_n(" Td (", 5, out);
         lastX = x;
         lastY = y;
         for (qsizetype i = place.first; i < place.last; ++i) {
             const quint32 g = metrics.glyph(text[i]);
             fonts_.use(face, g, text[i].unicode());
-            c.glyph(g);
+            out = Buffer::glyphAt(out, g);
         }
-        c << ") Tj\n";
+        out = std::copy_n(") Tj\n", 5, out);
+        c.close(out);
     }
     c << "ET\n";
 }
@@ -118,19 +124,24 @@ void Writer::outlines(Buffer &c, const std::vector<const BoxOp *> &boxes)
         down_.add(left, bottom, top);
         down_.add(right, bottom, top);
     }
+    // "x1 y1 m x2 y2 l", written in place: four numbers of at most 13 bytes.
+    auto line = [&c](qint32 x1, qint32 y1, qint32 x2, qint32 y2) {
+        char *out = c.open(4 * 13 + 10);
+        out = Buffer::hundredthsAt(out, x1);
+        *out++ = ' ';
+        out = Buffer::hundredthsAt(out, y1);
+        out = std::copy_n(" m ", 3, out);
+        out = Buffer::hundredthsAt(out, x2);
+        *out++ = ' ';
+        out = Buffer::hundredthsAt(out, y2);
+        out = std::copy_n(" l\n", 3, out);
+        c.close(out);
+    };
     c << "2 J\n";
-    for (const Segment &s : across_.finish()) {
-        c.hundredths(s.from) << ' ';
-        c.hundredths(s.at) << " m ";
-        c.hundredths(s.to) << ' ';
-        c.hundredths(s.at) << " l\n";
-    }
-    for (const Segment &s : down_.finish()) {
-        c.hundredths(s.at) << ' ';
-        c.hundredths(s.from) << " m ";
-        c.hundredths(s.at) << ' ';
-        c.hundredths(s.to) << " l\n";
-    }
+    for (const Segment &s : across_.finish())
+        line(s.from, s.at, s.to, s.at);
+    for (const Segment &s : down_.finish())
+        line(s.at, s.from, s.at, s.to);
     c << "S\n";
 }
 

@@ -1,5 +1,6 @@
 // The fonts of the PDF: cut down to the glyphs printed, and still giving
-// back the text and drawing every glyph, accents included.
+// back the text and drawing every glyph, accents included; glyph codes whose
+// bytes mean something inside a PDF string read back as written.
 
 #include "ReportTestKit.h"
 
@@ -65,6 +66,8 @@ private slots:
     void fontsHoldThePrintedGlyphsOnly_data();
     void fontsHoldThePrintedGlyphsOnly();
     void pdfJsReadsTheText();
+    void glyphCodesWithStringBytesReadBack_data();
+    void glyphCodesWithStringBytesReadBack();
 };
 
 void TestPdfFonts::fontsHoldThePrintedGlyphsOnly_data()
@@ -179,6 +182,81 @@ void TestPdfFonts::pdfJsReadsTheText()
     QVERIFY(node.waitForFinished(60000));
     QVERIFY2(node.exitCode() == 0, node.readAllStandardError().constData());
     QVERIFY2(QString::fromUtf8(node.readAllStandardOutput()).simplified().contains(text), qPrintable(text));
+}
+
+// Glyph codes go into literal strings as raw bytes. A code holding a
+// string delimiter, the escape or an end-of-line byte must reach the reader
+// as that code (an unescaped carriage return is read as a line feed, an
+// unbalanced parenthesis ends the string or the page's operators): poppler
+// or Ghostscript (which reads a bare carriage return as the format says,
+// poppler does not) then give back other text, qpdf finds the page broken.
+void TestPdfFonts::glyphCodesWithStringBytesReadBack_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // each one a byte of some glyph code of the text, in this order
+    QTest::newRow("line feed") << QByteArray("\n");
+    QTest::newRow("carriage return") << QByteArray("\r");
+    QTest::newRow("open parenthesis") << QByteArray("(");
+    QTest::newRow("close parenthesis") << QByteArray(")");
+    QTest::newRow("backslash") << QByteArray("\\");
+    QTest::newRow("close before open") << QByteArray(")((");
+    QTest::newRow("backslash, close, return, feed") << QByteArray("\\)\r\n\\");
+}
+
+void TestPdfFonts::glyphCodesWithStringBytesReadBack()
+{
+    QFETCH(QByteArray, bytes);
+    auto labelled = [](const QString &text) {
+        auto report = smallReport(QStringLiteral(R"("detail": {"name": "detail", "height": 8, "items": [
+        {"type": "label", "name": "t", "left": 0, "top": 0, "width": 90, "height": 7, "text": "%1", "font": "12"}]})")
+                                      .arg(text)
+                                      .toUtf8());
+        return report;
+    };
+    auto rows = table(QStringLiteral("K"), {"1"});
+    // The label's font, then for each byte a character whose glyph code holds it.
+    auto probe = labelled(QStringLiteral("Probe"));
+    probe->setRowSource(rows.get());
+    const auto probed = generate(*probe);
+    const DisplayList &page = probed->pages.front();
+    const auto op =
+        std::find_if(page.texts.begin(), page.texts.end(), [&](const TextOp &t) { return page.textOf(t) == u"Probe"; });
+    QVERIFY(op != page.texts.end());
+    const MeasuredFont &metrics = FontCache::font(probed->fonts[op->font]);
+    QString text = QStringLiteral("A");
+    for (const char byte : bytes) {
+        QChar found;
+        for (char16_t c = 0x21; c < 0x250 && found.isNull(); ++c) {
+            const quint32 g = metrics.glyph(QChar(c));
+            const bool quiet = c != u'"' && c != u'\\' && c != u'%' && c != 0x7F && (c < 0x80 || c >= 0xA0);
+            if (quiet && g != 0 && (char(g & 0xFF) == byte || char((g >> 8) & 0xFF) == byte))
+                found = QChar(c);
+        }
+        QVERIFY2(!found.isNull(), qPrintable(QStringLiteral("no glyph code with byte %1").arg(int(byte))));
+        text += found;
+    }
+    text += u'Z';
+
+    auto report = labelled(text);
+    report->setRowSource(rows.get());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("codes.pdf"));
+    QVERIFY(exportPdf(*generate(*report), pdf).ok());
+    QVERIFY2(readPdf(pdf).wordsOnPage(1).contains(text), qPrintable(readPdf(pdf).wordsOnPage(1).join(u' ')));
+    QVERIFY(karvo::test::toolPresent(QStringLiteral("gs"), "ghostscript"));
+    const QStringList gsArgs = {QStringLiteral("-q"),
+                                QStringLiteral("-dNOPAUSE"),
+                                QStringLiteral("-dBATCH"),
+                                QStringLiteral("-dSAFER"),
+                                QStringLiteral("-sDEVICE=txtwrite"),
+                                QStringLiteral("-sOutputFile=-"),
+                                pdf};
+    const QStringList byGs = QString::fromUtf8(run(QStringLiteral("gs"), gsArgs)).simplified().split(u' ');
+    QVERIFY2(byGs.contains(text), qPrintable(byGs.join(u' ')));
+    QProcess check;
+    check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+    QVERIFY(check.waitForFinished(60000));
+    const QByteArray said = check.readAllStandardOutput() + check.readAllStandardError();
+    QVERIFY2(check.exitCode() == 0 && !said.contains("WARNING"), said.constData());
 }
 
 QTEST_MAIN(TestPdfFonts)
