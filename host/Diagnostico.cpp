@@ -45,8 +45,9 @@ int printVersions(const HostOptions &options)
         return 1;
     }
     const QString version = module.version();
-    printLine(QStringLiteral("módulo %1 %2").arg(QDir::toNativeSeparators(options.module),
-                                                  version.isEmpty() ? QStringLiteral("(sem versão)") : version));
+    printLine(QStringLiteral("módulo %1 %2")
+                  .arg(QDir::toNativeSeparators(options.module),
+                       version.isEmpty() ? QStringLiteral("(sem versão)") : version));
     return 0;
 }
 

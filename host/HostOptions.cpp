@@ -13,19 +13,22 @@ bool HostOptions::parse(const QStringList &arguments, QString &error)
         "Carrega o módulo de relatórios R14 e conversa com ele só pelos seus pontos de entrada.\n"
         "A senha do banco vem de KARVO_PASSWORD, do arquivo em KARVO_PASSWORD_FILE ou é pedida no terminal."));
     parser.addHelpOption();
-    const QCommandLineOption moduleOption(QStringLiteral("module"), QStringLiteral("Arquivo do módulo (libkarvo_r14.so)."),
+    const QCommandLineOption moduleOption(QStringLiteral("module"),
+                                          QStringLiteral("Arquivo do módulo (libkarvo_r14.so)."),
                                           QStringLiteral("PATH"));
     const QCommandLineOption serverOption(QStringLiteral("server"),
                                           QStringLiteral("SERVER NAME da conexão (padrão: KARVO_SERVER)."),
                                           QStringLiteral("S"));
-    const QCommandLineOption userOption(QStringLiteral("user"), QStringLiteral("Usuário do banco (padrão: KARVO_USER)."),
-                                        QStringLiteral("U"));
+    const QCommandLineOption userOption(QStringLiteral("user"),
+                                        QStringLiteral("Usuário do banco (padrão: KARVO_USER)."), QStringLiteral("U"));
     const QCommandLineOption companyOption(QStringLiteral("company"),
-                                           QStringLiteral("Empresa atual (padrão: KARVO_COMPANY)."), QStringLiteral("N"));
+                                           QStringLiteral("Empresa atual (padrão: KARVO_COMPANY)."),
+                                           QStringLiteral("N"));
     const QCommandLineOption connectOnlyOption(QStringLiteral("connect-only"),
                                                QStringLiteral("Conecta, define a empresa, informa e sai."));
     const QCommandLineOption exportOption(QStringLiteral("export"),
-                                          QStringLiteral("Grava o relatório em PDF sem abrir janela (versão: v6 ou v8)."),
+                                          QStringLiteral(
+                                              "Grava o relatório em PDF sem abrir janela (versão: v6 ou v8)."),
                                           QStringLiteral("VERSAO"));
     const QCommandLineOption pdfOption(QStringLiteral("pdf"), QStringLiteral("Arquivo PDF da exportação."),
                                        QStringLiteral("FILE"));

@@ -49,7 +49,4 @@ void MainWindow::openReport(int version)
         showModuleError(error);
 }
 
-void MainWindow::showModuleError(const QString &error)
-{
-    QMessageBox::critical(this, windowTitle(), error);
-}
+void MainWindow::showModuleError(const QString &error) { QMessageBox::critical(this, windowTitle(), error); }

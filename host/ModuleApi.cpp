@@ -45,10 +45,7 @@ void ModuleApi::forgetLibrary()
     m_library.unload();
 }
 
-QString ModuleApi::lastError() const
-{
-    return QString::fromUtf8(m_lastError());
-}
+QString ModuleApi::lastError() const { return QString::fromUtf8(m_lastError()); }
 
 QString ModuleApi::dbSync(const QByteArray &connectionText)
 {
@@ -69,10 +66,7 @@ QString ModuleApi::libExit()
     return lastError();
 }
 
-bool ModuleApi::hasReport(int version) const
-{
-    return (version == 6 ? m_reportV6 : m_reportV8) != nullptr;
-}
+bool ModuleApi::hasReport(int version) const { return (version == 6 ? m_reportV6 : m_reportV8) != nullptr; }
 
 QString ModuleApi::openReport(int version, bool modal)
 {

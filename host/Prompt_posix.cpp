@@ -13,7 +13,7 @@ bool promptHidden(const QString &prompt, QString &answer)
         return false;
     std::fputs(prompt.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
-    termios saved {};
+    termios saved{};
     tcgetattr(STDIN_FILENO, &saved);
     termios silent = saved;
     silent.c_lflag &= ~tcflag_t(ECHO);

@@ -119,9 +119,9 @@ int main(int argc, char **argv)
                                   options.company.isEmpty() ? QStringLiteral("(padrão)") : options.company);
     if (!options.exportVersion.isEmpty()) {
         const int version = options.exportVersion == QStringLiteral("v8") ? 8 : 6;
-        error = options.spreadsheet.isEmpty()
-                    ? module.exportPdf(version, options.settings, options.pdf)
-                    : module.exportSpreadsheet(version, options.spreadsheetFormat, options.settings, options.spreadsheet);
+        error = options.spreadsheet.isEmpty() ? module.exportPdf(version, options.settings, options.pdf)
+                                              : module.exportSpreadsheet(version, options.spreadsheetFormat,
+                                                                         options.settings, options.spreadsheet);
         const QString exitError = module.libExit();
         if (!error.isEmpty()) {
             printLine(stderr, error);

@@ -11,13 +11,31 @@ using reporting::MemoryTable;
 
 namespace {
 
-const QStringList kColumns = {
-    "LINHA_PRODUCAO", "SIF", "USUARIO", "GRUPO", "DATA_SAIDA", "RASTREABILIDADE", "SEQUENCIAL_PEDIDO",
-    "NUMERO_PEDIDO", "NOTA_SAIDA", "CLIENTE", "CODIGO_PRODUTO", "DESCRICAO_PRODUTO", "CAMARA", "LOTE",
-    "SEQUENCIA_ABATE", "BANDA", "NUMERO_DIA", "PESO", "CODIGO_SIF", "HORARIO_EXPEDICAO", "HABILITACAO", "STATUS"};
+const QStringList kColumns = {"LINHA_PRODUCAO",
+                              "SIF",
+                              "USUARIO",
+                              "GRUPO",
+                              "DATA_SAIDA",
+                              "RASTREABILIDADE",
+                              "SEQUENCIAL_PEDIDO",
+                              "NUMERO_PEDIDO",
+                              "NOTA_SAIDA",
+                              "CLIENTE",
+                              "CODIGO_PRODUTO",
+                              "DESCRICAO_PRODUTO",
+                              "CAMARA",
+                              "LOTE",
+                              "SEQUENCIA_ABATE",
+                              "BANDA",
+                              "NUMERO_DIA",
+                              "PESO",
+                              "CODIGO_SIF",
+                              "HORARIO_EXPEDICAO",
+                              "HABILITACAO",
+                              "STATUS"};
 
-const QStringList kDestinations = {"União Europeia", "China", "Chile", "Rússia", "Hong Kong", "Arábia Saudita",
-                                   "Egito", "Israel", "Irã", "Lista Geral", "Cota Hilton", "Filipinas"};
+const QStringList kDestinations = {"União Europeia", "China",  "Chile", "Rússia",      "Hong Kong",   "Arábia Saudita",
+                                   "Egito",          "Israel", "Irã",   "Lista Geral", "Cota Hilton", "Filipinas"};
 
 } // namespace
 
@@ -69,18 +87,34 @@ std::unique_ptr<MemoryTable> r14ShapeRows(int count)
         QString destinations;
         const int length = between(0, 100);
         while (destinations.size() < length)
-            destinations += (destinations.isEmpty() ? QString() : QStringLiteral(", ")) +
-                            kDestinations[between(0, int(kDestinations.size()) - 1)];
+            destinations += (destinations.isEmpty() ? QString() : QStringLiteral(", "))
+                            + kDestinations[between(0, int(kDestinations.size()) - 1)];
         destinations.truncate(length);
         ++sequence;
-        rows->addRow({line, sif, user, types[type], date, between(0, 1) ? QStringLiteral("Sim") : QStringLiteral("Não"),
-                      qlonglong(order), qlonglong(order), invoiceText, customer, qlonglong(product), productName,
-                      QStringLiteral("C%1").arg(between(1, 12), 2, 10, QLatin1Char('0')), qlonglong(between(1, 400)),
-                      qlonglong(sequence), between(0, 1) ? QStringLiteral("A") : QStringLiteral("B"),
+        rows->addRow({line,
+                      sif,
+                      user,
+                      types[type],
+                      date,
+                      between(0, 1) ? QStringLiteral("Sim") : QStringLiteral("Não"),
+                      qlonglong(order),
+                      qlonglong(order),
+                      invoiceText,
+                      customer,
+                      qlonglong(product),
+                      productName,
+                      QStringLiteral("C%1").arg(between(1, 12), 2, 10, QLatin1Char('0')),
+                      qlonglong(between(1, 400)),
+                      qlonglong(sequence),
+                      between(0, 1) ? QStringLiteral("A") : QStringLiteral("B"),
                       QStringLiteral("1053500%1").arg(between(10000000, 99999999)),
-                      between(40000, 130000) / 1000.0, qlonglong(between(1, 4000)),
-                      QStringLiteral("%1:%2").arg(between(6, 22), 2, 10, QLatin1Char('0')).arg(between(0, 59), 2, 10, QLatin1Char('0')),
-                      qualifications[between(0, int(qualifications.size()) - 1)], destinations});
+                      between(40000, 130000) / 1000.0,
+                      qlonglong(between(1, 4000)),
+                      QStringLiteral("%1:%2")
+                          .arg(between(6, 22), 2, 10, QLatin1Char('0'))
+                          .arg(between(0, 59), 2, 10, QLatin1Char('0')),
+                      qualifications[between(0, int(qualifications.size()) - 1)],
+                      destinations});
     }
     return rows;
 }

@@ -61,8 +61,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s <rows> [--pdf file] [--tsv file]\n", argv[0]);
         return 2;
     }
-    QString pdfPath = args.indexOf(QStringLiteral("--pdf")) > 0 ? args.value(args.indexOf(QStringLiteral("--pdf")) + 1) : QString();
-    const QString tsvPath = args.indexOf(QStringLiteral("--tsv")) > 0 ? args.value(args.indexOf(QStringLiteral("--tsv")) + 1) : QString();
+    QString pdfPath = args.indexOf(QStringLiteral("--pdf")) > 0 ? args.value(args.indexOf(QStringLiteral("--pdf")) + 1)
+                                                                : QString();
+    const QString tsvPath = args.indexOf(QStringLiteral("--tsv")) > 0
+                                ? args.value(args.indexOf(QStringLiteral("--tsv")) + 1)
+                                : QString();
     QTemporaryDir dir;
     if (pdfPath.isEmpty())
         pdfPath = dir.filePath(QStringLiteral("engine.pdf"));

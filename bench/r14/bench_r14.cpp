@@ -208,21 +208,16 @@ QString literal(const QSqlDriver &driver, const Query &query, const QString &nom
     QVariant ligado;
     switch (query.paramType(nome)) {
     case ParamType::Date:
-        ligado = valor.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(valor.toDate().toString(Qt::ISODate));
+        ligado = valor.isNull() ? QVariant(QMetaType(QMetaType::QString))
+                                : QVariant(valor.toDate().toString(Qt::ISODate));
         break;
     case ParamType::DateTime:
         ligado = valor.isNull() ? QVariant(QMetaType(QMetaType::QString))
                                 : QVariant(valor.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
         break;
-    case ParamType::String:
-        ligado = valor.isNull() ? QVariant(QMetaType(QMetaType::QString)) : valor;
-        break;
-    case ParamType::Integer:
-        ligado = valor.isNull() ? QVariant(QMetaType(QMetaType::LongLong)) : valor;
-        break;
-    case ParamType::Float:
-        ligado = valor.isNull() ? QVariant(QMetaType(QMetaType::Double)) : valor;
-        break;
+    case ParamType::String: ligado = valor.isNull() ? QVariant(QMetaType(QMetaType::QString)) : valor; break;
+    case ParamType::Integer: ligado = valor.isNull() ? QVariant(QMetaType(QMetaType::LongLong)) : valor; break;
+    case ParamType::Float: ligado = valor.isNull() ? QVariant(QMetaType(QMetaType::Double)) : valor; break;
     }
     QSqlField campo(QString(), ligado.metaType());
     campo.setValue(ligado);
@@ -291,7 +286,8 @@ QStringList planoAnalisado(const QString &de, const QString &ate, bool legenda)
 
     QSqlQuery sql(conexao);
     executa(sql, QStringLiteral("PREPARE karvo_bench_plano AS ") + texto);
-    executa(sql, QStringLiteral("EXPLAIN (ANALYZE, BUFFERS) EXECUTE karvo_bench_plano(%1)").arg(valores.join(QStringLiteral(", "))));
+    executa(sql, QStringLiteral("EXPLAIN (ANALYZE, BUFFERS) EXECUTE karvo_bench_plano(%1)")
+                     .arg(valores.join(QStringLiteral(", "))));
     QStringList linhas;
     while (sql.next())
         linhas << sql.value(0).toString();
@@ -376,10 +372,7 @@ private:
 };
 
 // Shows a page the way the user sees it: the viewer painted with it.
-void mostra(reporting::PageViewer &viewer)
-{
-    (void)viewer.grab();
-}
+void mostra(reporting::PageViewer &viewer) { (void)viewer.grab(); }
 
 int previsualiza(const QString &de, const QString &ate)
 {
@@ -439,8 +432,8 @@ int exportaXlsx(const QString &de, const QString &ate, const QString &arquivo)
     Fases fases;
     mede(fases);
     const qint64 inicio = agoraNs();
-    const r14::ResultadoExportacao resultado =
-        r14::exportaPlanilhaV6(ajustes(de, ate).join(QLatin1Char('\n')), arquivo, r14::FormatoPlanilha::Xlsx);
+    const r14::ResultadoExportacao resultado = r14::exportaPlanilhaV6(ajustes(de, ate).join(QLatin1Char('\n')), arquivo,
+                                                                      r14::FormatoPlanilha::Xlsx);
     const qint64 fim = agoraNs();
     r14::setMedidorFases({});
     if (!resultado.gravado) {
@@ -578,7 +571,8 @@ int repete(const QString &de, const QString &ate, int vezes)
     }
     r14::setExibePrevia({});
     if (!mensagens.textos.isEmpty() || falhas != 0) {
-        std::fprintf(stderr, "karvo_bench_r14: run stopped: %s\n", qPrintable(mensagens.textos.join(QLatin1Char('\n'))));
+        std::fprintf(stderr, "karvo_bench_r14: run stopped: %s\n",
+                     qPrintable(mensagens.textos.join(QLatin1Char('\n'))));
         return 1;
     }
     const double media = vezes > 1 ? segundos(agoraNs() - inicio - primeira) / (vezes - 1) : 0.0;

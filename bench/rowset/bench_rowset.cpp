@@ -44,7 +44,9 @@ QString statement(int rows)
         columns << QStringLiteral("CAST((g * %1) % 150000 / 1000.0 AS numeric(12,3)) AS peso%1").arg(i + 3);
     for (int i = 0; i < 4; ++i)
         columns << QStringLiteral("TIMESTAMP '2026-03-01 06:00:00' + (g + %1) * INTERVAL '1 second' AS data%1").arg(i);
-    return QStringLiteral("SELECT %1 FROM generate_series(1, %2) AS g").arg(columns.join(QStringLiteral(", "))).arg(rows);
+    return QStringLiteral("SELECT %1 FROM generate_series(1, %2) AS g")
+        .arg(columns.join(QStringLiteral(", ")))
+        .arg(rows);
 }
 
 bool openDatabase(QSqlDatabase &db)
@@ -130,10 +132,11 @@ int loadFromPostgres(int rows)
         }
         driverS = std::min(driverS, timer.nsecsElapsed() / 1e9);
     }
-    std::printf("rowset load %d rows x 32 columns from PostgreSQL: RowSet::load %.2f s, from the driver's values %.2f s "
-                "(%.2fx), server %.2f s; ratio to the server: load %.2f, driver's values %.2f; stored %.1f MiB\n",
-                rows, directS, driverS, driverS / directS, serverS, directS / serverS, driverS / serverS,
-                directBytes / (1024.0 * 1024.0));
+    std::printf(
+        "rowset load %d rows x 32 columns from PostgreSQL: RowSet::load %.2f s, from the driver's values %.2f s "
+        "(%.2fx), server %.2f s; ratio to the server: load %.2f, driver's values %.2f; stored %.1f MiB\n",
+        rows, directS, driverS, driverS / directS, serverS, directS / serverS, driverS / serverS,
+        directBytes / (1024.0 * 1024.0));
     return 0;
 }
 
@@ -193,8 +196,9 @@ int main(int argc, char **argv)
     const double mib = set.memoryUsage() / (1024.0 * 1024.0);
     const double variantMib = double(rows) * fields.size() * (sizeof(QVariant) + 24) / (1024.0 * 1024.0);
     std::printf("rowset: %d rows x %lld columns\n", rows, qlonglong(fields.size()));
-    std::printf("rowset: stored values %.1f MiB (%.1f bytes per cell); a QVariant per cell would need at least %.1f MiB\n",
-                mib, set.memoryUsage() / double(rows) / fields.size(), variantMib);
+    std::printf(
+        "rowset: stored values %.1f MiB (%.1f bytes per cell); a QVariant per cell would need at least %.1f MiB\n", mib,
+        set.memoryUsage() / double(rows) / fields.size(), variantMib);
     std::printf("rowset: fill %lld ms, read two columns of every row %lld ms (checksum %.0f)\n", fillMs, readMs, sum);
     return 0;
 }

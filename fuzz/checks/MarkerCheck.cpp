@@ -59,7 +59,9 @@ QString checkOneText(const QString &text, const QString &find, const QString &re
     const qsizetype expectedSize = text.size() + ref.occurrences * (replacement.size() - find.size());
     if (got.size() != expectedSize)
         return QStringLiteral("SubstituiTexto(\"%1\", \"%2\", \"%3\") has %4 characters, expected %5")
-            .arg(text, find, replacement).arg(got.size()).arg(expectedSize);
+            .arg(text, find, replacement)
+            .arg(got.size())
+            .arg(expectedSize);
     // With a replacement that cannot be part of a marker, no marker
     // remains: the text between two occurrences never holds a whole one.
     // (An empty replacement joins the texts around it, which may form one.)
@@ -76,7 +78,9 @@ QString checkMarkerReplacement(const QByteArray &data)
     const qsizetype first = data.indexOf('\0');
     const qsizetype second = first < 0 ? -1 : data.indexOf('\0', first + 1);
     const QString marker = QString::fromUtf8(data.left(first < 0 ? data.size() : first));
-    const QString replacement = first < 0 ? QString() : QString::fromUtf8(data.mid(first + 1, second < 0 ? -1 : second - first - 1));
+    const QString replacement = first < 0
+                                    ? QString()
+                                    : QString::fromUtf8(data.mid(first + 1, second < 0 ? -1 : second - first - 1));
     const QString sql = second < 0 ? QString() : QString::fromUtf8(data.mid(second + 1));
     const QStringList lines = sql.split(u'\n');
 
@@ -95,12 +99,14 @@ QString checkMarkerReplacement(const QByteArray &data)
         karvo::SubstituiMarcadorSQL(query, marker, replacement);
         if (query.sql().size() != lines.size())
             return QStringLiteral("SubstituiMarcadorSQL changed the number of lines from %1 to %2")
-                .arg(lines.size()).arg(query.sql().size());
+                .arg(lines.size())
+                .arg(query.sql().size());
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const QString expected = QString::fromStdU16String(referenceReplace(lines.at(i), marker, replacement).text);
             if (query.sql().at(i) != expected)
                 return QStringLiteral("SubstituiMarcadorSQL made line %1 \"%2\", expected \"%3\"")
-                    .arg(i + 1).arg(query.sql().at(i), expected);
+                    .arg(i + 1)
+                    .arg(query.sql().at(i), expected);
         }
     } catch (const std::exception &e) {
         return QStringLiteral("unexpected exception: %1").arg(QString::fromUtf8(e.what()));

@@ -24,22 +24,24 @@ struct TypedKey {
 };
 
 const TypedKey kTypedKeys[] = {
-    {Qt::Key_0, Qt::NoModifier, "0"}, {Qt::Key_1, Qt::NoModifier, "1"}, {Qt::Key_2, Qt::NoModifier, "2"},
-    {Qt::Key_3, Qt::NoModifier, "3"}, {Qt::Key_4, Qt::NoModifier, "4"}, {Qt::Key_5, Qt::NoModifier, "5"},
-    {Qt::Key_6, Qt::NoModifier, "6"}, {Qt::Key_7, Qt::NoModifier, "7"}, {Qt::Key_8, Qt::NoModifier, "8"},
-    {Qt::Key_9, Qt::NoModifier, "9"}, {Qt::Key_Comma, Qt::NoModifier, ","},
-    {Qt::Key_Period, Qt::NoModifier, "."}, {Qt::Key_Minus, Qt::NoModifier, "-"},
-    {Qt::Key_Backspace, Qt::NoModifier, "\b"}, {Qt::Key_C, Qt::ControlModifier, "\x03"},
-    {Qt::Key_X, Qt::ControlModifier, "\x18"}, {Qt::Key_A, Qt::ControlModifier, "\x01"},
-    {Qt::Key_A, Qt::NoModifier, "a"}, {Qt::Key_E, Qt::NoModifier, "e"}, {Qt::Key_Space, Qt::NoModifier, " "},
-    {Qt::Key_Plus, Qt::NoModifier, "+"}, {Qt::Key_Apostrophe, Qt::NoModifier, "'"},
+    {Qt::Key_0, Qt::NoModifier, "0"},         {Qt::Key_1, Qt::NoModifier, "1"},
+    {Qt::Key_2, Qt::NoModifier, "2"},         {Qt::Key_3, Qt::NoModifier, "3"},
+    {Qt::Key_4, Qt::NoModifier, "4"},         {Qt::Key_5, Qt::NoModifier, "5"},
+    {Qt::Key_6, Qt::NoModifier, "6"},         {Qt::Key_7, Qt::NoModifier, "7"},
+    {Qt::Key_8, Qt::NoModifier, "8"},         {Qt::Key_9, Qt::NoModifier, "9"},
+    {Qt::Key_Comma, Qt::NoModifier, ","},     {Qt::Key_Period, Qt::NoModifier, "."},
+    {Qt::Key_Minus, Qt::NoModifier, "-"},     {Qt::Key_Backspace, Qt::NoModifier, "\b"},
+    {Qt::Key_C, Qt::ControlModifier, "\x03"}, {Qt::Key_X, Qt::ControlModifier, "\x18"},
+    {Qt::Key_A, Qt::ControlModifier, "\x01"}, {Qt::Key_A, Qt::NoModifier, "a"},
+    {Qt::Key_E, Qt::NoModifier, "e"},         {Qt::Key_Space, Qt::NoModifier, " "},
+    {Qt::Key_Plus, Qt::NoModifier, "+"},      {Qt::Key_Apostrophe, Qt::NoModifier, "'"},
 };
 
 // Keys that type nothing: the edit handles them without the filter.
 const TypedKey kEditingKeys[] = {
-    {Qt::Key_Left, Qt::NoModifier, ""}, {Qt::Key_Right, Qt::NoModifier, ""},
-    {Qt::Key_Home, Qt::NoModifier, ""}, {Qt::Key_End, Qt::NoModifier, ""},
-    {Qt::Key_Delete, Qt::NoModifier, ""}, {Qt::Key_Left, Qt::ShiftModifier, ""},
+    {Qt::Key_Left, Qt::NoModifier, ""},     {Qt::Key_Right, Qt::NoModifier, ""},
+    {Qt::Key_Home, Qt::NoModifier, ""},     {Qt::Key_End, Qt::NoModifier, ""},
+    {Qt::Key_Delete, Qt::NoModifier, ""},   {Qt::Key_Left, Qt::ShiftModifier, ""},
     {Qt::Key_Right, Qt::ShiftModifier, ""}, {Qt::Key_Home, Qt::ShiftModifier, ""},
     {Qt::Key_End, Qt::ShiftModifier, ""},
 };
@@ -98,7 +100,8 @@ int significantDigits(const QString &text)
 
 } // namespace
 
-NumEditChecker::NumEditChecker() : m_edit(std::make_unique<karvo::TNumEdit>()), m_probe(std::make_unique<karvo::TNumEdit>())
+NumEditChecker::NumEditChecker()
+    : m_edit(std::make_unique<karvo::TNumEdit>()), m_probe(std::make_unique<karvo::TNumEdit>())
 {
     // The module's locale: decimal comma, thousands full stop.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
@@ -178,7 +181,10 @@ QString NumEditChecker::check(const QByteArray &data)
         m_probe->setText(edit.fixedText(value));
         if (m_probe->Value() != value)
             return QStringLiteral("\"%1\" reads %2, shown again as \"%3\" it reads %4")
-                .arg(text).arg(double(value)).arg(m_probe->text()).arg(double(m_probe->Value()));
+                .arg(text)
+                .arg(double(value))
+                .arg(m_probe->text())
+                .arg(double(m_probe->Value()));
     }
     return {};
 }

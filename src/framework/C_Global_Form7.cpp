@@ -21,8 +21,7 @@ void paintWhite(QWidget *widget)
 }
 } // namespace
 
-TCF_Global_Form7::TCF_Global_Form7(QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TCF_Global_Form7>())
+TCF_Global_Form7::TCF_Global_Form7(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TCF_Global_Form7>())
 {
     ui->setupUi(this);
     markModuleWindow(this);
@@ -49,10 +48,7 @@ TCF_Global_Form7::TCF_Global_Form7(QWidget *parent)
 
 TCF_Global_Form7::~TCF_Global_Form7() = default;
 
-void TCF_Global_Form7::setClientSize(int width, int height)
-{
-    setFixedSize(width, height);
-}
+void TCF_Global_Form7::setClientSize(int width, int height) { setFixedSize(width, height); }
 
 void TCF_Global_Form7::addToolBarWidget(QWidget *widget)
 {
@@ -77,7 +73,7 @@ bool TCF_Global_Form7::eventFilter(QObject *watched, QEvent *event)
         return QDialog::eventFilter(watched, event);
     auto *keyEvent = static_cast<QKeyEvent *>(event);
     const bool enter = (keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter)
-        && !(keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+                       && !(keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     if (!enter)
         return false;
     QChar key(13);
@@ -97,10 +93,7 @@ void TCF_Global_Form7::FormKeyPress(QObject *, QChar &Key)
     moveToNextControl();
 }
 
-void TCF_Global_Form7::moveToNextControl()
-{
-    focusNextPrevChild(true);
-}
+void TCF_Global_Form7::moveToNextControl() { focusNextPrevChild(true); }
 
 void TCF_Global_Form7::selectNextGridColumn(QTableView *grid)
 {

@@ -153,11 +153,12 @@ std::unique_ptr<QProgressDialog> janelaDeProgresso(QWidget *janela, BackgroundQu
     auto *repete = new QTimer(progresso.get());
     repete->setInterval(500);
     QObject::connect(repete, &QTimer::timeout, progresso.get(), [&consulta] { consulta.cancel(); });
-    QObject::connect(progresso.get(), &QProgressDialog::canceled, progresso.get(), [&consulta, p = progresso.get(), repete] {
-        p->setLabelText(QStringLiteral("Cancelando a consulta..."));
-        consulta.cancel();
-        repete->start();
-    });
+    QObject::connect(progresso.get(), &QProgressDialog::canceled, progresso.get(),
+                     [&consulta, p = progresso.get(), repete] {
+                         p->setLabelText(QStringLiteral("Cancelando a consulta..."));
+                         consulta.cancel();
+                         repete->start();
+                     });
     QTimer::singleShot(TCF_Print_Form7::kEsperaAntesDoProgresso, progresso.get(), [p = progresso.get()] {
         if (!p->wasCanceled())
             p->show();
@@ -240,10 +241,7 @@ void TCF_Print_Form7::B_ImprimeClick(QObject *) {}
 void TCF_Print_Form7::B_SairClick(QObject *) { close(); }
 void TCF_Print_Form7::ToolButton6Click(QObject *) { close(); }
 
-void TCF_Print_Form7::B_ConfiguraClick(QObject *)
-{
-    PrintDialog::run(PrintDialog1Printer(), this);
-}
+void TCF_Print_Form7::B_ConfiguraClick(QObject *) { PrintDialog::run(PrintDialog1Printer(), this); }
 
 QPrinter &TCF_Print_Form7::PrintDialog1Printer()
 {
@@ -257,7 +255,7 @@ void TCF_Print_Form7::Preview(QObject *, reporting::Report &Report)
     // Owned by the application, not by this window; freed once its
     // pending events have been handled.
     std::unique_ptr<TCF_Preview7, void (*)(TCF_Preview7 *)> preview(new TCF_Preview7(nullptr),
-                                                                   [](TCF_Preview7 *w) { w->deleteLater(); });
+                                                                    [](TCF_Preview7 *w) { w->deleteLater(); });
     CF_Preview7 = preview.get();
     preview->Execute(Report);
 }

@@ -50,11 +50,11 @@ void drawPrinter(QPainter &p, int size)
     const QColor ink = p.pen().color();
     p.setPen(QPen(ink, u));
     p.setBrush(Qt::white);
-    p.drawRect(QRectF(4 * u, 1.5 * u, 8 * u, 5 * u));              // paper in
+    p.drawRect(QRectF(4 * u, 1.5 * u, 8 * u, 5 * u)); // paper in
     p.setBrush(QColor(200, 200, 200));
     p.drawRoundedRect(QRectF(1.5 * u, 6 * u, 13 * u, 6 * u), u, u); // body
     p.setBrush(Qt::white);
-    p.drawRect(QRectF(4 * u, 10 * u, 8 * u, 4.5 * u));             // paper out
+    p.drawRect(QRectF(4 * u, 10 * u, 8 * u, 4.5 * u)); // paper out
     p.drawLine(QPointF(5.5 * u, 12 * u), QPointF(10.5 * u, 12 * u));
 }
 
@@ -64,7 +64,7 @@ void drawExit(QPainter &p, int size)
     const QColor ink = p.pen().color();
     p.setPen(QPen(ink, u));
     p.setBrush(QColor(235, 225, 200));
-    p.drawRect(QRectF(2 * u, 1.5 * u, 8 * u, 13 * u));              // door frame
+    p.drawRect(QRectF(2 * u, 1.5 * u, 8 * u, 13 * u)); // door frame
     p.setBrush(QColor(150, 90, 40));
     QPainterPath door;
     door.moveTo(2 * u, 1.5 * u);
@@ -74,7 +74,7 @@ void drawExit(QPainter &p, int size)
     door.closeSubpath();
     p.drawPath(door);
     p.setPen(QPen(QColor(0, 128, 0), 1.6 * u, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(9 * u, 8 * u), QPointF(15 * u, 8 * u));      // arrow out
+    p.drawLine(QPointF(9 * u, 8 * u), QPointF(15 * u, 8 * u)); // arrow out
     p.drawLine(QPointF(12.5 * u, 5.5 * u), QPointF(15 * u, 8 * u));
     p.drawLine(QPointF(12.5 * u, 10.5 * u), QPointF(15 * u, 8 * u));
 }

@@ -28,8 +28,8 @@ void MaskedDateEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     m_typed.clear();
-    const bool partMove =
-        (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) && (event->modifiers() & Qt::ControlModifier);
+    const bool partMove = (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)
+                          && (event->modifiers() & Qt::ControlModifier);
     m_movingBetweenParts = partMove;
     QDateTimeEdit::keyPressEvent(event);
     m_movingBetweenParts = false;
@@ -49,8 +49,8 @@ bool MaskedDateEdit::typeDigit(QChar digit)
     const int from = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
     // Typing on from where the last digit left the caret goes on over what
     // was typed, also where that is not a date yet.
-    const bool goingOn =
-        !m_typed.isEmpty() && !edit->hasSelectedText() && from == m_typedCaret && m_typed.size() == edit->text().size();
+    const bool goingOn = !m_typed.isEmpty() && !edit->hasSelectedText() && from == m_typedCaret
+                         && m_typed.size() == edit->text().size();
     QString text = goingOn ? m_typed : edit->text();
     m_typed.clear();
     const int position = digitAtOrAfter(text, from);

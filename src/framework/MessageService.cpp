@@ -41,10 +41,7 @@ void MessageService::warning(const QString &text) { show(MessageKind::Warning, t
 void MessageService::error(const QString &text) { show(MessageKind::Error, text); }
 void MessageService::beep() { show(MessageKind::Beep, QString()); }
 
-void MessageService::showException(const std::exception &e)
-{
-    show(MessageKind::Error, QString::fromUtf8(e.what()));
-}
+void MessageService::showException(const std::exception &e) { show(MessageKind::Error, QString::fromUtf8(e.what())); }
 
 void MessageService::setHandler(Handler handler) { installedHandler() = std::move(handler); }
 MessageService::Handler MessageService::handler() { return installedHandler(); }

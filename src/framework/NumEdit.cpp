@@ -138,10 +138,7 @@ bool isTransientFocusChange(const QFocusEvent *e)
 
 } // namespace
 
-TNumEdit::TNumEdit(QWidget *parent) : QLineEdit(parent)
-{
-    QLineEdit::setAlignment(m_alignment | Qt::AlignVCenter);
-}
+TNumEdit::TNumEdit(QWidget *parent) : QLineEdit(parent) { QLineEdit::setAlignment(m_alignment | Qt::AlignVCenter); }
 
 void TNumEdit::setAlignment(Qt::Alignment alignment)
 {
@@ -170,10 +167,7 @@ void TNumEdit::setShowSeparator(bool show)
     update();
 }
 
-QChar TNumEdit::decimalSeparator() const
-{
-    return QLocale().decimalPoint().at(0);
-}
+QChar TNumEdit::decimalSeparator() const { return QLocale().decimalPoint().at(0); }
 
 long double TNumEdit::Value() const
 {
@@ -235,15 +229,9 @@ bool TNumEdit::inRange() const
     return m_minValue <= value && value <= m_maxValue;
 }
 
-int TNumEdit::selStart() const
-{
-    return hasSelectedText() ? selectionStart() : cursorPosition();
-}
+int TNumEdit::selStart() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }
 
-int TNumEdit::selLength() const
-{
-    return hasSelectedText() ? int(selectedText().size()) : 0;
-}
+int TNumEdit::selLength() const { return hasSelectedText() ? int(selectedText().size()) : 0; }
 
 void TNumEdit::selectAllIfFocused()
 {
@@ -259,9 +247,8 @@ bool TNumEdit::event(QEvent *e)
     // own editing shortcuts; only copy, cut and paste stay with the edit.
     if (e->type() == QEvent::ShortcutOverride) {
         auto *ke = static_cast<QKeyEvent *>(e);
-        if ((ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-            && !ke->matches(QKeySequence::Copy) && !ke->matches(QKeySequence::Cut)
-            && !ke->matches(QKeySequence::Paste)) {
+        if ((ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !ke->matches(QKeySequence::Copy)
+            && !ke->matches(QKeySequence::Cut) && !ke->matches(QKeySequence::Paste)) {
             ke->ignore();
             return false;
         }
@@ -297,8 +284,8 @@ QChar TNumEdit::filterKey(QChar key)
     if (key == QLatin1Char(',') || key == QLatin1Char('.'))
         key = separator;
 
-    const bool admitted = key == kCopy || key == kBackspace || key == kPaste || key == kCut
-        || key == QLatin1Char(',') || key == QLatin1Char('-') || key == QLatin1Char('.') || isDigit(key);
+    const bool admitted = key == kCopy || key == kBackspace || key == kPaste || key == kCut || key == QLatin1Char(',')
+                          || key == QLatin1Char('-') || key == QLatin1Char('.') || isDigit(key);
     if (!admitted)
         return reject();
     // Nothing may be typed in front of the minus sign.
@@ -366,8 +353,7 @@ bool TNumEdit::makeRoomInDecimals()
     const int length = current.size();
     const int separator = current.indexOf(decimalSeparator()) + 1; // 1-based, 0 when none
     const int caret = selStart();
-    const bool full = separator > 0 && caret >= separator && length - separator >= m_decimals
-        && selLength() == 0;
+    const bool full = separator > 0 && caret >= separator && length - separator >= m_decimals && selLength() == 0;
     if (!full)
         return true;
     if (caret >= length)
@@ -404,8 +390,8 @@ bool TNumEdit::textFits(const QString &text) const
 {
     QStyleOptionFrame option;
     initStyleOption(&option);
-    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this)
-                               .marginsRemoved(textMargins());
+    const QRect contents =
+        style()->subElementRect(QStyle::SE_LineEditContents, &option, this).marginsRemoved(textMargins());
     return fontMetrics().horizontalAdvance(text) <= contents.width() - 2 * kHorizontalMargin;
 }
 
@@ -467,8 +453,7 @@ void TNumEdit::paintEvent(QPaintEvent *e)
     QStyleOptionFrame option;
     initStyleOption(&option);
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
-    const QRect r =
-        style()->subElementRect(QStyle::SE_LineEditContents, &option, this).marginsRemoved(textMargins());
+    const QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &option, this).marginsRemoved(textMargins());
     painter.setClipRect(r);
     painter.setFont(font());
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));

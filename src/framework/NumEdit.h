@@ -98,9 +98,9 @@ private:
     long double m_minValue = 0;
     long double m_maxValue = 0;
     bool m_showSeparator = true;
-    bool m_entered = false;     // between an enter and the matching exit
+    bool m_entered = false;      // between an enter and the matching exit
     bool m_mouseEntered = false; // entered by a click not yet handled
-    bool m_refocusing = false;  // taking the focus back after a failed check
+    bool m_refocusing = false;   // taking the focus back after a failed check
 };
 
 } // namespace karvo

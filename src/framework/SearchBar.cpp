@@ -174,9 +174,7 @@ void SearchBar::resolvePending()
         m_pending = false;
         showHit(step.page, step.index);
         break;
-    case reporting::DocumentSearch::Step::NoHit:
-        m_pending = false;
-        break;
+    case reporting::DocumentSearch::Step::NoHit: m_pending = false; break;
     case reporting::DocumentSearch::Step::Pending:
         if (!m_search.isRunning())
             m_pending = false; // stopped: what was found so far stays
@@ -233,9 +231,10 @@ void SearchBar::showResult()
         text = QStringLiteral("Texto não encontrado.");
     }
     if (m_search.isRunning())
-        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("(pesquisadas %1 de %2 páginas...)")
-                                                                          .arg(m_search.pagesSearched())
-                                                                          .arg(m_search.pageCount());
+        text += (text.isEmpty() ? QString() : QStringLiteral(" "))
+                + QStringLiteral("(pesquisadas %1 de %2 páginas...)")
+                      .arg(m_search.pagesSearched())
+                      .arg(m_search.pageCount());
     else if (!m_search.isComplete() && m_search.document())
         text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("(pesquisa interrompida)");
     lblResultado->setText(text);

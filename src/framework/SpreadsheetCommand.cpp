@@ -9,10 +9,10 @@ void SpreadsheetCommand::run(QWidget *dialogParent, const QString &fileName) con
 {
     if (!m_export)
         return;
-    const QString path = SaveFileDialog::run(
-        dialogParent, QStringLiteral("Exportar planilha"),
-        SaveFileDialog::inLastFolder(fileName + QStringLiteral(".xlsx")),
-        {QStringLiteral("Planilha Excel (*.xlsx)"), QStringLiteral("Texto separado por ponto e vírgula (*.csv)")});
+    const QString path = SaveFileDialog::run(dialogParent, QStringLiteral("Exportar planilha"),
+                                             SaveFileDialog::inLastFolder(fileName + QStringLiteral(".xlsx")),
+                                             {QStringLiteral("Planilha Excel (*.xlsx)"),
+                                              QStringLiteral("Texto separado por ponto e vírgula (*.csv)")});
     if (path.isEmpty())
         return;
     const reporting::ExportResult result = m_export(path);

@@ -83,7 +83,8 @@ void TCF_Preview7::styleComponents()
 {
     setFont(form::sansSerif(11));
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setStyleSheet(QStringLiteral("QFrame#ToolBar1 { border: none; border-bottom: 1px solid palette(dark); }"));
+    ToolBar1->setStyleSheet(
+        QStringLiteral("QFrame#ToolBar1 { border: none; border-bottom: 1px solid palette(dark); }"));
 
     for (QToolButton *button : {B_Sair, B_Imprime}) {
         button->setFont(form::sansSerif(11, true));
@@ -162,8 +163,9 @@ void TCF_Preview7::connectHandlers()
         runGuarded([&] { std::rethrow_exception(error); });
     });
     // Queued: a print dialog opened here runs outside the viewer's generation step.
-    connectGuarded(ppViewer1, &reporting::PageViewer::generationFinished, this, [this] { runPendingRequest(); },
-                   Qt::QueuedConnection);
+    connectGuarded(
+        ppViewer1, &reporting::PageViewer::generationFinished, this, [this] { runPendingRequest(); },
+        Qt::QueuedConnection);
     connectGuarded(SpeedButton3, &QToolButton::clicked, this, &TCF_Preview7::SpeedButton3Click);
     connectGuarded(SpeedButton4, &QToolButton::clicked, this, &TCF_Preview7::SpeedButton4Click);
     connectGuarded(SpeedButton5, &QToolButton::clicked, this, &TCF_Preview7::SpeedButton5Click);
@@ -241,10 +243,7 @@ int TCF_Preview7::typedPageNumber() const
     return page;
 }
 
-void TCF_Preview7::NumEdit1Exit(QObject *)
-{
-    ppViewer1->gotoPage(typedPageNumber());
-}
+void TCF_Preview7::NumEdit1Exit(QObject *) { ppViewer1->gotoPage(typedPageNumber()); }
 
 // --- Requests waiting for the generation ---------------------------------------
 
@@ -377,7 +376,7 @@ void TCF_Preview7::AdrockComboBox1Change(QObject *)
     } else if (choice == QStringLiteral("Tamanho Normal")) {
         ppViewer1->setZoomPercentage(100);
     } else {
-        static const QStringList percentages{QStringLiteral("10%"), QStringLiteral("25%"), QStringLiteral("50%"),
+        static const QStringList percentages{QStringLiteral("10%"), QStringLiteral("25%"),  QStringLiteral("50%"),
                                              QStringLiteral("75%"), QStringLiteral("100%"), QStringLiteral("150%")};
         if (percentages.contains(choice))
             ppViewer1->setZoomPercentage(QStringView(choice).chopped(1).toInt());

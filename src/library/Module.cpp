@@ -91,8 +91,7 @@ QString outOfOrder(const char *name, Requires requires_)
         if (g_state == State::Released)
             return QStringLiteral("LibExit já foi chamado: o módulo já está encerrado.");
         return {};
-    case Requires::Anything:
-        return {};
+    case Requires::Anything: return {};
     }
     return {};
 }

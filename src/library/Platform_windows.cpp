@@ -47,8 +47,7 @@ void addPluginFolderBesideModule()
         QCoreApplication::addLibraryPath(folder);
 }
 
-HostWindowsDisabled::HostWindowsDisabled()
-    : m_active(GetActiveWindow())
+HostWindowsDisabled::HostWindowsDisabled() : m_active(GetActiveWindow())
 {
     EnumThreadWindows(GetCurrentThreadId(), &disableIfActive, reinterpret_cast<LPARAM>(&m_disabled));
 }

@@ -83,8 +83,8 @@ int32_t grava(const char *nome,
 {
     bool gravado = false;
     library::runExport(nome, library::Requires::Connection, [&] {
-        const r14::ResultadoExportacao resultado =
-            exporta(QString::fromUtf8(settings ? settings : ""), nomeDeArquivo(path));
+        const r14::ResultadoExportacao resultado = exporta(QString::fromUtf8(settings ? settings : ""),
+                                                           nomeDeArquivo(path));
         if (!resultado.gravado)
             throw Error(resultado.mensagens.isEmpty() ? naoGravado : resultado.texto());
         gravado = true;

@@ -31,7 +31,8 @@ CheckItem checkModuleFile()
     const QString file = moduleFile();
     const QString name = QStringLiteral("Módulo");
     if (file.isEmpty())
-        return failure(name, QStringLiteral("versão %1; o sistema não informou o arquivo").arg(QLatin1String(KARVO_VERSION)));
+        return failure(name,
+                       QStringLiteral("versão %1; o sistema não informou o arquivo").arg(QLatin1String(KARVO_VERSION)));
     return ok(name, QStringLiteral("%1, versão %2").arg(QDir::toNativeSeparators(file), QLatin1String(KARVO_VERSION)));
 }
 
@@ -144,8 +145,9 @@ QList<CheckItem> runSelfCheck(const QByteArray &connectionText, const QString &e
         if (!driver.ok)
             items << notChecked(sessionSteps, QStringLiteral("sem o driver"));
         else
-            items << checkSession(setupFor(settings, connectionText), [] { return QDateTime::currentDateTime(); },
-                                  r14::relogiosDivergentes);
+            items << checkSession(
+                setupFor(settings, connectionText), [] { return QDateTime::currentDateTime(); },
+                r14::relogiosDivergentes);
     }
     items << checkReportFonts() << checkDefaultPrinter()
           << checkWritableFolder(QStringLiteral("Pasta temporária"), QDir::tempPath())

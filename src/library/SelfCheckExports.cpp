@@ -38,18 +38,17 @@ KARVO_API const char *KarvoVersion(void) { return KARVO_VERSION; }
 KARVO_API const char *KarvoSelfCheck(const char *connectionText, const char *exportFolder)
 {
     g_selfCheckText.clear();
-    library::runExport(
-        "KarvoSelfCheck", library::Requires::Anything, [connectionText, exportFolder] {
-            const QByteArray text(connectionText ? connectionText : "");
-            try {
-                library::startModule(); // the application object, when the settings allow it
-            } catch (const Error &) {
-                // Reported by the settings item, with what to do.
-            }
-            const QList<CheckItem> items = library::runSelfCheck(
-                text, exportFolder ? QString::fromUtf8(exportFolder) : QString());
-            g_selfCheckText = library::selfCheckText(items, secretsOf(text));
-        });
+    library::runExport("KarvoSelfCheck", library::Requires::Anything, [connectionText, exportFolder] {
+        const QByteArray text(connectionText ? connectionText : "");
+        try {
+            library::startModule(); // the application object, when the settings allow it
+        } catch (const Error &) {
+            // Reported by the settings item, with what to do.
+        }
+        const QList<CheckItem> items = library::runSelfCheck(text, exportFolder ? QString::fromUtf8(exportFolder)
+                                                                                : QString());
+        g_selfCheckText = library::selfCheckText(items, secretsOf(text));
+    });
     return g_selfCheckText.constData();
 }
 

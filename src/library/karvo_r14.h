@@ -15,9 +15,9 @@
 #include <stdint.h>
 
 #if defined(_WIN32)
-#  define KARVO_API __declspec(dllexport)
+#define KARVO_API __declspec(dllexport)
 #else
-#  define KARVO_API __attribute__((visibility("default")))
+#define KARVO_API __attribute__((visibility("default")))
 #endif
 
 #ifdef __cplusplus

@@ -61,9 +61,8 @@ QVariant TF_PesquisaGlobal7::Open(const QString &SQL, int ResultField, int Defau
         ui->Panel1->setVisible(true);
         ui->Pesquisar1->setEnabled(true);
         fillFieldBox(DefaultField);
-        ui->ComboBox2->setCurrentIndex(DefaultOperator >= 1 && DefaultOperator <= ui->ComboBox2->count()
-                                           ? DefaultOperator - 1
-                                           : -1);
+        ui->ComboBox2->setCurrentIndex(
+            DefaultOperator >= 1 && DefaultOperator <= ui->ComboBox2->count() ? DefaultOperator - 1 : -1);
         m_wordSearchMode = true;
     } else {
         ui->B_Localiza->setVisible(false);

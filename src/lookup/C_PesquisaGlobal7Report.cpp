@@ -261,7 +261,8 @@ QString TF_PesquisaGlobal7Report::activeLine() const
         return QString();
     const QString column = m_activeField >= 0 && m_activeField < m_fields.size() ? m_fields.at(m_activeField).name
                                                                                  : parametrosPesquisa.nomeCampoAtivo;
-    return QStringLiteral("AND %1 = %2").arg(quotedIdentifier(column), ativos ? QStringLiteral("1") : QStringLiteral("0"));
+    return QStringLiteral("AND %1 = %2")
+        .arg(quotedIdentifier(column), ativos ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void TF_PesquisaGlobal7Report::B_LocalizaClick()

@@ -32,8 +32,8 @@ void LookupDialog::setUpLookup(const Controls &controls)
     m_model = new LookupGridModel(this);
     m_controls.grid->setModel(m_model);
 
-    const LookupMenus menus =
-        setUpLookupMenus(this, m_controls.Pesquisar1, m_controls.OK1, m_controls.Cancela1, m_controls.Localizar1);
+    const LookupMenus menus = setUpLookupMenus(this, m_controls.Pesquisar1, m_controls.OK1, m_controls.Cancela1,
+                                               m_controls.Localizar1);
     m_popupMenu1 = menus.popupMenu1;
     m_popupMenu2 = menus.popupMenu2;
 
@@ -124,8 +124,8 @@ QString LookupDialog::searchLine()
     const FieldType type = fieldType(m_fields, field);
     const Predicate condition = Predicado(operador, applyLetterCase(m_controls.Word_Search->text(), lc));
     m_query.setString(kWordParam, condition.value);
-    return QStringLiteral("WHERE ") + columnExpression(field, type, lc, operador, m_query.dialect()) + u' ' +
-           condition.condition;
+    return QStringLiteral("WHERE ") + columnExpression(field, type, lc, operador, m_query.dialect()) + u' '
+           + condition.condition;
 }
 
 int LookupDialog::currentRow() const

@@ -76,7 +76,10 @@ int LookupGridModel::rowCount(const QModelIndex &parent) const
     return parent.isValid() || !m_rows ? 0 : m_rows->rowCount();
 }
 
-int LookupGridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_fields.size()); }
+int LookupGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_fields.size());
+}
 
 QVariant LookupGridModel::data(const QModelIndex &index, int role) const
 {
@@ -93,14 +96,12 @@ QVariant LookupGridModel::data(const QModelIndex &index, int role) const
         if (!check || !validField(field))
             return {};
         return markState(m_rows->text(index.row(), field));
-    case Qt::ForegroundRole:
-        return QColor(isInactiveRow(index.row()) ? Qt::red : Qt::black);
+    case Qt::ForegroundRole: return QColor(isInactiveRow(index.row()) ? Qt::red : Qt::black);
     case Qt::TextAlignmentRole:
         if (check)
             return int(Qt::AlignCenter);
         return {};
-    default:
-        return {};
+    default: return {};
     }
 }
 

@@ -7,8 +7,7 @@
 
 namespace karvo {
 
-LookupMenus setUpLookupMenus(QWidget *dialog, QAction *pesquisar1, QAction *ok1, QAction *cancela1,
-                             QAction *localizar1)
+LookupMenus setUpLookupMenus(QWidget *dialog, QAction *pesquisar1, QAction *ok1, QAction *cancela1, QAction *localizar1)
 {
     LookupMenus menus;
     menus.popupMenu1 = new QMenu(dialog);

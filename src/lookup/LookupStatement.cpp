@@ -24,8 +24,8 @@ QString trimControl(const QString &text)
 
 bool isComparisonOperator(const QString &operador)
 {
-    static const QStringList comparisons{QStringLiteral("="),  QStringLiteral("<"),  QStringLiteral("<="),
-                                         QStringLiteral(">"),  QStringLiteral(">="), QStringLiteral("<>")};
+    static const QStringList comparisons{QStringLiteral("="), QStringLiteral("<"),  QStringLiteral("<="),
+                                         QStringLiteral(">"), QStringLiteral(">="), QStringLiteral("<>")};
     return comparisons.contains(operador);
 }
 
@@ -88,7 +88,7 @@ QString quotedIdentifier(const QString &name)
 bool isPatternOperator(const QString &operador)
 {
     return operador == QLatin1String("Contendo") || operador == QLatin1String("Iniciado")
-        || operador == QLatin1String("Finalizado");
+           || operador == QLatin1String("Finalizado");
 }
 
 Predicate predicado(const QString &operador, const QString &valor)
@@ -107,8 +107,8 @@ Predicate predicado(const QString &operador, const QString &valor)
     return {bind, word};
 }
 
-QString columnExpression(const QString &fieldName, FieldType type, LetterCase letterCase,
-                         const QString &operador, Dialect dialect)
+QString columnExpression(const QString &fieldName, FieldType type, LetterCase letterCase, const QString &operador,
+                         Dialect dialect)
 {
     QString column = quotedIdentifier(fieldName);
     const bool needsText = letterCase != LetterCase::Exact || isPatternOperator(operador);

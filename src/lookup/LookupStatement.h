@@ -63,8 +63,8 @@ bool isPatternOperator(const QString &operador);
 // LOWER for those letter cases. PostgreSQL applies neither those functions
 // nor LIKE to numbers and dates, so there a column that is not text is first
 // turned into its text (dates as dd/mm/yyyy, the session's date format).
-QString columnExpression(const QString &fieldName, FieldType type, LetterCase letterCase,
-                         const QString &operador, Dialect dialect);
+QString columnExpression(const QString &fieldName, FieldType type, LetterCase letterCase, const QString &operador,
+                         Dialect dialect);
 
 // The field definitions of rows, and the type of the field named `name`
 // (text when there is none: the database then reports the unknown column).

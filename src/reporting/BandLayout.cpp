@@ -70,8 +70,7 @@ QString BandLayout::itemText(const Item &item, const BandValues &values, bool &i
 {
     isPattern = false;
     switch (item.kind()) {
-    case ItemKind::Label:
-        return item.text;
+    case ItemKind::Label: return item.text;
     case ItemKind::Memo:
         if (item.field.isEmpty())
             return item.text;
@@ -94,9 +93,8 @@ QString BandLayout::itemText(const Item &item, const BandValues &values, bool &i
         if (!item.text.isEmpty())
             return item.text;
         return item.systemVariable == SystemVariableKind::PageNumber ? QStringLiteral("Página %1")
-                                                                      : QStringLiteral("Página %1 de %2");
-    default:
-        return {};
+                                                                     : QStringLiteral("Página %1 de %2");
+    default: return {};
     }
 }
 
@@ -105,9 +103,10 @@ double BandLayout::measure(const Item &item, const BandValues &values, Measured 
     m.item = &item;
     m.heightPt = mmToPt(item.height());
     switch (item.kind()) {
-    case ItemKind::Label: case ItemKind::DataText: case ItemKind::Calc: case ItemKind::SystemVariable:
-        m.text = itemText(item, values, m.pattern);
-        break;
+    case ItemKind::Label:
+    case ItemKind::DataText:
+    case ItemKind::Calc:
+    case ItemKind::SystemVariable: m.text = itemText(item, values, m.pattern); break;
     case ItemKind::Memo: {
         const MeasuredFont &font = FontCache::font(item.font);
         m.lines = font.wrap(itemText(item, values, m.pattern), mmToPt(item.width()), item.wrap);
@@ -130,8 +129,7 @@ double BandLayout::measure(const Item &item, const BandValues &values, Measured 
             m.heightPt = bottom - mmToPt(item.top());
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return mmToPt(item.top()) + m.heightPt;
 }
@@ -172,7 +170,10 @@ void BandLayout::emitItem(const Measured &m, double parentBottomPt, double origi
     };
 
     switch (item.kind()) {
-    case ItemKind::Label: case ItemKind::DataText: case ItemKind::Calc: case ItemKind::SystemVariable: {
+    case ItemKind::Label:
+    case ItemKind::DataText:
+    case ItemKind::Calc:
+    case ItemKind::SystemVariable: {
         if (item.background.isValid())
             box(x, y, w, h, BoxStyle{item.background.rgba(), 0, 0});
         if (m.text.isEmpty())
@@ -236,8 +237,7 @@ void BandLayout::emitItem(const Measured &m, double parentBottomPt, double origi
         for (const Measured &c : m.children)
             emitItem(c, originPt + y + h, originPt, out);
         return;
-    case ItemKind::SubReport:
-        return; // printed by the walker around the band
+    case ItemKind::SubReport: return; // printed by the walker around the band
     }
 }
 

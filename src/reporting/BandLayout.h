@@ -56,8 +56,8 @@ public:
 private:
     struct Measured;
 
-    double layOut(const std::vector<const Item *> &items, double designHeightMm, bool stretch,
-                  const BandValues &values, double originMm, DisplayList &out);
+    double layOut(const std::vector<const Item *> &items, double designHeightMm, bool stretch, const BandValues &values,
+                  double originMm, DisplayList &out);
     double measure(const Item &item, const BandValues &values, Measured &out);
     void emitItem(const Measured &m, double parentBottomPt, double originPt, DisplayList &out);
     QString itemText(const Item &item, const BandValues &values, bool &isPattern);

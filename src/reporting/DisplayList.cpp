@@ -19,8 +19,8 @@ void DisplayList::addText(float left, float right, float baseline, QStringView t
     if (text.isEmpty())
         return;
     const auto length = std::min<qsizetype>(text.size(), std::numeric_limits<quint16>::max());
-    texts.push_back(TextOp{left, right, baseline, quint32(chars.size()), quint16(length), font, color,
-                           quint8(align), flags});
+    texts.push_back(
+        TextOp{left, right, baseline, quint32(chars.size()), quint16(length), font, color, quint8(align), flags});
     chars.append(reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(length));
 }
 

@@ -19,45 +19,48 @@ struct TextOp {
         PageNumberPattern = 1, // "%1" page, "%2" page count, filled at paint time
         AutoSize = 2,          // the box follows the text as it prints (alignment says which way it grows)
     };
-    float left, right;   // the box across; alignment places the text in it and glyphs outside are dropped
+    float left, right; // the box across; alignment places the text in it and glyphs outside are dropped
     float baseline;
-    quint32 offset;      // into DisplayList::chars
+    quint32 offset; // into DisplayList::chars
     quint16 length;
-    quint16 font;        // index into Document::fonts
+    quint16 font; // index into Document::fonts
     QRgb color;
-    quint8 align;        // HAlign
+    quint8 align; // HAlign
     quint8 flags;
 };
 
 struct BoxOp {
     float x, y, w, h;
-    quint16 style;       // index into Document::boxStyles
+    quint16 style; // index into Document::boxStyles
 };
 
 struct ImageOp {
     float x, y, w, h;
-    quint32 image;       // index into Document::images
+    quint32 image; // index into Document::images
 };
 
 struct BoxStyle {
-    QRgb fill = 0;       // alpha 0: none
-    QRgb outline = 0;    // alpha 0: none
-    float penWidth = 0;  // points
+    QRgb fill = 0;      // alpha 0: none
+    QRgb outline = 0;   // alpha 0: none
+    float penWidth = 0; // points
     bool operator==(const BoxStyle &) const = default;
 };
 
 class DisplayList {
 public:
     DisplayList() = default;
-    explicit DisplayList(std::pmr::memory_resource *storage) : chars(storage), texts(storage), boxes(storage), images(storage) {}
+    explicit DisplayList(std::pmr::memory_resource *storage)
+        : chars(storage), texts(storage), boxes(storage), images(storage)
+    {
+    }
 
     std::pmr::u16string chars;
     std::pmr::vector<TextOp> texts;
     std::pmr::vector<BoxOp> boxes;
     std::pmr::vector<ImageOp> images;
 
-    void addText(float left, float right, float baseline, QStringView text, quint16 font, QRgb color,
-                 HAlign align, quint8 flags = 0);
+    void addText(float left, float right, float baseline, QStringView text, quint16 font, QRgb color, HAlign align,
+                 quint8 flags = 0);
     void append(const DisplayList &other, float dx, float dy);
     // Parts above and below the height `cut`, the lower one moved up by
     // `cut`: texts and images go whole with their top, boxes crossing the
@@ -119,7 +122,7 @@ public:
     std::vector<BoxStyle> boxStyles;
     std::vector<QImage> images;
     std::vector<OutlineEntry> outline; // in page order
-    bool complete = false;   // false while generation still adds pages
+    bool complete = false;             // false while generation still adds pages
 
     int pageCount() const { return int(pages.size()); }
     quint16 fontIndex(const FontSpec &font);

@@ -13,7 +13,8 @@ namespace {
 
 QString failureMessage(const QString &path, const QString &reason, const QString &systemText = QString())
 {
-    QString message = QStringLiteral("Não foi possível gravar o arquivo %1: %2.").arg(QDir::toNativeSeparators(path), reason);
+    QString message = QStringLiteral("Não foi possível gravar o arquivo %1: %2.")
+                          .arg(QDir::toNativeSeparators(path), reason);
     if (!systemText.isEmpty())
         message += QStringLiteral(" (%1)").arg(systemText);
     return message;
@@ -21,7 +22,10 @@ QString failureMessage(const QString &path, const QString &reason, const QString
 
 } // namespace
 
-QString describePages(int count) { return count == 1 ? QStringLiteral("1 página") : QStringLiteral("%1 páginas").arg(count); }
+QString describePages(int count)
+{
+    return count == 1 ? QStringLiteral("1 página") : QStringLiteral("%1 páginas").arg(count);
+}
 
 QString writeFailureMessage(const QString &path, const QString &systemText, bool whileWriting)
 {

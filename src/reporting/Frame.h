@@ -37,8 +37,8 @@ struct OutlineStart {
 struct Frame {
     enum Role { Other, Header, Footer };
     DisplayList ops;
-    double height = 0;   // points
-    float dx = 0;        // sub-report frames print shifted right
+    double height = 0; // points
+    float dx = 0;      // sub-report frames print shifted right
     Role role = Other;
     int group = -1;
     ContextPtr context;

@@ -221,8 +221,10 @@ void Reader::checkPageGeometry(const PageSetup &p, const QString &path) const
         if (!(m >= 0))
             fail(source_, mp, QStringLiteral("margins cannot be negative"));
     if (!(p.printableWidth() > 0 && p.printableHeight() > 0))
-        fail(source_, mp, QStringLiteral("the margins leave no printable area on a %1 x %2 mm page")
-                              .arg(p.pageWidth()).arg(p.pageHeight()));
+        fail(source_, mp,
+             QStringLiteral("the margins leave no printable area on a %1 x %2 mm page")
+                 .arg(p.pageWidth())
+                 .arg(p.pageHeight()));
 }
 
 std::unique_ptr<Report> Reader::report(const QJsonObject &o, const QString &path)
@@ -245,7 +247,8 @@ std::unique_ptr<Report> Reader::report(const QJsonObject &o, const QString &path
         for (qsizetype i = 0; i < groups.size(); ++i) {
             const QString gp = QStringLiteral("%1/groups[%2]").arg(path).arg(i);
             const QJsonObject g = object(groups[i], gp);
-            checkKeys(g, gp, {"name", "field", "keepTogether", "newPage", "reprintHeader", "outline", "header", "footer"});
+            checkKeys(g, gp,
+                      {"name", "field", "keepTogether", "newPage", "reprintHeader", "outline", "header", "footer"});
             const QString gname = string(g[QLatin1String("name")], gp + QLatin1String("/name"));
             claim(gname, gp);
             const QJsonObject h = object(g[QLatin1String("header")], gp + QLatin1String("/header"));
@@ -254,10 +257,12 @@ std::unique_ptr<Report> Reader::report(const QJsonObject &o, const QString &path
             const QString fn = string(f[QLatin1String("name")], gp + QLatin1String("/footer/name"));
             claim(hn, gp + QLatin1String("/header"));
             claim(fn, gp + QLatin1String("/footer"));
-            auto group = std::make_unique<Group>(gname, string(g[QLatin1String("field")], gp + QLatin1String("/field")), hn, fn);
+            auto group = std::make_unique<Group>(gname, string(g[QLatin1String("field")], gp + QLatin1String("/field")),
+                                                 hn, fn);
             groupProperties(*group, g, gp);
             if (depth_ > 1 && !group->outline.isEmpty())
-                fail(source_, gp + QLatin1String("/outline"), QStringLiteral("only the main report's groups make outline levels"));
+                fail(source_, gp + QLatin1String("/outline"),
+                     QStringLiteral("only the main report's groups make outline levels"));
             bandProperties(group->header, h, QStringLiteral("%1/header (%2)").arg(gp, hn));
             bandProperties(group->footer, f, QStringLiteral("%1/footer (%2)").arg(gp, fn));
             r->groups.push_back(std::move(group));
@@ -324,11 +329,15 @@ void Reader::items(std::vector<std::unique_ptr<Item>> &out, const QJsonValue &v,
 std::unique_ptr<Item> Reader::item(const QJsonObject &o, const QString &path)
 {
     const ItemKind kind = choice<ItemKind>(o[QLatin1String("type")], path + QLatin1String("/type"),
-                                           {{"label", ItemKind::Label}, {"dataText", ItemKind::DataText},
-                                            {"memo", ItemKind::Memo}, {"calc", ItemKind::Calc},
+                                           {{"label", ItemKind::Label},
+                                            {"dataText", ItemKind::DataText},
+                                            {"memo", ItemKind::Memo},
+                                            {"calc", ItemKind::Calc},
                                             {"systemVariable", ItemKind::SystemVariable},
-                                            {"rectangle", ItemKind::Rectangle}, {"line", ItemKind::Line},
-                                            {"image", ItemKind::Image}, {"region", ItemKind::Region},
+                                            {"rectangle", ItemKind::Rectangle},
+                                            {"line", ItemKind::Line},
+                                            {"image", ItemKind::Image},
+                                            {"region", ItemKind::Region},
                                             {"subReport", ItemKind::SubReport}});
     const QString name = string(o[QLatin1String("name")], path + QLatin1String("/name"));
     claim(name, path);
@@ -347,51 +356,100 @@ std::unique_ptr<Item> Reader::item(const QJsonObject &o, const QString &path)
 
 void Reader::itemProperties(Item &it, const QJsonObject &o, const QString &path)
 {
-    checkKeys(o, path, {"type", "name", "left", "top", "width", "height", "visible", "text", "field", "format",
-                        "font", "color", "background", "align", "autoSize", "blankWhenZero", "stretch", "wrap",
-                        "stretchWithParent", "calc", "resetGroup", "variable", "outline", "fill", "pen", "side",
-                        "image", "items", "relativeTo", "report", "keepTogether"});
+    checkKeys(o, path,
+              {"type",
+               "name",
+               "left",
+               "top",
+               "width",
+               "height",
+               "visible",
+               "text",
+               "field",
+               "format",
+               "font",
+               "color",
+               "background",
+               "align",
+               "autoSize",
+               "blankWhenZero",
+               "stretch",
+               "wrap",
+               "stretchWithParent",
+               "calc",
+               "resetGroup",
+               "variable",
+               "outline",
+               "fill",
+               "pen",
+               "side",
+               "image",
+               "items",
+               "relativeTo",
+               "report",
+               "keepTogether"});
     auto has = [&o](const char *k) { return o.contains(QLatin1String(k)); };
     auto at = [&](const char *k) { return path + u'/' + QLatin1String(k); };
-    if (has("left")) it.setLeft(number(o[QLatin1String("left")], at("left")));
-    if (has("top")) it.setTop(number(o[QLatin1String("top")], at("top")));
-    if (has("width")) it.setWidth(number(o[QLatin1String("width")], at("width")));
-    if (has("height")) it.setHeight(number(o[QLatin1String("height")], at("height")));
+    if (has("left"))
+        it.setLeft(number(o[QLatin1String("left")], at("left")));
+    if (has("top"))
+        it.setTop(number(o[QLatin1String("top")], at("top")));
+    if (has("width"))
+        it.setWidth(number(o[QLatin1String("width")], at("width")));
+    if (has("height"))
+        it.setHeight(number(o[QLatin1String("height")], at("height")));
     if (it.width() < 0 || it.height() < 0)
         fail(source_, path, QStringLiteral("width and height cannot be negative"));
-    if (has("visible")) it.visible = boolean(o[QLatin1String("visible")], at("visible"));
-    if (has("text")) it.text = string(o[QLatin1String("text")], at("text"));
-    if (has("field")) it.field = string(o[QLatin1String("field")], at("field"));
-    if (has("format")) it.displayFormat = string(o[QLatin1String("format")], at("format"));
-    if (has("font")) it.font = font(o[QLatin1String("font")], it.font, at("font"));
-    if (has("color")) it.color = color(o[QLatin1String("color")], at("color"));
-    if (has("background")) it.background = color(o[QLatin1String("background")], at("background"));
+    if (has("visible"))
+        it.visible = boolean(o[QLatin1String("visible")], at("visible"));
+    if (has("text"))
+        it.text = string(o[QLatin1String("text")], at("text"));
+    if (has("field"))
+        it.field = string(o[QLatin1String("field")], at("field"));
+    if (has("format"))
+        it.displayFormat = string(o[QLatin1String("format")], at("format"));
+    if (has("font"))
+        it.font = font(o[QLatin1String("font")], it.font, at("font"));
+    if (has("color"))
+        it.color = color(o[QLatin1String("color")], at("color"));
+    if (has("background"))
+        it.background = color(o[QLatin1String("background")], at("background"));
     if (has("align"))
         it.align = choice<HAlign>(o[QLatin1String("align")], at("align"),
                                   {{"left", HAlign::Left}, {"center", HAlign::Center}, {"right", HAlign::Right}});
-    if (has("autoSize")) it.autoSize = boolean(o[QLatin1String("autoSize")], at("autoSize"));
-    if (has("blankWhenZero")) it.blankWhenZero = boolean(o[QLatin1String("blankWhenZero")], at("blankWhenZero"));
-    if (has("stretch")) it.stretch = boolean(o[QLatin1String("stretch")], at("stretch"));
+    if (has("autoSize"))
+        it.autoSize = boolean(o[QLatin1String("autoSize")], at("autoSize"));
+    if (has("blankWhenZero"))
+        it.blankWhenZero = boolean(o[QLatin1String("blankWhenZero")], at("blankWhenZero"));
+    if (has("stretch"))
+        it.stretch = boolean(o[QLatin1String("stretch")], at("stretch"));
     if (has("wrap"))
         it.wrap = choice<WrapMode>(o[QLatin1String("wrap")], at("wrap"),
                                    {{"words", WrapMode::Words}, {"anywhere", WrapMode::Anywhere}});
     if (has("stretchWithParent"))
         it.stretchWithParent = boolean(o[QLatin1String("stretchWithParent")], at("stretchWithParent"));
     if (has("calc"))
-        it.calc = choice<CalcKind>(o[QLatin1String("calc")], at("calc"), {{"count", CalcKind::Count}, {"sum", CalcKind::Sum}});
-    if (has("resetGroup")) it.resetGroup = string(o[QLatin1String("resetGroup")], at("resetGroup"));
+        it.calc = choice<CalcKind>(o[QLatin1String("calc")], at("calc"),
+                                   {{"count", CalcKind::Count}, {"sum", CalcKind::Sum}});
+    if (has("resetGroup"))
+        it.resetGroup = string(o[QLatin1String("resetGroup")], at("resetGroup"));
     if (has("variable"))
         it.systemVariable = choice<SystemVariableKind>(o[QLatin1String("variable")], at("variable"),
                                                        {{"pageNofM", SystemVariableKind::PageNofM},
                                                         {"pageNumber", SystemVariableKind::PageNumber},
                                                         {"dateTime", SystemVariableKind::DateTime}});
-    if (has("outline")) it.outline = color(o[QLatin1String("outline")], at("outline"));
-    if (has("fill")) it.fill = color(o[QLatin1String("fill")], at("fill"));
-    if (has("pen")) it.penWidth = number(o[QLatin1String("pen")], at("pen"));
+    if (has("outline"))
+        it.outline = color(o[QLatin1String("outline")], at("outline"));
+    if (has("fill"))
+        it.fill = color(o[QLatin1String("fill")], at("fill"));
+    if (has("pen"))
+        it.penWidth = number(o[QLatin1String("pen")], at("pen"));
     if (has("side"))
         it.side = choice<LineSide>(o[QLatin1String("side")], at("side"),
-                                   {{"top", LineSide::Top}, {"bottom", LineSide::Bottom},
-                                    {"left", LineSide::Left}, {"right", LineSide::Right}});
+                                   {{"top", LineSide::Top},
+                                    {"bottom", LineSide::Bottom},
+                                    {"left", LineSide::Left},
+                                    {"right", LineSide::Right}});
     if (has("image")) {
         const QString file = string(o[QLatin1String("image")], at("image"));
         const QString full = QDir::isAbsolutePath(file) || file.startsWith(u':') ? file : baseDir_ + u'/' + file;
@@ -403,8 +461,10 @@ void Reader::itemProperties(Item &it, const QJsonObject &o, const QString &path)
             fail(source_, at("items"), QStringLiteral("only a region holds items"));
         items(it.children, o[QLatin1String("items")], at("items"));
     }
-    if (has("relativeTo")) it.relativeTo = string(o[QLatin1String("relativeTo")], at("relativeTo"));
-    if (has("keepTogether")) it.keepTogether = boolean(o[QLatin1String("keepTogether")], at("keepTogether"));
+    if (has("relativeTo"))
+        it.relativeTo = string(o[QLatin1String("relativeTo")], at("relativeTo"));
+    if (has("keepTogether"))
+        it.keepTogether = boolean(o[QLatin1String("keepTogether")], at("keepTogether"));
     if (has("report")) {
         if (it.kind() != ItemKind::SubReport)
             fail(source_, at("report"), QStringLiteral("only a sub-report holds a report"));
@@ -438,8 +498,8 @@ std::unique_ptr<Report> load(const QByteArray &json, const QString &source, cons
     QJsonParseError err;
     const QJsonDocument d = QJsonDocument::fromJson(json, &err);
     if (err.error != QJsonParseError::NoError)
-        throw LayoutError(QStringLiteral("%1:%2: %3").arg(source, lineAndColumn(json, err.offset), err.errorString())
-                              .toStdString());
+        throw LayoutError(
+            QStringLiteral("%1:%2: %3").arg(source, lineAndColumn(json, err.offset), err.errorString()).toStdString());
     if (!d.isObject())
         fail(source, QStringLiteral("(top)"), QStringLiteral("the layout must be an object"));
     const QJsonObject root = d.object();
@@ -458,7 +518,8 @@ std::unique_ptr<Report> load(const QByteArray &json, const QString &source, cons
             fail(source, QStringLiteral("extends"), QStringLiteral("layouts extend each other too deeply"));
         const QString baseFile = root[QLatin1String("extends")].toString();
         const QString basePath = QDir::isAbsolutePath(baseFile) || baseFile.startsWith(u':')
-                                     ? baseFile : baseDir + u'/' + baseFile;
+                                     ? baseFile
+                                     : baseDir + u'/' + baseFile;
         QString problem;
         const QByteArray baseJson = readLayoutFile(basePath, problem);
         if (!problem.isEmpty())

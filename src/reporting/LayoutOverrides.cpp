@@ -37,7 +37,8 @@ void Reader::applyOverrides(Report &r, const QJsonObject &root)
         page(r.page, object(root[QLatin1String("page")], QStringLiteral("page")), QStringLiteral("page"));
 
     const QJsonArray removals = root.contains(QLatin1String("remove"))
-                                    ? array(root[QLatin1String("remove")], QStringLiteral("remove")) : QJsonArray();
+                                    ? array(root[QLatin1String("remove")], QStringLiteral("remove"))
+                                    : QJsonArray();
     for (qsizetype i = 0; i < removals.size(); ++i) {
         const QString rp = QStringLiteral("remove[%1]").arg(i);
         const QString name = string(removals[i], rp);
@@ -76,7 +77,8 @@ void Reader::applyOverrides(Report &r, const QJsonObject &root)
             const bool mainGroup = std::any_of(r.groups.begin(), r.groups.end(),
                                                [g](const std::unique_ptr<Group> &m) { return m.get() == g; });
             if (!mainGroup && !g->outline.isEmpty())
-                fail(source_, op + QLatin1String("/outline"), QStringLiteral("only the main report's groups make outline levels"));
+                fail(source_, op + QLatin1String("/outline"),
+                     QStringLiteral("only the main report's groups make outline levels"));
         } else if (Band *b = r.findBand(it.key())) {
             if (props.contains(QLatin1String("name")))
                 fail(source_, op, QStringLiteral("\"name\" cannot be overridden"));
@@ -87,7 +89,8 @@ void Reader::applyOverrides(Report &r, const QJsonObject &root)
     }
 
     const QJsonObject additions = root.contains(QLatin1String("add"))
-                                      ? object(root[QLatin1String("add")], QStringLiteral("add")) : QJsonObject();
+                                      ? object(root[QLatin1String("add")], QStringLiteral("add"))
+                                      : QJsonObject();
     for (auto it = additions.begin(); it != additions.end(); ++it) {
         const QString ap = QStringLiteral("add/%1").arg(it.key());
         if (Item *region = r.findItem(it.key())) {

@@ -87,12 +87,8 @@ void Paginator::flush()
 void Paginator::placeEntry(const Entry &e)
 {
     switch (e.kind) {
-    case Entry::Place:
-        placeFrame(e.frame);
-        break;
-    case Entry::Break:
-        pendingBreak_ = pendingBreak_ || !atTop_;
-        break;
+    case Entry::Place: placeFrame(e.frame); break;
+    case Entry::Break: pendingBreak_ = pendingBreak_ || !atTop_; break;
     case Entry::Keep:
         // Keep together acts only away from the top of a page.
         if (!atTop_ && pageOpen_ && e.keepHeight > remaining() + kEpsilon)
@@ -200,8 +196,8 @@ void Paginator::openPage(const Frame &next)
                 ownHeaderShown = ownHeaderShown || int(g) == next.group;
             }
         // A group footer never stands first on a page without its header.
-        if (next.role == Frame::Footer && !ownHeaderShown && next.group >= 0 &&
-            std::size_t(next.group) < ctx.headers.size() && ctx.headers[std::size_t(next.group)])
+        if (next.role == Frame::Footer && !ownHeaderShown && next.group >= 0
+            && std::size_t(next.group) < ctx.headers.size() && ctx.headers[std::size_t(next.group)])
             reprintHeader(ctx.headers[std::size_t(next.group)]);
     }
     atTop_ = true;

@@ -14,9 +14,21 @@ namespace karvo::reporting::pdf {
 class Buffer {
 public:
     std::string data;
-    Buffer &operator<<(const char *s) { data += s; return *this; }
-    Buffer &operator<<(const std::string &s) { data += s; return *this; }
-    Buffer &operator<<(char c) { data += c; return *this; }
+    Buffer &operator<<(const char *s)
+    {
+        data += s;
+        return *this;
+    }
+    Buffer &operator<<(const std::string &s)
+    {
+        data += s;
+        return *this;
+    }
+    Buffer &operator<<(char c)
+    {
+        data += c;
+        return *this;
+    }
     Buffer &operator<<(int v) { return integer(v); }
     Buffer &operator<<(qint64 v) { return integer(v); }
     Buffer &operator<<(std::size_t v) { return integer(qint64(v)); }
@@ -118,9 +130,20 @@ public:
         }
         for (const char byte : {char(high), char(low)}) {
             switch (byte) {
-            case '(': case ')': case '\\': *out++ = '\\'; *out++ = byte; break;
-            case '\r': *out++ = '\\'; *out++ = 'r'; break;
-            case '\n': *out++ = '\\'; *out++ = 'n'; break;
+            case '(':
+            case ')':
+            case '\\':
+                *out++ = '\\';
+                *out++ = byte;
+                break;
+            case '\r':
+                *out++ = '\\';
+                *out++ = 'r';
+                break;
+            case '\n':
+                *out++ = '\\';
+                *out++ = 'n';
+                break;
             default: *out++ = byte;
             }
         }
@@ -129,7 +152,8 @@ public:
     // Not '\n', '\r', '(', ')' or '\\': one test of a mask for the bytes below 64.
     static bool plainInString(uchar b)
     {
-        constexpr quint64 special = (quint64(1) << '\n') | (quint64(1) << '\r') | (quint64(1) << '(') | (quint64(1) << ')');
+        constexpr quint64 special = (quint64(1) << '\n') | (quint64(1) << '\r') | (quint64(1) << '(')
+                                    | (quint64(1) << ')');
         return b < 64 ? !((special >> b) & 1) : b != '\\';
     }
     Buffer &colour(QRgb c)

@@ -17,7 +17,8 @@ namespace karvo::reporting::pdf {
 
 namespace {
 
-constexpr int kCompression = 1; // page streams are repetitive text: the fastest level already shrinks them about fivefold
+constexpr int kCompression =
+    1; // page streams are repetitive text: the fastest level already shrinks them about fivefold
 
 // A zlib stream as FlateDecode reads it, kept without copying: the bytes of
 // `compressed` from `start` (qCompress puts a four-byte length in front).
@@ -74,8 +75,8 @@ Deflated File::Deflater::deflate(const char *data, qsizetype size)
 {
     if (compressor_ && size >= 0) {
         QByteArray out(qsizetype(libdeflate_zlib_compress_bound(compressor_, std::size_t(size))), Qt::Uninitialized);
-        const std::size_t written =
-            libdeflate_zlib_compress(compressor_, data, std::size_t(size), out.data(), std::size_t(out.size()));
+        const std::size_t written = libdeflate_zlib_compress(compressor_, data, std::size_t(size), out.data(),
+                                                             std::size_t(out.size()));
         if (written > 0) {
             out.truncate(qsizetype(written));
             return Deflated(std::move(out));
@@ -94,8 +95,8 @@ File::Deflater::~Deflater()
 
 Deflated File::Deflater::deflate(const char *data, qsizetype size)
 {
-    if (ready_ && size >= 0 && quint64(size) <= std::numeric_limits<uInt>::max() / 2 &&
-        deflateReset(&stream_) == Z_OK) {
+    if (ready_ && size >= 0 && quint64(size) <= std::numeric_limits<uInt>::max() / 2
+        && deflateReset(&stream_) == Z_OK) {
         QByteArray out(qsizetype(deflateBound(&stream_, uLong(size))), Qt::Uninitialized);
         stream_.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
         stream_.avail_in = uInt(size);
@@ -181,7 +182,8 @@ void File::finish(int catalog, int info)
         b.data.append(line, 20);
     }
     b << "trailer\n<< /Size " << qint64(offsets_.size() + 1) << " /Root " << catalog << " 0 R /Info " << info
-      << " 0 R >>\nstartxref\n" << xref << "\n%%EOF\n";
+      << " 0 R >>\nstartxref\n"
+      << xref << "\n%%EOF\n";
     flush(b);
 }
 

@@ -28,7 +28,10 @@ QByteArray sfntFromTables(const QRawFont &raw)
             tables.emplace_back(QByteArray(tag), data);
     }
     auto be16 = [](QByteArray &out, quint16 v) { out.append(char(v >> 8)).append(char(v & 0xFF)); };
-    auto be32 = [&be16](QByteArray &out, quint32 v) { be16(out, quint16(v >> 16)); be16(out, quint16(v & 0xFFFF)); };
+    auto be32 = [&be16](QByteArray &out, quint32 v) {
+        be16(out, quint16(v >> 16));
+        be16(out, quint16(v & 0xFFFF));
+    };
     const quint16 n = quint16(tables.size());
     quint16 power = 1, log = 0;
     while (power * 2 <= n)
@@ -47,8 +50,8 @@ QByteArray sfntFromTables(const QRawFont &raw)
             padded.append('\0');
         quint32 sum = 0;
         for (qsizetype i = 0; i < padded.size(); i += 4)
-            sum += (quint32(uchar(padded[i])) << 24) | (quint32(uchar(padded[i + 1])) << 16) |
-                   (quint32(uchar(padded[i + 2])) << 8) | quint32(uchar(padded[i + 3]));
+            sum += (quint32(uchar(padded[i])) << 24) | (quint32(uchar(padded[i + 1])) << 16)
+                   | (quint32(uchar(padded[i + 2])) << 8) | quint32(uchar(padded[i + 3]));
         out.append(tag);
         be32(out, sum);
         be32(out, offset);
@@ -65,8 +68,8 @@ QByteArray sfntFromTables(const QRawFont &raw)
 // written; empty when HarfBuzz cannot cut it.
 QByteArray subsetOf(const QByteArray &sfnt, const std::vector<std::pair<quint32, char16_t>> &used)
 {
-    hb_blob_t *blob =
-        hb_blob_create(sfnt.constData(), unsigned(sfnt.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    hb_blob_t *blob = hb_blob_create(sfnt.constData(), unsigned(sfnt.size()), HB_MEMORY_MODE_READONLY, nullptr,
+                                     nullptr);
     hb_face_t *face = hb_face_create(blob, 0);
     hb_blob_destroy(blob);
     hb_subset_input_t *input = hb_subset_input_create_or_fail();
@@ -146,7 +149,9 @@ void FontEmbedder::writeFace(File &file, Face &face)
     const QRawFont &raw = face.metrics->raw();
     const double size = face.spec.pointSize;
     const QByteArray head = raw.fontTable("head");
-    auto s16 = [&head](int at) { return at + 1 < head.size() ? qint16((uchar(head[at]) << 8) | uchar(head[at + 1])) : 0; };
+    auto s16 = [&head](int at) {
+        return at + 1 < head.size() ? qint16((uchar(head[at]) << 8) | uchar(head[at + 1])) : 0;
+    };
     const double unitsPerEm = head.size() > 19 ? quint16(s16(18)) : 2048;
     auto em = [&](double units) { return units * 1000.0 / unitsPerEm; };
     std::string name = pdfName(raw.familyName());
@@ -171,18 +176,18 @@ void FontEmbedder::writeFace(File &file, Face &face)
     const int descriptor = file.newObject();
     Buffer b;
     file.beginObject(descriptor, b);
-    b << "<< /Type /FontDescriptor /FontName /" << name << " /Flags " << (face.spec.italic ? 96 : 32)
-      << " /FontBBox [" << em(s16(36)) << ' ' << em(s16(38)) << ' ' << em(s16(40)) << ' ' << em(s16(42))
-      << "] /ItalicAngle " << (face.spec.italic ? -12 : 0) << " /Ascent " << raw.ascent() / size * 1000
-      << " /Descent " << -raw.descent() / size * 1000 << " /CapHeight " << raw.capHeight() / size * 1000
-      << " /StemV " << (face.spec.bold ? 120 : 80) << " /FontFile2 " << fontFile << " 0 R >>\nendobj\n";
+    b << "<< /Type /FontDescriptor /FontName /" << name << " /Flags " << (face.spec.italic ? 96 : 32) << " /FontBBox ["
+      << em(s16(36)) << ' ' << em(s16(38)) << ' ' << em(s16(40)) << ' ' << em(s16(42)) << "] /ItalicAngle "
+      << (face.spec.italic ? -12 : 0) << " /Ascent " << raw.ascent() / size * 1000 << " /Descent "
+      << -raw.descent() / size * 1000 << " /CapHeight " << raw.capHeight() / size * 1000 << " /StemV "
+      << (face.spec.bold ? 120 : 80) << " /FontFile2 " << fontFile << " 0 R >>\nendobj\n";
     file.flush(b);
 
     const int cid = file.newObject();
     file.beginObject(cid, b);
     b << "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" << name
-      << " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor "
-      << descriptor << " 0 R /CIDToGIDMap /Identity /W [";
+      << " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " << descriptor
+      << " 0 R /CIDToGIDMap /Identity /W [";
     for (const auto &[glyph, ch] : used) {
         b << ' ' << qint64(glyph) << " [";
         b.real(face.metrics->advance(glyph) / size * 1000, 3) << ']';

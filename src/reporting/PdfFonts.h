@@ -53,9 +53,9 @@ public:
 
 private:
     struct Face {
-        FontSpec spec;                    // pointSize of the first use; metrics scale with size
+        FontSpec spec; // pointSize of the first use; metrics scale with size
         const MeasuredFont *metrics = nullptr;
-        std::vector<char16_t> used;       // glyph -> the character it first printed; 0: unused
+        std::vector<char16_t> used; // glyph -> the character it first printed; 0: unused
         int object = 0;
     };
     int addFace(quint16 font);

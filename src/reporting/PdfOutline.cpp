@@ -73,8 +73,8 @@ OutlineTree outlineTree(const std::vector<OutlineEntry> &entries)
     return t;
 }
 
-int writeOutline(File &file, const std::vector<OutlineEntry> &entries, const std::vector<int> &pageObjects,
-                 int first, double pageHeightPt)
+int writeOutline(File &file, const std::vector<OutlineEntry> &entries, const std::vector<int> &pageObjects, int first,
+                 double pageHeightPt)
 {
     if (entries.empty())
         return 0;

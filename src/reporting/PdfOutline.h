@@ -21,7 +21,7 @@ struct OutlineTree {
     std::vector<int> parent, prev, next, firstChild, lastChild;
     std::vector<int> count; // the entry's /Count: its children, negative (closed) below the outermost level
     int first = -1, last = -1;
-    int visible = 0;        // the root's /Count: the outermost entries and their children
+    int visible = 0; // the root's /Count: the outermost entries and their children
 };
 OutlineTree outlineTree(const std::vector<OutlineEntry> &entries);
 
@@ -30,7 +30,7 @@ OutlineTree outlineTree(const std::vector<OutlineEntry> &entries);
 // the first of them page `first`); returns the tree's root object, 0 when
 // there are no entries. The outermost entries show their children when
 // the file opens; deeper ones are closed.
-int writeOutline(File &file, const std::vector<OutlineEntry> &entries, const std::vector<int> &pageObjects,
-                 int first, double pageHeightPt);
+int writeOutline(File &file, const std::vector<OutlineEntry> &entries, const std::vector<int> &pageObjects, int first,
+                 double pageHeightPt);
 
 } // namespace karvo::reporting::pdf

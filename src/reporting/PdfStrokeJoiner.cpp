@@ -9,9 +9,8 @@ namespace {
 // Joins the segments that lie on one line and overlap or touch.
 void mergeSegments(std::vector<Segment> &segments)
 {
-    std::sort(segments.begin(), segments.end(), [](const Segment &a, const Segment &b) {
-        return a.at != b.at ? a.at < b.at : a.from < b.from;
-    });
+    std::sort(segments.begin(), segments.end(),
+              [](const Segment &a, const Segment &b) { return a.at != b.at ? a.at < b.at : a.from < b.from; });
     std::size_t out = 0;
     for (std::size_t i = 0; i < segments.size(); ++i) {
         if (out > 0 && segments[out - 1].at == segments[i].at && segments[i].from <= segments[out - 1].to)

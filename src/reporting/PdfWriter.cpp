@@ -25,7 +25,9 @@ qint32 hundredthsOf(double points) { return qRound(points * 100); }
 class Writer {
 public:
     Writer(const Document &doc, QIODevice &out, int first, int last)
-        : doc_(doc), file_(out), fonts_(doc), first_(first), last_(last) {}
+        : doc_(doc), file_(out), fonts_(doc), first_(first), last_(last)
+    {
+    }
     bool run(QString *error);
 
 private:
@@ -43,13 +45,13 @@ private:
     const Document &doc_;
     pdf::File file_;
     pdf::FontEmbedder fonts_;
-    int first_, last_;                                  // 0-based, inclusive
+    int first_, last_; // 0-based, inclusive
     std::vector<int> pageObjects_;
     std::vector<const MeasuredFont *> metricsOfFont_;
     std::vector<int> imageObjects_;
-    std::vector<std::vector<const BoxOp *>> byStyle_;   // reused from page to page
+    std::vector<std::vector<const BoxOp *>> byStyle_; // reused from page to page
     pdf::StrokeJoiner across_, down_;
-    Buffer content_;                                    // a page's content stream, reused
+    Buffer content_; // a page's content stream, reused
     int resources_ = 0;
 };
 
@@ -62,7 +64,7 @@ void Writer::texts(Buffer &c, const DisplayList &page, int index)
     int currentFace = -1;
     double currentSize = -1;
     QRgb currentColour = 0x01000000; // never a real colour: forces the first one out
-    qint32 lastX = 0, lastY = 0; // hundredths of a point: the moves add up exactly, with no drift
+    qint32 lastX = 0, lastY = 0;     // hundredths of a point: the moves add up exactly, with no drift
     QString resolved;
     for (const TextOp &t : page.texts) {
         QStringView text = page.textOf(t);
@@ -71,7 +73,8 @@ void Writer::texts(Buffer &c, const DisplayList &page, int index)
             text = resolved;
         }
         const MeasuredFont &metrics = *fontOf(t.font);
-        const TextPlacement place = placeText(metrics, text, t.left, t.right, HAlign(t.align), t.flags & TextOp::AutoSize);
+        const TextPlacement place = placeText(metrics, text, t.left, t.right, HAlign(t.align),
+                                              t.flags & TextOp::AutoSize);
         if (place.first >= place.last)
             continue;
         const int face = fonts_.faceOf(t.font);
@@ -173,8 +176,8 @@ void Writer::page(int index)
         c << "f\n";
     }
     for (const ImageOp &i : p.images)
-        c << "q " << double(i.w) << " 0 0 " << double(i.h) << ' ' << double(i.x) << ' '
-          << double(height - i.y - i.h) << " cm /Im" << qint64(i.image) << " Do Q\n";
+        c << "q " << double(i.w) << " 0 0 " << double(i.h) << ' ' << double(i.x) << ' ' << double(height - i.y - i.h)
+          << " cm /Im" << qint64(i.image) << " Do Q\n";
     for (std::size_t s = 0; s < byStyle.size(); ++s) {
         const BoxStyle &style = doc_.boxStyles[s];
         if (byStyle[s].empty() || qAlpha(style.outline) == 0 || style.penWidth <= 0)
@@ -214,8 +217,8 @@ void Writer::images()
             data.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), qsizetype(rgb.width()) * 3);
         const int id = file_.newObject();
         file_.flateStream(id,
-                          "/Type /XObject /Subtype /Image /Width " + std::to_string(rgb.width()) + " /Height " +
-                              std::to_string(rgb.height()) + " /ColorSpace /DeviceRGB /BitsPerComponent 8",
+                          "/Type /XObject /Subtype /Image /Width " + std::to_string(rgb.width()) + " /Height "
+                              + std::to_string(rgb.height()) + " /ColorSpace /DeviceRGB /BitsPerComponent 8",
                           data.constData(), data.size());
         imageObjects_.push_back(id);
     }

@@ -5,13 +5,12 @@
 namespace karvo::reporting {
 
 Item::Item(const Item &o)
-    : visible(o.visible), text(o.text), field(o.field), displayFormat(o.displayFormat), font(o.font),
-      color(o.color), background(o.background), align(o.align), autoSize(o.autoSize),
-      blankWhenZero(o.blankWhenZero), stretch(o.stretch), wrap(o.wrap), stretchWithParent(o.stretchWithParent),
-      calc(o.calc), resetGroup(o.resetGroup), systemVariable(o.systemVariable), outline(o.outline), fill(o.fill),
-      penWidth(o.penWidth), side(o.side), image(o.image), relativeTo(o.relativeTo),
-      keepTogether(o.keepTogether), kind_(o.kind_), name_(o.name_), left_(o.left_), top_(o.top_),
-      width_(o.width_), height_(o.height_)
+    : visible(o.visible), text(o.text), field(o.field), displayFormat(o.displayFormat), font(o.font), color(o.color),
+      background(o.background), align(o.align), autoSize(o.autoSize), blankWhenZero(o.blankWhenZero),
+      stretch(o.stretch), wrap(o.wrap), stretchWithParent(o.stretchWithParent), calc(o.calc), resetGroup(o.resetGroup),
+      systemVariable(o.systemVariable), outline(o.outline), fill(o.fill), penWidth(o.penWidth), side(o.side),
+      image(o.image), relativeTo(o.relativeTo), keepTogether(o.keepTogether), kind_(o.kind_), name_(o.name_),
+      left_(o.left_), top_(o.top_), width_(o.width_), height_(o.height_)
 {
     for (const auto &c : o.children)
         children.push_back(std::make_unique<Item>(*c));
@@ -63,8 +62,7 @@ Item *Band::addItem(std::unique_ptr<Item> item)
 
 Group::Group(QString name, QString fieldName, QString headerName, QString footerName)
     : field(std::move(fieldName)), header(BandKind::GroupHeader, std::move(headerName)),
-      footer(BandKind::GroupFooter, std::move(footerName)),
-      name_(std::move(name))
+      footer(BandKind::GroupFooter, std::move(footerName)), name_(std::move(name))
 {
 }
 
@@ -92,7 +90,10 @@ Report::Report(const Report &o) : page(o.page), info(o.info), locale(o.locale), 
 std::vector<Band *> Report::allBands() const
 {
     std::vector<Band *> out;
-    auto add = [&out](Band *b) { if (b) out.push_back(b); };
+    auto add = [&out](Band *b) {
+        if (b)
+            out.push_back(b);
+    };
     add(title.get());
     add(pageHeader.get());
     for (const auto &g : groups)

@@ -68,21 +68,21 @@ public:
     bool visible = true;
 
     // Text items (label, data text, memo, calculation, system variable).
-    QString text;           // label caption, memo text, page-number caption pattern
-    QString field;          // data text, calculation
-    QString displayFormat;  // "#,0.000;-#,0.000", "0", "dd/mm/yyyy hh:mm"
+    QString text;          // label caption, memo text, page-number caption pattern
+    QString field;         // data text, calculation
+    QString displayFormat; // "#,0.000;-#,0.000", "0", "dd/mm/yyyy hh:mm"
     FontSpec font;
     QColor color = Qt::black;
-    QColor background;      // invalid = transparent
+    QColor background; // invalid = transparent
     HAlign align = HAlign::Left;
-    bool autoSize = false;  // width follows the text; right-aligned items grow to the left
+    bool autoSize = false; // width follows the text; right-aligned items grow to the left
     bool blankWhenZero = false;
-    bool stretch = false;   // memo: grows downwards with its lines; region: grows with its items
+    bool stretch = false; // memo: grows downwards with its lines; region: grows with its items
     WrapMode wrap = WrapMode::Words;
     bool stretchWithParent = false; // height follows the band's (or region's) final height
 
     CalcKind calc = CalcKind::Sum;
-    QString resetGroup;     // empty: never reset
+    QString resetGroup; // empty: never reset
     SystemVariableKind systemVariable = SystemVariableKind::PageNofM;
 
     // Shapes.
@@ -121,7 +121,7 @@ public:
     BandKind kind() const { return kind_; }
     const QString &name() const { return name_; }
 
-    double height = 0;   // mm
+    double height = 0; // mm
     bool visible = true;
     bool stretch = false;
     std::vector<std::unique_ptr<Item>> items;
@@ -157,7 +157,7 @@ private:
 };
 
 struct PageSetup {
-    double paperWidth = 210;    // mm
+    double paperWidth = 210; // mm
     double paperHeight = 297;
     bool landscape = false;
     double marginLeft = 6.35, marginTop = 6.35, marginRight = 6.35, marginBottom = 6.35;
@@ -206,7 +206,7 @@ public:
     Item *findItem(const QString &name) const;
     Band *findBand(const QString &name) const;
     Group *findGroup(const QString &name) const;
-    Item &item(const QString &name) const;   // throws LayoutError when absent
+    Item &item(const QString &name) const; // throws LayoutError when absent
     Band &band(const QString &name) const;
     Group &group(const QString &name) const;
 

@@ -81,8 +81,8 @@ void ReportWalker::prepareOutline()
         OutlineTitle title(group.outline);
         for (const QString &field : title.fields())
             if (!fields_.contains(field.toUpper()))
-                throw LayoutError("group " + group.name().toStdString() + ": outline: no field named " +
-                                  field.toStdString());
+                throw LayoutError("group " + group.name().toStdString() + ": outline: no field named "
+                                  + field.toStdString());
         outlineTitles_[g] = std::move(title);
         outlineLevels_[g] = level++;
     }
@@ -98,8 +98,8 @@ void ReportWalker::collectCalcs(const std::vector<std::unique_ptr<Item>> &items)
                     if (report_.groups[g]->name() == i->resetGroup)
                         reset = int(g);
                 if (reset < 0)
-                    throw LayoutError("item " + i->name().toStdString() + ": no group named " +
-                                      i->resetGroup.toStdString() + " to reset at");
+                    throw LayoutError("item " + i->name().toStdString() + ": no group named "
+                                      + i->resetGroup.toStdString() + " to reset at");
             }
             const int col = fields_.value(i->field.toUpper(), -1);
             if (col < 0)
@@ -183,7 +183,8 @@ void ReportWalker::startGroup(int g)
         frames_.keepStart();
     const OutlineTitle &title = outlineTitles_[std::size_t(g)];
     if (!title.isEmpty())
-        pendingOutline_.push_back(OutlineStart{outlineLevels_[std::size_t(g)], title.text(*cur_, fields_, report_.locale)});
+        pendingOutline_.push_back(
+            OutlineStart{outlineLevels_[std::size_t(g)], title.text(*cur_, fields_, report_.locale)});
     std::shared_ptr<Frame> header = layout_.print(group.header, values(cur_));
     if (header) {
         header->role = Frame::Header;

@@ -73,7 +73,11 @@ private:
     std::vector<int> groupColumns_;
     std::vector<FramePtr> openHeaders_;
     ContextPtr context_;
-    struct CalcSlot { const Item *item; int column; int resetLevel; };
+    struct CalcSlot {
+        const Item *item;
+        int column;
+        int resetLevel;
+    };
     std::vector<CalcSlot> calcSlots_;
     QHash<const Item *, double> calcs_;
     // Per group: its outline title (empty: no level) and level.

@@ -30,7 +30,7 @@ public:
     double advance(quint32 glyph) const
     {
         return glyph < advanceOfGlyph_.size() && advanceOfGlyph_[glyph] != kUnknownAdvance ? advanceOfGlyph_[glyph]
-                                                                                            : lookUpAdvance(glyph);
+                                                                                           : lookUpAdvance(glyph);
     }
     double width(QStringView text) const;
 
@@ -55,8 +55,8 @@ private:
 // than its box loses the glyphs whose middle falls outside the box. Every
 // renderer places text through this, so screen, printer and PDF agree.
 struct TextPlacement {
-    double x = 0;          // left edge of the first kept glyph, in points
-    qsizetype first = 0;   // kept characters: [first, last)
+    double x = 0;        // left edge of the first kept glyph, in points
+    qsizetype first = 0; // kept characters: [first, last)
     qsizetype last = 0;
 };
 // With `autoSize` the box follows the text: it keeps its anchor edge (the

@@ -126,12 +126,17 @@ QString toQtDateFormat(const QString &f)
 bool isNumeric(const QVariant &v)
 {
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Long: case QMetaType::ULong:
-    case QMetaType::Short: case QMetaType::UShort:
-        return true;
-    default:
-        return false;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort: return true;
+    default: return false;
     }
 }
 
@@ -187,10 +192,7 @@ QString formatNumber(double value, const QString &format, const QLocale &locale)
     return applySection(value, sections[0], locale);
 }
 
-QString formatDateTime(const QDateTime &value, const QString &format)
-{
-    return value.toString(toQtDateFormat(format));
-}
+QString formatDateTime(const QDateTime &value, const QString &format) { return value.toString(toQtDateFormat(format)); }
 
 QString defaultDateTimeText(const QDateTime &value)
 {

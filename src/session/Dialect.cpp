@@ -21,8 +21,8 @@ Dialect dialectOfDriver(const QString &driverName)
         return Dialect::Oracle;
     if (name == QLatin1String("QPSQL"))
         return Dialect::Postgres;
-    throw Error(QStringLiteral("Driver de banco de dados não suportado: \"%1\" (use QPSQL, QOCI ou QODBC).")
-                    .arg(driverName));
+    throw Error(
+        QStringLiteral("Driver de banco de dados não suportado: \"%1\" (use QPSQL, QOCI ou QODBC).").arg(driverName));
 }
 
 Dialect dialectNamed(const QString &name)

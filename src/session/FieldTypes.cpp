@@ -30,9 +30,18 @@ FieldType mapNumber(int precision, int scale)
 // QPSQL: the type id is the PostgreSQL type oid; for numeric, length is the
 // declared precision and precision the scale (-1 both when unconstrained).
 enum PgType : int {
-    PgBool = 16, PgBytea = 17, PgInt8 = 20, PgInt2 = 21, PgInt4 = 23, PgOid = 26,
-    PgFloat4 = 700, PgFloat8 = 701, PgDate = 1082, PgTimestamp = 1114,
-    PgTimestampTz = 1184, PgNumeric = 1700,
+    PgBool = 16,
+    PgBytea = 17,
+    PgInt8 = 20,
+    PgInt2 = 21,
+    PgInt4 = 23,
+    PgOid = 26,
+    PgFloat4 = 700,
+    PgFloat8 = 701,
+    PgDate = 1082,
+    PgTimestamp = 1114,
+    PgTimestampTz = 1184,
+    PgNumeric = 1700,
 };
 
 FieldType mapPostgres(const QSqlField &field)
@@ -76,9 +85,23 @@ FieldType mapPostgres(const QSqlField &field)
 //   anything else                     QByteArray   QString
 //
 enum OdbcType : int {
-    SqlLongVarBinary = -4, SqlVarBinary = -3, SqlBinary = -2, SqlBigInt = -5, SqlTinyInt = -6, SqlBit = -7,
-    SqlNumeric = 2, SqlDecimal = 3, SqlInteger = 4, SqlSmallInt = 5, SqlFloat = 6, SqlReal = 7,
-    SqlDouble = 8, SqlDate = 9, SqlTimestamp = 11, SqlTypeDate = 91, SqlTypeTimestamp = 93,
+    SqlLongVarBinary = -4,
+    SqlVarBinary = -3,
+    SqlBinary = -2,
+    SqlBigInt = -5,
+    SqlTinyInt = -6,
+    SqlBit = -7,
+    SqlNumeric = 2,
+    SqlDecimal = 3,
+    SqlInteger = 4,
+    SqlSmallInt = 5,
+    SqlFloat = 6,
+    SqlReal = 7,
+    SqlDouble = 8,
+    SqlDate = 9,
+    SqlTimestamp = 11,
+    SqlTypeDate = 91,
+    SqlTypeTimestamp = 93,
 };
 
 FieldType mapOdbc(const QSqlField &field)
@@ -131,9 +154,22 @@ FieldType mapOdbc(const QSqlField &field)
 //   BINARY_FLOAT/DOUBLE       100, 101           (unknown to Qt 6.4: a warning,
 //                                                 the value as text)
 enum OciType : int {
-    SqltChr = 1, SqltNum = 2, SqltInt = 3, SqltFlt = 4, SqltVnu = 6, SqltDat = 12, SqltBin = 23, SqltLbi = 24,
-    SqltUin = 68, SqltIbFloat = 100, SqltIbDouble = 101, SqltClob = 112, SqltBlob = 113, SqltTimestamp = 187,
-    SqltTimestampTz = 188, SqltTimestampLtz = 232,
+    SqltChr = 1,
+    SqltNum = 2,
+    SqltInt = 3,
+    SqltFlt = 4,
+    SqltVnu = 6,
+    SqltDat = 12,
+    SqltBin = 23,
+    SqltLbi = 24,
+    SqltUin = 68,
+    SqltIbFloat = 100,
+    SqltIbDouble = 101,
+    SqltClob = 112,
+    SqltBlob = 113,
+    SqltTimestamp = 187,
+    SqltTimestampTz = 188,
+    SqltTimestampLtz = 232,
 };
 
 FieldType mapOci(const QSqlField &field)
@@ -216,9 +252,7 @@ QDateTime dateTimeValue(const QVariant &value, bool *ok)
         *ok = result.isValid();
         return result;
     }
-    default:
-        *ok = false;
-        return {};
+    default: *ok = false; return {};
     }
 }
 
@@ -293,8 +327,8 @@ bool timestampText(const char *text, int length, QDate *date, int *msecsOfDay)
 {
     int h = 0, mi = 0, sec = 0;
     if (length != 19 || text[10] != ' ' || text[13] != ':' || text[16] != ':' || !dateText(text, 10, date)
-        || !digits(text + 11, 2, &h) || !digits(text + 14, 2, &mi) || !digits(text + 17, 2, &sec) || h > 23
-        || mi > 59 || sec > 59)
+        || !digits(text + 11, 2, &h) || !digits(text + 14, 2, &mi) || !digits(text + 17, 2, &sec) || h > 23 || mi > 59
+        || sec > 59)
         return false;
     *msecsOfDay = ((h * 60 + mi) * 60 + sec) * 1000;
     return true;

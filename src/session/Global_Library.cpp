@@ -101,8 +101,8 @@ QSqlDatabase TGlobal_Library::SQLconectionThreads() const { return QSqlDatabase:
 
 Dialect TGlobal_Library::dialect() const { return m_settings.statementDialect(); }
 
-void TGlobal_Library::setConnectionParams(const QString &serverName, const QString &userName,
-                                          const QString &password, const QString &defaultCompany)
+void TGlobal_Library::setConnectionParams(const QString &serverName, const QString &userName, const QString &password,
+                                          const QString &defaultCompany)
 {
     m_params.insert(pDatabase, serverName);
     m_params.insert(pUserName, userName);
@@ -160,10 +160,7 @@ void TGlobal_Library::applyParams(QSqlDatabase db, const QMap<QString, QString> 
     applyConnectionParams(db, params);
 }
 
-void TGlobal_Library::openDBXConnection()
-{
-    openMain(numeroEmpresa(m_params.value(pDefaultCompany)));
-}
+void TGlobal_Library::openDBXConnection() { openMain(numeroEmpresa(m_params.value(pDefaultCompany))); }
 
 // A connection found lost is opened again for the company the host set
 // last (SetEmpresa), not the connection text's: a server restart must not
@@ -259,8 +256,7 @@ bool TGlobal_Library::respondendo(const QSqlDatabase &connection) const
     if (!connection.isOpen())
         return false;
     QSqlQuery check(connection);
-    return check.exec(SqlCatalog::text(statements::checkConnection, connectionDialect(connection)))
-           && check.next();
+    return check.exec(SqlCatalog::text(statements::checkConnection, connectionDialect(connection))) && check.next();
 }
 
 void TGlobal_Library::notaFalha(const QSqlDatabase &connection)
@@ -358,10 +354,7 @@ void TGlobal_Library::openSQLconectionThreads()
 
 // Daily log --------------------------------------------------------------------
 
-QString TGlobal_Library::logFolder()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/LogPDV/");
-}
+QString TGlobal_Library::logFolder() { return QCoreApplication::applicationDirPath() + QStringLiteral("/LogPDV/"); }
 
 void TGlobal_Library::SaveLog(const QString &msg, const QString &Nome)
 {

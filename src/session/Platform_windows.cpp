@@ -28,10 +28,7 @@ struct LocalFree_ {
     void operator()(void *p) const { ::LocalFree(p); }
 };
 
-bool isWellKnown(PSID sid, WELL_KNOWN_SID_TYPE type)
-{
-    return ::IsWellKnownSid(sid, type) != FALSE;
-}
+bool isWellKnown(PSID sid, WELL_KNOWN_SID_TYPE type) { return ::IsWellKnownSid(sid, type) != FALSE; }
 
 // The account this process runs as.
 std::unique_ptr<BYTE[]> processUser()

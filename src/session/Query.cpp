@@ -133,13 +133,9 @@ void Query::setValue(const QString &name, const QVariant &value)
     case QMetaType::UShort:
     case QMetaType::Char:
     case QMetaType::SChar:
-    case QMetaType::UChar:
-        type = ParamType::Integer;
-        break;
+    case QMetaType::UChar: type = ParamType::Integer; break;
     case QMetaType::Double:
-    case QMetaType::Float:
-        type = ParamType::Float;
-        break;
+    case QMetaType::Float: type = ParamType::Float; break;
     case QMetaType::QDate: type = ParamType::Date; break;
     case QMetaType::QDateTime: type = ParamType::DateTime; break;
     default: break;
@@ -266,10 +262,7 @@ void Query::prepareAndBind(QSqlQuery &query) const
 // On the session's main connection, a connection found lost before is
 // opened again first, and a failure tells the session, which checks
 // whether the connection still answers.
-bool Query::onMainConnection() const
-{
-    return Global_Library && Global_Library->ehConexaoPrincipal(m_connection);
-}
+bool Query::onMainConnection() const { return Global_Library && Global_Library->ehConexaoPrincipal(m_connection); }
 
 void Query::reopenIfLost() const
 {

@@ -40,11 +40,11 @@ public:
 
     QStringList &sql() { return m_lines; }
     const QStringList &sql() const { return m_lines; }
-    void setSql(const QString &text);       // one entry per line of text
+    void setSql(const QString &text); // one entry per line of text
     void setSql(const QStringList &lines);
     void addLine(const QString &line) { m_lines.append(line); }
     void setStatement(const QString &catalogName); // replaces the text
-    QString text() const;                    // the lines joined by line breaks
+    QString text() const;                          // the lines joined by line breaks
 
     QSqlDatabase connection() const { return m_connection; }
     // The same text and parameters on another connection (a worker

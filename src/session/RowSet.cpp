@@ -79,14 +79,22 @@ enum class CellText { None, Whole, Real, Date, Timestamp, Text, Boolean };
 CellText cellTextOf(const QSqlField &field, FieldType type, bool utf8)
 {
     switch (field.typeID()) {
-    case 20: case 21: case 23: case 26: return CellText::Whole;   // int8, int2, int4, oid
-    case 700: case 701: return CellText::Real;                     // float4, float8
-    case 1700:                                                     // numeric
+    case 20:
+    case 21:
+    case 23:
+    case 26: return CellText::Whole; // int8, int2, int4, oid
+    case 700:
+    case 701: return CellText::Real; // float4, float8
+    case 1700:                       // numeric
         return type == FieldType::Double ? CellText::Real : CellText::Whole;
     case 1082: return CellText::Date;
-    case 1114: return CellText::Timestamp;                         // without time zone only
+    case 1114: return CellText::Timestamp; // without time zone only
     case 16: return CellText::Boolean;
-    case 18: case 19: case 25: case 1042: case 1043:               // char, name, text, bpchar, varchar
+    case 18:
+    case 19:
+    case 25:
+    case 1042:
+    case 1043: // char, name, text, bpchar, varchar
         return utf8 ? CellText::Text : CellText::None;
     default: return CellText::None;
     }
@@ -213,9 +221,7 @@ struct RowSet::Column {
         case CellText::Text:
             if (def.type != FieldType::Text)
                 return false;
-            textIds[size_t(row)] = sameAsLastText(text, length)
-                                       ? lastTextId
-                                       : intern(QString::fromUtf8(text, length));
+            textIds[size_t(row)] = sameAsLastText(text, length) ? lastTextId : intern(QString::fromUtf8(text, length));
             return true;
         case CellText::Boolean:
             if (def.type != FieldType::Boolean || length != 1 || (text[0] != 't' && text[0] != 'f'))
@@ -264,9 +270,7 @@ struct RowSet::Column {
                 return false;
             i32[size_t(row)] = qint32(number);
             return true;
-        default:
-            i64[size_t(row)] = number;
-            return true;
+        default: i64[size_t(row)] = number; return true;
         }
     }
 
@@ -303,9 +307,8 @@ struct RowSet::Column {
 
     qint64 bytes() const
     {
-        qint64 total = qint64(i8.capacity() + i16.capacity() * 2 + i32.capacity() * 4
-                              + i64.capacity() * 8 + f64.capacity() * 8 + textIds.capacity() * 4
-                              + booleans.capacity() + nulls.capacity() * 8
+        qint64 total = qint64(i8.capacity() + i16.capacity() * 2 + i32.capacity() * 4 + i64.capacity() * 8
+                              + f64.capacity() * 8 + textIds.capacity() * 4 + booleans.capacity() + nulls.capacity() * 8
                               + blobs.capacity() * sizeof(QByteArray));
         for (const QString &text : dictionary)
             total += qint64(sizeof(QString)) + text.capacity() * 2 + 32;
@@ -434,8 +437,8 @@ RowSet RowSet::load(QSqlQuery &query, ColumnTypes types)
             const bool null = value.isNull();
             column.setNull(row, null);
             if (!null && !column.store(row, value))
-                throw ConversionError(QStringLiteral("Valor \"%1\" inválido para o campo %2.")
-                                          .arg(value.toString(), column.def.name));
+                throw ConversionError(
+                    QStringLiteral("Valor \"%1\" inválido para o campo %2.").arg(value.toString(), column.def.name));
         }
         ++result.m_rows;
     }
@@ -597,7 +600,8 @@ void RowSet::setValue(int row, int column, const QVariant &value)
         return;
     }
     if (!c.store(row, value))
-        throw ConversionError(QStringLiteral("Valor \"%1\" inválido para o campo %2.").arg(value.toString(), c.def.name));
+        throw ConversionError(
+            QStringLiteral("Valor \"%1\" inválido para o campo %2.").arg(value.toString(), c.def.name));
     c.setNull(row, false);
 }
 

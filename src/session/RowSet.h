@@ -38,8 +38,8 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(ProviderFlags)
 struct FieldDef {
     QString name;
     FieldType type = FieldType::Text;
-    int size = -1;      // declared length or precision, -1 when unknown
-    int scale = -1;     // digits after the decimal point of numbers, -1 when unknown
+    int size = -1;  // declared length or precision, -1 when unknown
+    int scale = -1; // digits after the decimal point of numbers, -1 when unknown
     ProviderFlags providerFlags = ProviderFlags(pfInUpdate) | pfInWhere;
     bool required = false;
 };
@@ -65,8 +65,8 @@ public:
     int fieldCount() const;
     const FieldDef &fieldDef(int column) const;
     QStringList fieldNames() const;
-    int findField(const QString &name) const;   // ignores letter case; -1 when absent
-    int fieldIndex(const QString &name) const;  // throws karvo::Error when absent
+    int findField(const QString &name) const;  // ignores letter case; -1 when absent
+    int fieldIndex(const QString &name) const; // throws karvo::Error when absent
     void setProviderFlags(int column, ProviderFlags flags);
     void setRequired(int column, bool required);
 
@@ -74,10 +74,10 @@ public:
     int rowCount() const;
     bool isEmpty() const { return rowCount() == 0; }
     bool isNull(int row, int column) const;
-    QVariant value(int row, int column) const; // typed null variant for null
-    QString text(int row, int column) const;   // display text; empty for null
-    double toDouble(int row, int column) const; // 0 for null
-    qint64 toInt64(int row, int column) const;  // 0 for null
+    QVariant value(int row, int column) const;       // typed null variant for null
+    QString text(int row, int column) const;         // display text; empty for null
+    double toDouble(int row, int column) const;      // 0 for null
+    qint64 toInt64(int row, int column) const;       // 0 for null
     QDateTime toDateTime(int row, int column) const; // invalid for null
     QString toString(int row, int column) const;     // stored text of a text field
 
@@ -93,8 +93,8 @@ public:
     void prior();
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
-    int recNo() const;          // 1-based; 0 when empty
-    void setRecNo(int recNo);   // 1-based, clamped to the rows
+    int recNo() const;                       // 1-based; 0 when empty
+    void setRecNo(int recNo);                // 1-based, clamped to the rows
     int currentRow() const { return m_row; } // 0-based; -1 when empty
 
     // The current row's values.

@@ -28,7 +28,7 @@ QString errorText(const std::exception &e)
 
 // Runs one step; its item says OK with `done`, else the step's error and
 // `whatToDo`.
-template<typename Step>
+template <typename Step>
 bool runStep(QList<CheckItem> &items, const QString &name, const QString &done, const QString &whatToDo, Step step)
 {
     try {
@@ -57,8 +57,9 @@ CheckItem checkSettingsFile(ModuleSettings &settings)
     } catch (const Error &e) {
         return failure(name, e.text());
     }
-    const QString access = readableByOthers(settings.file) ? QStringLiteral("outros usuários podem lê-lo (não guarda senha)")
-                                                           : QStringLiteral("legível só pelo dono");
+    const QString access = readableByOthers(settings.file)
+                               ? QStringLiteral("outros usuários podem lê-lo (não guarda senha)")
+                               : QStringLiteral("legível só pelo dono");
     return ok(name, QStringLiteral("%1 lido; %2").arg(settings.file, access));
 }
 
@@ -106,11 +107,9 @@ QList<CheckItem> checkSession(const SessionSetup &setup, const std::function<QDa
                     QStringLiteral("confira Database/RolePassword no arquivo de configuração"),
                     [&] { enableRoleOn(db, setup.rolePassword); })
                 && runStep(items, steps[2], QStringLiteral("aplicados"),
-                           QStringLiteral("o usuário precisa poder alterar a sessão"),
-                           [&] { setNlsParametersOn(db); })
+                           QStringLiteral("o usuário precisa poder alterar a sessão"), [&] { setNlsParametersOn(db); })
                 && runStep(items, steps[3], QStringLiteral("empresa %1").arg(company),
-                           QStringLiteral("confira a empresa passada pelo sistema (DEFAULT COMPANY)"),
-                           [&] {
+                           QStringLiteral("confira a empresa passada pelo sistema (DEFAULT COMPANY)"), [&] {
                                verificaEmpresa(db, setup.company);
                                setCompanyOn(db, setup.company);
                            });
@@ -125,8 +124,9 @@ QList<CheckItem> checkSession(const SessionSetup &setup, const std::function<QDa
                     if (!server.isValid())
                         items << failure(steps[4], QStringLiteral("o servidor não informou a data e hora"));
                     else if (clocksApart(server, local))
-                        items << failure(steps[4], both + QStringLiteral(": mais de três horas de diferença — "
-                                                                         "acerte o relógio ou o fuso desta máquina"));
+                        items << failure(steps[4], both
+                                                       + QStringLiteral(": mais de três horas de diferença — "
+                                                                        "acerte o relógio ou o fuso desta máquina"));
                     else
                         items << ok(steps[4], both);
                 } catch (const std::exception &e) {

@@ -11,10 +11,7 @@ namespace karvo {
 
 namespace {
 
-QString environment(const char *name)
-{
-    return qEnvironmentVariable(name);
-}
+QString environment(const char *name) { return qEnvironmentVariable(name); }
 
 void overrideFromEnvironment(QString &item, const char *variable)
 {

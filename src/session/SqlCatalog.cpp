@@ -33,8 +33,8 @@ QString SqlCatalog::text(const QString &name, Dialect dialect)
     initCatalogResources();
     QFile file(resourcePath(name, dialect));
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("A instrução SQL \"%1\" não existe no catálogo (%2).")
-                        .arg(name, dialectFolder(dialect)));
+        throw Error(
+            QStringLiteral("A instrução SQL \"%1\" não existe no catálogo (%2).").arg(name, dialectFolder(dialect)));
     QString text = QString::fromUtf8(file.readAll());
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     if (text.endsWith(u'\n'))

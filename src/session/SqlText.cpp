@@ -6,10 +6,7 @@ namespace karvo::sqltext {
 
 namespace {
 
-bool isNameChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
-}
+bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
 
 // Position just after a quoted run that opens at `start` with `quote`;
 // a doubled quote inside stays inside.

@@ -436,8 +436,9 @@ ExportResult exportXlsx(const QList<Sheet> &sheets, const QString &path)
 
 ExportResult exportCsv(const Sheet &sheet, const QString &path)
 {
-    ExportResult result = writeReplacing(path,
-                                         [&sheet](QFile &file, QString *error) { return writeCsv(sheet, file, error); });
+    ExportResult result = writeReplacing(path, [&sheet](QFile &file, QString *error) {
+        return writeCsv(sheet, file, error);
+    });
     if (result.ok())
         result.message = QStringLiteral("Planilha gravada em %1.").arg(path);
     return result;

@@ -13,8 +13,7 @@ enum TJSONTipoCampo : std::uint8_t { tpString, tpNumeric, tpInteger, tpBoolean, 
 
 class TDeDadosParaJSON {
 public:
-    TDeDadosParaJSON(const QString &ANomeColunaDataSet, const QString &ANomeColunaAPI,
-                     TJSONTipoCampo ATipoDoCampoJSon);
+    TDeDadosParaJSON(const QString &ANomeColunaDataSet, const QString &ANomeColunaAPI, TJSONTipoCampo ATipoDoCampoJSon);
     ~TDeDadosParaJSON();
     TDeDadosParaJSON(const TDeDadosParaJSON &) = delete;
     TDeDadosParaJSON &operator=(const TDeDadosParaJSON &) = delete;

@@ -22,8 +22,8 @@
 namespace karvo::traceability {
 
 struct TMapeamentoEntry {
-    QString key;               // the dataset column name
-    TDeDadosParaJSON *object;  // not owned by the list
+    QString key;              // the dataset column name
+    TDeDadosParaJSON *object; // not owned by the list
 };
 using TMapeamento = QList<TMapeamentoEntry>;
 

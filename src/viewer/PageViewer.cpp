@@ -20,10 +20,7 @@ constexpr int kDeadSpace = 30; // pixels of background around the page
 // Paints the viewer's current page, centred on the background.
 class PageCanvas : public QWidget {
 public:
-    explicit PageCanvas(PageViewer *viewer) : viewer_(viewer)
-    {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
+    explicit PageCanvas(PageViewer *viewer) : viewer_(viewer) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -198,15 +195,15 @@ double PageViewer::scale() const
     const double pageW = doc_ ? doc_->pageWidthPt : 595.28;
     const double pageH = doc_ ? doc_->pageHeightPt : 841.89;
     const QSize area = ui_->pageArea->maximumViewportSize();
-    const double widthScale = std::max(1.0, area.width() - 2.0 * kDeadSpace - ui_->pageArea->verticalScrollBar()->sizeHint().width()) / pageW;
+    const double widthScale = std::max(1.0, area.width() - 2.0 * kDeadSpace
+                                                - ui_->pageArea->verticalScrollBar()->sizeHint().width())
+                              / pageW;
     switch (zoomMode_) {
-    case ZoomMode::PageWidth:
-        return widthScale;
+    case ZoomMode::PageWidth: return widthScale;
     case ZoomMode::WholePage:
         return std::min(std::max(1.0, area.width() - 2.0 * kDeadSpace) / pageW,
                         std::max(1.0, area.height() - 2.0 * kDeadSpace) / pageH);
-    case ZoomMode::Percentage:
-        break;
+    case ZoomMode::Percentage: break;
     }
     return zoomPercent_ / 100.0 * pixelsPerPoint(logicalDpiX());
 }
@@ -217,7 +214,9 @@ void PageViewer::updateCanvas()
     const double pageW = doc_ ? doc_->pageWidthPt : 595.28;
     const double pageH = doc_ ? doc_->pageHeightPt : 841.89;
     const QSize area = ui_->pageArea->maximumViewportSize();
-    const int w = std::max(int(std::lround(pageW * s)) + 2 * kDeadSpace, area.width() - (zoomMode_ == ZoomMode::WholePage ? 0 : ui_->pageArea->verticalScrollBar()->sizeHint().width()));
+    const int w = std::max(
+        int(std::lround(pageW * s)) + 2 * kDeadSpace,
+        area.width() - (zoomMode_ == ZoomMode::WholePage ? 0 : ui_->pageArea->verticalScrollBar()->sizeHint().width()));
     const int h = int(std::lround(pageH * s)) + 2 * kDeadSpace;
     canvas_->resize(std::max(w, 1), std::max(h, 1));
     canvas_->update();

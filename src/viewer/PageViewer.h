@@ -12,7 +12,9 @@
 #include <vector>
 
 class QPrinter;
-namespace Ui { class PageViewer; }
+namespace Ui {
+class PageViewer;
+}
 
 namespace karvo::reporting {
 

@@ -106,8 +106,10 @@ std::optional<QString> columnName(const QString &item)
 {
     static const QRegularExpression quotedAlias(QStringLiteral(R"re("([^"]+)"\s*$)re"));
     static const QRegularExpression plainAlias(QStringLiteral(R"(^(.*\S)\s+(?:AS\s+)?([A-Za-z_][A-Za-z0-9_$#]*)\s*$)"),
-                                               QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression dotted(QStringLiteral(R"(^(?:[A-Za-z_][A-Za-z0-9_$#]*\.)*([A-Za-z_][A-Za-z0-9_$#]*)$)"));
+                                               QRegularExpression::CaseInsensitiveOption
+                                                   | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression dotted(
+        QStringLiteral(R"(^(?:[A-Za-z_][A-Za-z0-9_$#]*\.)*([A-Za-z_][A-Za-z0-9_$#]*)$)"));
     const auto q = quotedAlias.match(item);
     if (q.hasMatch())
         return q.captured(1);

@@ -50,18 +50,19 @@ void TestCatalog::columnReader_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QStringList>("columns");
     QTest::addColumn<bool>("readable");
-    QTest::newRow("aliases") << "SELECT a.x, b.y Z, c AS w, 1 \"Código\" FROM t" << QStringList{"X", "Z", "W", "Código"} << true;
-    QTest::newRow("functions and commas") << "select decode(a,1,'x,y',2) BANDA, nvl(b, c) n from t"
-                                          << QStringList{"BANDA", "N"} << true;
+    QTest::newRow("aliases") << "SELECT a.x, b.y Z, c AS w, 1 \"Código\" FROM t" << QStringList{"X", "Z", "W", "Código"}
+                             << true;
+    QTest::newRow("functions and commas")
+        << "select decode(a,1,'x,y',2) BANDA, nvl(b, c) n from t" << QStringList{"BANDA", "N"} << true;
     QTest::newRow("star from subquery") << "SELECT * FROM (SELECT DISTINCT p.numero, q.v \"Valor\" FROM p) order by 1"
                                         << QStringList{"NUMERO", "Valor"} << true;
     QTest::newRow("comment in list") << "select /*PRG#1*/ a, -- x, y\n b from t" << QStringList{"A", "B"} << true;
     QTest::newRow("no alias") << "SELECT count(*) FROM t" << QStringList{} << false;
     QTest::newRow("block") << "BEGIN KARVO.SET_NLS_PARAMETERS; END;" << QStringList{} << false;
-    QTest::newRow("case with from inside") << "select case when a is not distinct from b then 1 end x, y from t"
-                                           << QStringList{"X", "Y"} << true;
-    QTest::newRow("union takes the first branch") << "select a x from t union select 0 x from dual"
-                                                  << QStringList{"X"} << true;
+    QTest::newRow("case with from inside")
+        << "select case when a is not distinct from b then 1 end x, y from t" << QStringList{"X", "Y"} << true;
+    QTest::newRow("union takes the first branch")
+        << "select a x from t union select 0 x from dual" << QStringList{"X"} << true;
 }
 
 void TestCatalog::columnReader()

@@ -102,13 +102,13 @@ void TestCatalogPostgres::runs()
     }
     if (!SqlCatalog::contains(name, Dialect::Oracle))
         QFAIL("no Oracle twin");
-    const auto oracle = test::selectColumns(name.startsWith(QLatin1String("BUSCA_CAMPO"))
-                                                ? buscaCampoText(Dialect::Oracle, QStringLiteral("KARVO_FIS.EMPRESA"),
-                                                                 QStringLiteral("SIF"), QStringLiteral("CODIGO_EMPRESA"),
-                                                                 QString())
-                                            : name == QLatin1String("VALOR_CONFIGURACAO")
-                                                ? valorConfiguracaoText(Dialect::Oracle, QStringLiteral("GERAR_ESTOQUE_ABATE"))
-                                                : SqlCatalog::text(name, Dialect::Oracle));
+    const auto oracle = test::selectColumns(
+        name.startsWith(QLatin1String("BUSCA_CAMPO"))
+            ? buscaCampoText(Dialect::Oracle, QStringLiteral("KARVO_FIS.EMPRESA"), QStringLiteral("SIF"),
+                             QStringLiteral("CODIGO_EMPRESA"), QString())
+        : name == QLatin1String("VALOR_CONFIGURACAO")
+            ? valorConfiguracaoText(Dialect::Oracle, QStringLiteral("GERAR_ESTOQUE_ABATE"))
+            : SqlCatalog::text(name, Dialect::Oracle));
     if (oracle && !oracle->isEmpty())
         QCOMPARE(upper(rows.fieldNames()), upper(*oracle));
     else

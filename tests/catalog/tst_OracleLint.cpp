@@ -77,8 +77,9 @@ QMap<QString, QString> TestOracleLint::lint(const QStringList &files)
 {
     QProcess node;
     node.setProcessChannelMode(QProcess::MergedChannels);
-    node.start(QStringLiteral("node"), QStringList{QStringLiteral(KARVO_ORACLE_LINT_DIR "/lint-oracle.mjs"),
-                                                   QStringLiteral("--quiet")} + files);
+    node.start(QStringLiteral("node"),
+               QStringList{QStringLiteral(KARVO_ORACLE_LINT_DIR "/lint-oracle.mjs"), QStringLiteral("--quiet")}
+                   + files);
     if (!node.waitForFinished(850000))
         qFatal("the Oracle grammar check did not finish");
     const QString output = QString::fromUtf8(node.readAll());

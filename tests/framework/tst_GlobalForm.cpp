@@ -47,8 +47,8 @@ public:
     FormFixture()
     {
         auto *layout = new QVBoxLayout(clientArea());
-        for (QWidget *w : {static_cast<QWidget *>(first), static_cast<QWidget *>(second),
-                           static_cast<QWidget *>(check), static_cast<QWidget *>(grid)})
+        for (QWidget *w : {static_cast<QWidget *>(first), static_cast<QWidget *>(second), static_cast<QWidget *>(check),
+                           static_cast<QWidget *>(grid)})
             layout->addWidget(w);
         grid->setModel(&model);
         show();
@@ -99,7 +99,7 @@ void TestGlobalForm::enterMovesToTheNextControl()
     form.first->setText(QStringLiteral("abc"));
     QTest::keyClick(form.first, Qt::Key_Return);
     QVERIFY(form.second->hasFocus());
-    QCOMPARE(returnPressed.count(), 0); // the edit never got the key
+    QCOMPARE(returnPressed.count(), 0);          // the edit never got the key
     QTest::keyClick(form.second, Qt::Key_Enter); // keypad Enter too
     QVERIFY(form.check->hasFocus());
 }
@@ -192,8 +192,8 @@ void TestGlobalForm::setFlagKey_data()
     QTest::newRow("no keys") << QStringList{} << update << updateHidden << update;
     QTest::newRow("one key") << QStringList{QStringLiteral("ID")} << kKey << updateHidden << update;
     QTest::newRow("two keys") << QStringList{QStringLiteral("ID"), QStringLiteral("NOME")} << kKey << kKey << update;
-    QTest::newRow("two keys reversed")
-        << QStringList{QStringLiteral("NOME"), QStringLiteral("ID")} << kKey << kKey << update;
+    QTest::newRow("two keys reversed") << QStringList{QStringLiteral("NOME"), QStringLiteral("ID")} << kKey << kKey
+                                       << update;
     QTest::newRow("letter case differs") << QStringList{QStringLiteral("id")} << update << updateHidden << update;
     QTest::newRow("unknown name") << QStringList{QStringLiteral("XX")} << update << updateHidden << update;
     QTest::newRow("key without pfInWhere before")
@@ -230,7 +230,8 @@ void TestGlobalForm::setFlagFieldStopsAtAnUnknownName()
     TCF_Global_Form7 form;
     RowSet rows = sampleFields();
     QVERIFY_THROWS_EXCEPTION(karvo::Error,
-                             form.SetFlagField(rows, {QStringLiteral("VALOR"), QStringLiteral("XX"), QStringLiteral("NOME")},
+                             form.SetFlagField(rows,
+                                               {QStringLiteral("VALOR"), QStringLiteral("XX"), QStringLiteral("NOME")},
                                                ProviderFlags()));
     QCOMPARE(rows.fieldDef(2).providerFlags, ProviderFlags());
     QVERIFY(!rows.fieldDef(2).required);

@@ -81,8 +81,8 @@ void TestGuardedConnection::handlerKinds()
     emit source.fired(8);
 
     QCOMPARE(form.calls, 2); // a failed handler leaves the connection working
-    const QList<QObject *> senders =
-        kind == QLatin1String("form") ? QList<QObject *>{&source, &source} : QList<QObject *>();
+    const QList<QObject *> senders = kind == QLatin1String("form") ? QList<QObject *>{&source, &source}
+                                                                   : QList<QObject *>();
     const QList<int> values = kind == QLatin1String("arguments") ? QList<int>{7, 8} : QList<int>();
     QCOMPARE(form.senders, senders);
     QCOMPARE(form.values, values);

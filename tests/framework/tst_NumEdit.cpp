@@ -97,40 +97,68 @@ void TestNumEdit::keyFilter_data()
     QTest::addColumn<int>("beeps");
 
     // Digits and the decimal separator.
-    QTest::newRow("full stop types the comma") << "" << 0 << 0 << 2 << "12.5" << "12,5" << 4 << 0;
-    QTest::newRow("comma types the comma") << "" << 0 << 0 << 2 << "0,75" << "0,75" << 4 << 0;
-    QTest::newRow("second separator moves the caret") << "12,5" << 1 << 0 << 2 << "," << "12,5" << 3 << 0;
-    QTest::newRow("separator inside digits cuts") << "12345" << 1 << 0 << 2 << "," << "1,23" << 2 << 0;
-    QTest::newRow("separator inside digits, 3 decimals") << "1234567" << 2 << 0 << 3 << "," << "12,345" << 3 << 0;
-    QTest::newRow("separator near the end keeps all") << "123" << 1 << 0 << 2 << "," << "1,23" << 2 << 0;
-    QTest::newRow("separator with 0 decimals beeps") << "12" << 2 << 0 << 0 << "," << "12" << 2 << 1;
-    QTest::newRow("separator replaces a whole selection") << "12,50" << 0 << 5 << 2 << "," << "," << 1 << 0;
+    QTest::newRow("full stop types the comma") << "" << 0 << 0 << 2 << "12.5"
+                                               << "12,5" << 4 << 0;
+    QTest::newRow("comma types the comma") << "" << 0 << 0 << 2 << "0,75"
+                                           << "0,75" << 4 << 0;
+    QTest::newRow("second separator moves the caret") << "12,5" << 1 << 0 << 2 << ","
+                                                      << "12,5" << 3 << 0;
+    QTest::newRow("separator inside digits cuts") << "12345" << 1 << 0 << 2 << ","
+                                                  << "1,23" << 2 << 0;
+    QTest::newRow("separator inside digits, 3 decimals") << "1234567" << 2 << 0 << 3 << ","
+                                                         << "12,345" << 3 << 0;
+    QTest::newRow("separator near the end keeps all") << "123" << 1 << 0 << 2 << ","
+                                                      << "1,23" << 2 << 0;
+    QTest::newRow("separator with 0 decimals beeps") << "12" << 2 << 0 << 0 << ","
+                                                     << "12" << 2 << 1;
+    QTest::newRow("separator replaces a whole selection") << "12,50" << 0 << 5 << 2 << ","
+                                                          << "," << 1 << 0;
 
     // A full decimal part.
-    QTest::newRow("digit at the end of full decimals beeps") << "12,50" << 5 << 0 << 2 << "7" << "12,50" << 5 << 1;
-    QTest::newRow("digit inside full decimals makes room") << "12,50" << 4 << 0 << 2 << "7" << "12,57" << 5 << 0;
-    QTest::newRow("digit in front of the separator") << "12,50" << 0 << 0 << 2 << "3" << "312,50" << 1 << 0;
-    QTest::newRow("backspace inside full decimals") << "12,50" << 4 << 0 << 2 << "\b" << "12,0" << 3 << 0;
-    QTest::newRow("selected decimal is replaced") << "12,50" << 3 << 1 << 2 << "9" << "12,90" << 4 << 0;
-    QTest::newRow("copy with full decimals changes nothing") << "12,50" << 4 << 0 << 2 << "\x03" << "12,50" << 4 << 0;
+    QTest::newRow("digit at the end of full decimals beeps") << "12,50" << 5 << 0 << 2 << "7"
+                                                             << "12,50" << 5 << 1;
+    QTest::newRow("digit inside full decimals makes room") << "12,50" << 4 << 0 << 2 << "7"
+                                                           << "12,57" << 5 << 0;
+    QTest::newRow("digit in front of the separator") << "12,50" << 0 << 0 << 2 << "3"
+                                                     << "312,50" << 1 << 0;
+    QTest::newRow("backspace inside full decimals") << "12,50" << 4 << 0 << 2 << "\b"
+                                                    << "12,0" << 3 << 0;
+    QTest::newRow("selected decimal is replaced") << "12,50" << 3 << 1 << 2 << "9"
+                                                  << "12,90" << 4 << 0;
+    QTest::newRow("copy with full decimals changes nothing") << "12,50" << 4 << 0 << 2 << "\x03"
+                                                             << "12,50" << 4 << 0;
 
     // The minus key.
-    QTest::newRow("minus makes positive negative") << "5" << 1 << 0 << 2 << "-" << "-5" << 2 << 0;
-    QTest::newRow("minus makes negative positive") << "-5" << 2 << 0 << 2 << "-" << "5" << 1 << 0;
-    QTest::newRow("minus on zero does nothing") << "0" << 1 << 0 << 2 << "-" << "0" << 1 << 0;
-    QTest::newRow("minus in an empty box is typed") << "" << 0 << 0 << 2 << "-5" << "-5" << 2 << 0;
-    QTest::newRow("minus replaces a whole selection") << "12,50" << 0 << 5 << 2 << "-" << "-" << 1 << 0;
-    QTest::newRow("minus with a partial selection") << "123" << 1 << 1 << 2 << "-" << "-123" << 2 << 0;
-    QTest::newRow("minus before the minus sign") << "-5" << 0 << 0 << 2 << "-" << "5" << 0 << 0;
-    QTest::newRow("digit before the minus sign beeps") << "-5" << 0 << 0 << 2 << "3" << "-5" << 0 << 1;
-    QTest::newRow("backspace before the minus sign beeps") << "-5" << 0 << 0 << 2 << "\b" << "-5" << 0 << 1;
+    QTest::newRow("minus makes positive negative") << "5" << 1 << 0 << 2 << "-"
+                                                   << "-5" << 2 << 0;
+    QTest::newRow("minus makes negative positive") << "-5" << 2 << 0 << 2 << "-"
+                                                   << "5" << 1 << 0;
+    QTest::newRow("minus on zero does nothing") << "0" << 1 << 0 << 2 << "-"
+                                                << "0" << 1 << 0;
+    QTest::newRow("minus in an empty box is typed") << "" << 0 << 0 << 2 << "-5"
+                                                    << "-5" << 2 << 0;
+    QTest::newRow("minus replaces a whole selection") << "12,50" << 0 << 5 << 2 << "-"
+                                                      << "-" << 1 << 0;
+    QTest::newRow("minus with a partial selection") << "123" << 1 << 1 << 2 << "-"
+                                                    << "-123" << 2 << 0;
+    QTest::newRow("minus before the minus sign") << "-5" << 0 << 0 << 2 << "-"
+                                                 << "5" << 0 << 0;
+    QTest::newRow("digit before the minus sign beeps") << "-5" << 0 << 0 << 2 << "3"
+                                                       << "-5" << 0 << 1;
+    QTest::newRow("backspace before the minus sign beeps") << "-5" << 0 << 0 << 2 << "\b"
+                                                           << "-5" << 0 << 1;
 
     // Characters outside the set.
-    QTest::newRow("letter beeps") << "12" << 2 << 0 << 2 << "a" << "12" << 2 << 1;
-    QTest::newRow("blank beeps") << "12" << 2 << 0 << 2 << " " << "12" << 2 << 1;
-    QTest::newRow("enter beeps") << "12" << 2 << 0 << 2 << "\r" << "12" << 2 << 1;
-    QTest::newRow("ctrl+a beeps") << "12" << 1 << 0 << 2 << "\x01" << "12" << 1 << 1;
-    QTest::newRow("plus beeps") << "12" << 2 << 0 << 2 << "+" << "12" << 2 << 1;
+    QTest::newRow("letter beeps") << "12" << 2 << 0 << 2 << "a"
+                                  << "12" << 2 << 1;
+    QTest::newRow("blank beeps") << "12" << 2 << 0 << 2 << " "
+                                 << "12" << 2 << 1;
+    QTest::newRow("enter beeps") << "12" << 2 << 0 << 2 << "\r"
+                                 << "12" << 2 << 1;
+    QTest::newRow("ctrl+a beeps") << "12" << 1 << 0 << 2 << "\x01"
+                                  << "12" << 1 << 1;
+    QTest::newRow("plus beeps") << "12" << 2 << 0 << 2 << "+"
+                                << "12" << 2 << 1;
 }
 
 void TestNumEdit::keyFilter()
@@ -216,7 +244,8 @@ void TestNumEdit::value_data()
     QTest::newRow("leading separator") << ",5" << 0.5;
     QTest::newRow("minus zero") << "-0" << 0.0;
     QTest::newRow("too many digits") << QString(6000, QLatin1Char('9')) << qInf();
-    QTest::newRow("too small to tell from zero") << QStringLiteral("0,") + QString(6000, QLatin1Char('0')) + QStringLiteral("1") << 0.0;
+    QTest::newRow("too small to tell from zero")
+        << QStringLiteral("0,") + QString(6000, QLatin1Char('0')) + QStringLiteral("1") << 0.0;
 }
 
 void TestNumEdit::value()

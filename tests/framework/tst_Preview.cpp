@@ -144,8 +144,8 @@ void TestPreview::pagingButtonsUpdateThePageBox_data()
     QTest::addColumn<int>("page");
     QTest::newRow("last") << QStringList{QStringLiteral("SpeedButton6")} << 4;
     QTest::newRow("next") << QStringList{QStringLiteral("SpeedButton5")} << 2;
-    QTest::newRow("last then previous")
-        << QStringList{QStringLiteral("SpeedButton6"), QStringLiteral("SpeedButton4")} << 3;
+    QTest::newRow("last then previous") << QStringList{QStringLiteral("SpeedButton6"), QStringLiteral("SpeedButton4")}
+                                        << 3;
     QTest::newRow("next twice then first")
         << QStringList{QStringLiteral("SpeedButton5"), QStringLiteral("SpeedButton5"), QStringLiteral("SpeedButton3")}
         << 1;
@@ -468,13 +468,13 @@ void TestPreview::qtDialogsSpeakPortugueseAndOfferTheReportsName()
     QTemporaryDir folder;
     SaveFileDialog::rememberFolderOf(folder.filePath(QStringLiteral("anterior.xlsx")));
 
-    const DialogTexts save =
-        textsOfDialog("QFileDialog", [&] { QTest::keyClick(&p.window, Qt::Key_E, Qt::ControlModifier); });
+    const DialogTexts save = textsOfDialog("QFileDialog",
+                                           [&] { QTest::keyClick(&p.window, Qt::Key_E, Qt::ControlModifier); });
     p.window.activateWindow(); // the file dialog had it
     QVERIFY(QTest::qWaitForWindowActive(&p.window));
 #ifndef Q_OS_WIN
-    const DialogTexts print =
-        textsOfDialog("QPrintDialog", [&] { QTest::keyClick(&p.window, Qt::Key_P, Qt::ControlModifier); });
+    const DialogTexts print = textsOfDialog("QPrintDialog",
+                                            [&] { QTest::keyClick(&p.window, Qt::Key_P, Qt::ControlModifier); });
 #endif
     removeQtTranslations();
 
@@ -671,7 +671,7 @@ void TestPreview::closingDropsAWaitingRequest()
             w.Sair1->trigger();
         } else {
             QWidget *target = close.endsWith(QLatin1String("page box")) ? static_cast<QWidget *>(w.NumEdit1)
-                                                                         : w.AdrockComboBox1;
+                                                                        : w.AdrockComboBox1;
             target->setFocus();
             QTest::keyClick(target, Qt::Key_Escape);
         }

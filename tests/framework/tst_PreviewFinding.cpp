@@ -46,7 +46,8 @@ struct GroupedReport {
             return item;
         };
         auto group = std::make_unique<Group>(QStringLiteral("ppGroup5"), QStringLiteral("GRUPO"),
-                                             QStringLiteral("ppGroupHeaderBand5"), QStringLiteral("ppGroupFooterBand5"));
+                                             QStringLiteral("ppGroupHeaderBand5"),
+                                             QStringLiteral("ppGroupFooterBand5"));
         group->outline = QStringLiteral("{GRUPO}");
         group->header.height = 10;
         group->header.addItem(text(QStringLiteral("ppDBText5"), QStringLiteral("GRUPO"), 1));

@@ -80,12 +80,18 @@ void TestPrintForm::commandsReachTheDerivedHandler_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("sender");
-    QTest::newRow("preview button") << "B_Visualiza" << "B_Visualiza";
-    QTest::newRow("print button") << "B_Imprime" << "B_Imprime";
-    QTest::newRow("menu Visualiza") << "Visualiza1" << "B_Visualiza";
-    QTest::newRow("menu Imprime") << "Imprime1" << "B_Imprime";
-    QTest::newRow("Ctrl+I") << "Ctrl+I" << "B_Visualiza";
-    QTest::newRow("Ctrl+P") << "Ctrl+P" << "B_Imprime";
+    QTest::newRow("preview button") << "B_Visualiza"
+                                    << "B_Visualiza";
+    QTest::newRow("print button") << "B_Imprime"
+                                  << "B_Imprime";
+    QTest::newRow("menu Visualiza") << "Visualiza1"
+                                    << "B_Visualiza";
+    QTest::newRow("menu Imprime") << "Imprime1"
+                                  << "B_Imprime";
+    QTest::newRow("Ctrl+I") << "Ctrl+I"
+                            << "B_Visualiza";
+    QTest::newRow("Ctrl+P") << "Ctrl+P"
+                            << "B_Imprime";
 }
 
 void TestPrintForm::commandsReachTheDerivedHandler()

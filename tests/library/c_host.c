@@ -22,10 +22,10 @@
 #include <string.h>
 
 #ifdef _WIN32
-#  include <windows.h>
+#include <windows.h>
 
 /* After windows.h, whose types it uses. */
-#  include <psapi.h>
+#include <psapi.h>
 typedef HMODULE Library;
 static Library openLibrary(const char *path) { return LoadLibraryA(path); }
 static void *entryPoint(Library library, const char *name) { return (void *)GetProcAddress(library, name); }
@@ -46,8 +46,8 @@ static long residentKib(void)
                : -1;
 }
 #else
-#  include <dlfcn.h>
-#  include <unistd.h>
+#include <dlfcn.h>
+#include <unistd.h>
 typedef void *Library;
 static Library openLibrary(const char *path) { return dlopen(path, RTLD_NOW | RTLD_LOCAL); }
 static void *entryPoint(Library library, const char *name) { return dlsym(library, name); }
@@ -111,11 +111,16 @@ static int readValues(void)
         if (!eq)
             continue;
         *eq = '\0';
-        if (strcmp(line, "KARVO_SERVER") == 0) copyValue(server, sizeof server, eq + 1);
-        else if (strcmp(line, "KARVO_USER") == 0) copyValue(user, sizeof user, eq + 1);
-        else if (strcmp(line, "KARVO_COMPANY") == 0) copyValue(company, sizeof company, eq + 1);
-        else if (strcmp(line, "KARVO_PASSWORD_FILE") == 0) copyValue(passwordFile, sizeof passwordFile, eq + 1);
-        else if (strcmp(line, "KARVO_SETTINGS") == 0) copyValue(settings, sizeof settings, eq + 1);
+        if (strcmp(line, "KARVO_SERVER") == 0)
+            copyValue(server, sizeof server, eq + 1);
+        else if (strcmp(line, "KARVO_USER") == 0)
+            copyValue(user, sizeof user, eq + 1);
+        else if (strcmp(line, "KARVO_COMPANY") == 0)
+            copyValue(company, sizeof company, eq + 1);
+        else if (strcmp(line, "KARVO_PASSWORD_FILE") == 0)
+            copyValue(passwordFile, sizeof passwordFile, eq + 1);
+        else if (strcmp(line, "KARVO_SETTINGS") == 0)
+            copyValue(settings, sizeof settings, eq + 1);
     }
     fclose(file);
     file = fopen(passwordFile, "r");
@@ -202,8 +207,8 @@ static int loadModule(Module *m)
     m->exportPdfV6 = (ExportFn)entryPoint(m->library, "KarvoExportPdfV6");
     m->exportXlsxV6 = (ExportFn)entryPoint(m->library, "KarvoExportXlsxV6");
     m->exportCsvV6 = (ExportFn)entryPoint(m->library, "KarvoExportCsvV6");
-    if (!m->dbSync || !m->setEmpresa || !m->libExit || !m->lastError || !m->reportV6 || !m->reportV8 ||
-        !m->exportPdfV6 || !m->exportXlsxV6 || !m->exportCsvV6)
+    if (!m->dbSync || !m->setEmpresa || !m->libExit || !m->lastError || !m->reportV6 || !m->reportV8 || !m->exportPdfV6
+        || !m->exportXlsxV6 || !m->exportCsvV6)
         return fail("an entry point is missing", NULL);
     return 0;
 }

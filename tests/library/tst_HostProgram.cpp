@@ -53,8 +53,8 @@ QString TestHostProgram::largeFile()
 {
     const QString path = m_dir.filePath(QStringLiteral("senha.grande"));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(TestDatabase::password().toUtf8() + QByteArray(1 << 20, ' ')) < 0)
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(TestDatabase::password().toUtf8() + QByteArray(1 << 20, ' ')) < 0)
         qFatal("cannot write %s", qPrintable(path));
     return path;
 }
@@ -85,13 +85,13 @@ void TestHostProgram::connectOnly_data()
     QTest::addColumn<QStringList>("environment"); // KEY=VALUE to set, KEY= to remove
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("output");
-    QTest::newRow("values from the environment") << QStringList{"--connect-only"} << QStringList{} << 0
-                                                 << "Conectado a";
+    QTest::newRow("values from the environment")
+        << QStringList{"--connect-only"} << QStringList{} << 0 << "Conectado a";
     QTest::newRow("company option") << QStringList{"--connect-only", "--company", "2"} << QStringList{} << 0
                                     << "empresa 2.";
-    QTest::newRow("password from the environment") << QStringList{"--connect-only"}
-                                                   << QStringList{"KARVO_PASSWORD_FILE=", "KARVO_PASSWORD=@"} << 0
-                                                   << "Conectado a";
+    QTest::newRow("password from the environment")
+        << QStringList{"--connect-only"} << QStringList{"KARVO_PASSWORD_FILE=", "KARVO_PASSWORD=@"} << 0
+        << "Conectado a";
     // --company takes a positive whole number of an existing company.
     for (const char *company : {"nan", "inf", "1e308", "-1", "1.5"})
         QTest::addRow("company %s", company) << QStringList{"--connect-only", "--company", company} << QStringList{}
@@ -108,12 +108,12 @@ void TestHostProgram::connectOnly_data()
                                       ? QString(server).replace(QRegularExpression(QStringLiteral("SERVER=[^;]*")),
                                                                 QStringLiteral("SERVER=/nonexistent"))
                                       : QStringLiteral("host=/nonexistent dbname=karvo");
-    QTest::newRow("unknown server") << QStringList{"--connect-only", "--server", unknownServer}
-                                    << QStringList{} << 1 << "/nonexistent";
+    QTest::newRow("unknown server") << QStringList{"--connect-only", "--server", unknownServer} << QStringList{} << 1
+                                    << "/nonexistent";
     QTest::newRow("wrong role password") << QStringList{"--connect-only"}
                                          << QStringList{"KARVO_ROLE_PASSWORD=ERRADA123"} << 1 << "Senha inválida";
-    QTest::newRow("no password anywhere") << QStringList{"--connect-only"} << QStringList{"KARVO_PASSWORD_FILE="} << 1
-                                          << "KARVO_PASSWORD";
+    QTest::newRow("no password anywhere")
+        << QStringList{"--connect-only"} << QStringList{"KARVO_PASSWORD_FILE="} << 1 << "KARVO_PASSWORD";
     // A password file is a small regular file: a device, a pipe or a large
     // file is refused at once instead of read for ever.
     QTest::newRow("password file is a device")

@@ -47,10 +47,7 @@ void TestModuleExports::initTestCase()
     QVERIFY(!m_module.resolve("_ZN5karvo14TGlobal_Library8SetEmpresaEd")); // internals stay hidden
 }
 
-void TestModuleExports::cleanupTestCase()
-{
-    m_libExit();
-}
+void TestModuleExports::cleanupTestCase() { m_libExit(); }
 
 // Each case starts without a session: the host connects once per session.
 void TestModuleExports::init() { m_libExit(); }
@@ -72,7 +69,8 @@ void TestModuleExports::connectionTextVariants_data()
     const QString password = TestDatabase::password();
     QTest::newRow("host's text") << TestDatabase::connectionText() << "";
     QTest::newRow("lower-case keys, LF")
-        << QStringLiteral("server name=%1\nuser name=%2\npassword=%3\n").arg(server, user, password).toLocal8Bit() << "";
+        << QStringLiteral("server name=%1\nuser name=%2\npassword=%3\n").arg(server, user, password).toLocal8Bit()
+        << "";
     QTest::newRow("blank before equals leaves the server empty")
         << QStringLiteral("SERVER NAME =%1\rUSER NAME=%2\rPASSWORD=%3\r").arg(server, user, password).toLocal8Bit()
         << "SERVER NAME";

@@ -83,22 +83,32 @@ void TestSelfCheck::itemsOfAnInstallation_data()
     QTest::addColumn<QStringList>("okItems");
     QTest::addColumn<QString>("failingItem"); // empty: none of the database's
     QTest::addColumn<QString>("failureText");
-    const QStringList session{"Arquivo de configuração", "Driver e dialeto", "Conexão", "Papel da aplicação",
-                              "Parâmetros de idioma (NLS)", "Empresa", "Relógio do servidor"};
-    const QStringList always{"Programa", "Módulo", "Qt", "Plug-in de plataforma", "Drivers SQL",
-                             "Fontes do relatório", "Pasta temporária", "Pasta de exportação"};
+    const QStringList session{"Arquivo de configuração", "Driver e dialeto",           "Conexão",
+                              "Papel da aplicação",      "Parâmetros de idioma (NLS)", "Empresa",
+                              "Relógio do servidor"};
+    const QStringList always{"Programa",
+                             "Módulo",
+                             "Qt",
+                             "Plug-in de plataforma",
+                             "Drivers SQL",
+                             "Fontes do relatório",
+                             "Pasta temporária",
+                             "Pasta de exportação"};
     QTest::newRow("the test cluster") << QStringList{} << always + session << QString() << QString();
-    QTest::newRow("wrong password") << QStringList{"KARVO_PASSWORD=Errada7Senha"}
-                                    << always + session.mid(0, 2) << "Conexão"
+    QTest::newRow("wrong password") << QStringList{"KARVO_PASSWORD=Errada7Senha"} << always + session.mid(0, 2)
+                                    << "Conexão"
                                     << "password authentication failed";
-    QTest::newRow("wrong role password") << QStringList{"KARVO_ROLE_PASSWORD=ERRADA123"}
-                                         << always + session.mid(0, 3) << "Papel da aplicação" << "Senha inválida";
+    QTest::newRow("wrong role password") << QStringList{"KARVO_ROLE_PASSWORD=ERRADA123"} << always + session.mid(0, 3)
+                                         << "Papel da aplicação"
+                                         << "Senha inválida";
     QTest::newRow("company of none") << QStringList{"KARVO_COMPANY=999"} << always + session.mid(0, 5) << "Empresa"
                                      << "não está cadastrada";
-    QTest::newRow("driver plug-in missing") << QStringList{"KARVO_SQL_DRIVER=QOCI"} << always + session.mid(0, 1)
-                                            << "Driver e dialeto" << "QOCI";
-    QTest::newRow("settings file others may read") << QStringList{"KARVO_SETTINGS=@open"} << always
-                                                   << "Arquivo de configuração" << "chmod 600";
+    QTest::newRow("driver plug-in missing")
+        << QStringList{"KARVO_SQL_DRIVER=QOCI"} << always + session.mid(0, 1) << "Driver e dialeto"
+        << "QOCI";
+    QTest::newRow("settings file others may read")
+        << QStringList{"KARVO_SETTINGS=@open"} << always << "Arquivo de configuração"
+        << "chmod 600";
 }
 
 void TestSelfCheck::itemsOfAnInstallation()
@@ -128,7 +138,8 @@ void TestSelfCheck::itemsOfAnInstallation()
     QVERIFY(!run.output.contains(QStringLiteral("ERRADA123")));
     QFile settings(TestDatabase::settingsFile());
     QVERIFY(settings.open(QIODevice::ReadOnly));
-    const auto role = QRegularExpression(QStringLiteral("RolePassword=(\\S+)")).match(QString::fromUtf8(settings.readAll()));
+    const auto role = QRegularExpression(QStringLiteral("RolePassword=(\\S+)"))
+                          .match(QString::fromUtf8(settings.readAll()));
     QVERIFY(role.hasMatch());
     QVERIFY(!run.output.contains(role.captured(1)));
 }
@@ -139,8 +150,8 @@ void TestSelfCheck::versionsOfHostAndModule()
     QCOMPARE(run.exitCode, 0);
     const QString version = QStringLiteral(KARVO_VERSION);
     QVERIFY2(run.output.contains(QStringLiteral("karvo-host ") + version), qPrintable(run.output));
-    QVERIFY2(run.output.contains(QRegularExpression(QStringLiteral("módulo .*karvo_r14.* ")
-                                                    + QRegularExpression::escape(version))),
+    QVERIFY2(run.output.contains(
+                 QRegularExpression(QStringLiteral("módulo .*karvo_r14.* ") + QRegularExpression::escape(version))),
              qPrintable(run.output));
 }
 

@@ -120,9 +120,9 @@ private slots:
 private:
     TGlobal_Library *m_session = nullptr;
     QTemporaryDir m_dir;
-    QString m_mapa;       // the whole map of line 40, legend on
-    QString m_texto;      // its text, laid out
-    PdfText m_palavras;   // its words with their boxes
+    QString m_mapa;     // the whole map of line 40, legend on
+    QString m_texto;    // its text, laid out
+    PdfText m_palavras; // its words with their boxes
 
     QString imprime(const QString &nome, const QStringList &ajustes);
 };
@@ -150,8 +150,8 @@ void TestLimits::initTestCase()
     m_session->setConnectionParams(test::TestDatabase::server(), test::TestDatabase::user(),
                                    test::TestDatabase::password(), QStringLiteral("4"));
     m_session->openDBXConnection();
-    m_mapa = imprime(QStringLiteral("mapa"), {QStringLiteral("cbFiltrarDataAbate=0"),
-                                              QStringLiteral("cbFiltrarDataCarregamento=0")});
+    m_mapa = imprime(QStringLiteral("mapa"),
+                     {QStringLiteral("cbFiltrarDataAbate=0"), QStringLiteral("cbFiltrarDataCarregamento=0")});
     // A copy to look at when a check fails.
     const QString copia = QString::fromLocal8Bit(qgetenv("KARVO_BINARY_DIR")) + QStringLiteral("/limits-map.pdf");
     QFile::remove(copia);
@@ -243,7 +243,8 @@ void TestLimits::textsAtTheirMaximumStayInTheirPlace()
     for (const PdfWord &w : m_palavras.words) {
         if (enorme.match(w.text).hasMatch())
             continue;
-        if (w.left < 6.35 - 0.3 || w.right > largura - 6.35 + 0.3 || w.top < 6.35 - 0.3 || w.bottom > altura - 6.35 + 0.3)
+        if (w.left < 6.35 - 0.3 || w.right > largura - 6.35 + 0.3 || w.top < 6.35 - 0.3
+            || w.bottom > altura - 6.35 + 0.3)
             problemas << QStringLiteral("page %1: \"%2\" outside the margins").arg(w.page).arg(w.text);
         porPagina[w.page].append(w);
     }
@@ -258,7 +259,8 @@ void TestLimits::textsAtTheirMaximumStayInTheirPlace()
                 const double horizontal = std::min(a.right, b.right) - std::max(a.left, b.left);
                 if (vertical <= 0.5 * std::min(a.bottom - a.top, b.bottom - b.top) || horizontal <= 0.3)
                     continue;
-                const QString texto = QStringLiteral("page %1: \"%2\" overlaps \"%3\"").arg(it.key()).arg(a.text, b.text);
+                const QString texto =
+                    QStringLiteral("page %1: \"%2\" overlaps \"%3\"").arg(it.key()).arg(a.text, b.text);
                 const bool noCabecalho = a.top < 45 && (legenda.contains(a.text) || legenda.contains(b.text));
                 (noCabecalho ? cabecalho : problemas) << texto;
             }
@@ -269,7 +271,8 @@ void TestLimits::textsAtTheirMaximumStayInTheirPlace()
                  Continue);
     QVERIFY2(cabecalho.isEmpty(), qPrintable(cabecalho.mid(0, 4).join(u'\n')));
     // The long texts print (their first words at least).
-    for (const char *palavra : {"ATACADÃO", "WWWWWWWWWWWWWWWWWWWW", "ABCDEFGHIJ", "999999970,", "(40) ABATE E QUARTEIO"})
+    for (const char *palavra :
+         {"ATACADÃO", "WWWWWWWWWWWWWWWWWWWW", "ABCDEFGHIJ", "999999970,", "(40) ABATE E QUARTEIO"})
         QVERIFY2(!m_palavras.find(QString::fromUtf8(palavra)).isEmpty() || m_texto.contains(QString::fromUtf8(palavra)),
                  palavra);
 }
@@ -302,13 +305,16 @@ void TestLimits::yearTurnRanges_data()
         << QStringList{semCarga, "cxDateEditDataAbate=30/12/2025", "cxDateEditDataAbateFinal=30/12/2025"}
         << "r.data_abate = DATE '2025-12-30'";
     QTest::newRow("loading on 31/12")
-        << QStringList{semAbate, "cxDtCarregamentoInicial=31/12/2025 00:00:00", "cxDtCarregamentoFinal=31/12/2025 23:59:59"}
+        << QStringList{semAbate, "cxDtCarregamentoInicial=31/12/2025 00:00:00",
+                       "cxDtCarregamentoFinal=31/12/2025 23:59:59"}
         << "ipl.data_movimentacao BETWEEN TIMESTAMP '2025-12-31 00:00:00' AND TIMESTAMP '2025-12-31 23:59:59'";
     QTest::newRow("loading across midnight")
-        << QStringList{semAbate, "cxDtCarregamentoInicial=31/12/2025 23:59:59", "cxDtCarregamentoFinal=01/01/2026 00:00:01"}
+        << QStringList{semAbate, "cxDtCarregamentoInicial=31/12/2025 23:59:59",
+                       "cxDtCarregamentoFinal=01/01/2026 00:00:01"}
         << "ipl.data_movimentacao BETWEEN TIMESTAMP '2025-12-31 23:59:59' AND TIMESTAMP '2026-01-01 00:00:01'";
     QTest::newRow("loading on 01/01")
-        << QStringList{semAbate, "cxDtCarregamentoInicial=01/01/2026 00:00:00", "cxDtCarregamentoFinal=01/01/2026 23:59:59"}
+        << QStringList{semAbate, "cxDtCarregamentoInicial=01/01/2026 00:00:00",
+                       "cxDtCarregamentoFinal=01/01/2026 23:59:59"}
         << "ipl.data_movimentacao BETWEEN TIMESTAMP '2026-01-01 00:00:00' AND TIMESTAMP '2026-01-01 23:59:59'";
 }
 

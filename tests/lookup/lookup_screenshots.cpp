@@ -24,10 +24,7 @@ void grabTo(QDialog *dialog, const QString &file)
 }
 
 // The whole screen, to see where the dialog opens.
-void grabScreenTo(const QString &file)
-{
-    QGuiApplication::primaryScreen()->grabWindow(0).save(file);
-}
+void grabScreenTo(const QString &file) { QGuiApplication::primaryScreen()->grabWindow(0).save(file); }
 
 } // namespace
 
@@ -45,7 +42,9 @@ int main(int argc, char **argv)
             grabTo(&single, folder + QStringLiteral("/F_PesquisaGlobal7.png"));
             grabScreenTo(folder + QStringLiteral("/F_PesquisaGlobal7-screen.png"));
         },
-        [&] { return single.Open(test::catalog(QStringLiteral("PesquisaRomaneio")), 1, 2, 3, pgWordSearch, QString()); });
+        [&] {
+            return single.Open(test::catalog(QStringLiteral("PesquisaRomaneio")), 1, 2, 3, pgWordSearch, QString());
+        });
 
     TF_PesquisaGlobal7Report multi;
     multi.parametrosPesquisa.Sql = test::catalog(QStringLiteral("Q_Familia"));

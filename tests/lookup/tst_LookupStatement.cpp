@@ -64,14 +64,15 @@ void TestLookupStatement::letterCase_data()
     QTest::addColumn<QString>("word");
     QTest::addColumn<LetterCase>("letterCase");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("upper ascii") << QStringLiteral("boi Gordo 12") << LetterCase::Upper << QStringLiteral("BOI GORDO 12");
+    QTest::newRow("upper ascii") << QStringLiteral("boi Gordo 12") << LetterCase::Upper
+                                 << QStringLiteral("BOI GORDO 12");
     QTest::newRow("upper keeps accents") << QStringLiteral("ração ção É") << LetterCase::Upper
                                          << QStringLiteral("RAçãO çãO É");
     QTest::newRow("lower keeps accents") << QStringLiteral("RAÇÃO Ção") << LetterCase::Lower
                                          << QStringLiteral("raÇÃo Ção");
     QTest::newRow("exact") << QStringLiteral("Ração 'x'") << LetterCase::Exact << QStringLiteral("Ração 'x'");
-    QTest::newRow("upper german sharp s stays") << QStringLiteral("straße") << LetterCase::Upper
-                                                << QStringLiteral("STRAßE");
+    QTest::newRow("upper german sharp s stays")
+        << QStringLiteral("straße") << LetterCase::Upper << QStringLiteral("STRAßE");
 }
 
 void TestLookupStatement::letterCase()
@@ -102,13 +103,14 @@ void TestLookupStatement::predicado_data()
     QTest::newRow("wildcards stay patterns") << QStringLiteral("Iniciado") << QStringLiteral("A_B%")
                                              << QStringLiteral("LIKE :PALAVRA") << QStringLiteral("A_B%%");
     for (const char *op : {"=", "<", "<=", ">", ">=", "<>"})
-        QTest::newRow(op) << QString::fromLatin1(op) << QStringLiteral("12") << QString::fromLatin1(op) + QStringLiteral(" :PALAVRA")
-                          << QStringLiteral("12");
+        QTest::newRow(op) << QString::fromLatin1(op) << QStringLiteral("12")
+                          << QString::fromLatin1(op) + QStringLiteral(" :PALAVRA") << QStringLiteral("12");
     // SQL text in the word never reaches the statement.
     QTest::newRow("sql in the word") << QStringLiteral("=") << QStringLiteral("x' OR '1'='1")
                                      << QStringLiteral("= :PALAVRA") << QStringLiteral("x' OR '1'='1");
     // No operator chosen: nothing but the bind, which the database rejects.
-    QTest::newRow("no operator") << QString() << QStringLiteral("1") << QStringLiteral(":PALAVRA") << QStringLiteral("1");
+    QTest::newRow("no operator") << QString() << QStringLiteral("1") << QStringLiteral(":PALAVRA")
+                                 << QStringLiteral("1");
     QTest::newRow("foreign operator text is not written")
         << QStringLiteral("= 1 OR 1") << QStringLiteral("1") << QStringLiteral(":PALAVRA") << QStringLiteral("1");
 }
@@ -139,18 +141,18 @@ void TestLookupStatement::columnExpression_data()
                                   << Dialect::Oracle << QStringLiteral("LOWER(\"Código\")");
     QTest::newRow("oracle exact") << code << FieldType::Int32 << LetterCase::Exact << QStringLiteral("Contendo")
                                   << Dialect::Oracle << QStringLiteral("\"Código\"");
-    QTest::newRow("postgres text column") << QStringLiteral("Descrição") << FieldType::Text << LetterCase::Upper
-                                          << QStringLiteral("Contendo") << Dialect::Postgres
-                                          << QStringLiteral("UPPER(\"Descrição\")");
-    QTest::newRow("postgres number under upper") << code << FieldType::Int32 << LetterCase::Upper
-                                                 << QStringLiteral("=") << Dialect::Postgres
-                                                 << QStringLiteral("UPPER(CAST(\"Código\" AS TEXT))");
-    QTest::newRow("postgres number with like") << code << FieldType::Double << LetterCase::Exact
-                                               << QStringLiteral("Iniciado") << Dialect::Postgres
-                                               << QStringLiteral("CAST(\"Código\" AS TEXT)");
-    QTest::newRow("postgres number compared as number") << code << FieldType::Int64 << LetterCase::Exact
-                                                        << QStringLiteral(">=") << Dialect::Postgres
-                                                        << QStringLiteral("\"Código\"");
+    QTest::newRow("postgres text column")
+        << QStringLiteral("Descrição") << FieldType::Text << LetterCase::Upper << QStringLiteral("Contendo")
+        << Dialect::Postgres << QStringLiteral("UPPER(\"Descrição\")");
+    QTest::newRow("postgres number under upper")
+        << code << FieldType::Int32 << LetterCase::Upper << QStringLiteral("=") << Dialect::Postgres
+        << QStringLiteral("UPPER(CAST(\"Código\" AS TEXT))");
+    QTest::newRow("postgres number with like")
+        << code << FieldType::Double << LetterCase::Exact << QStringLiteral("Iniciado") << Dialect::Postgres
+        << QStringLiteral("CAST(\"Código\" AS TEXT)");
+    QTest::newRow("postgres number compared as number")
+        << code << FieldType::Int64 << LetterCase::Exact << QStringLiteral(">=") << Dialect::Postgres
+        << QStringLiteral("\"Código\"");
     QTest::newRow("postgres date as the session shows it")
         << QStringLiteral("Data") << FieldType::DateTime << LetterCase::Lower << QStringLiteral("Contendo")
         << Dialect::Postgres << QStringLiteral("LOWER(to_char(\"Data\", 'DD/MM/YYYY'))");
@@ -178,14 +180,14 @@ void TestLookupStatement::searchThenOrderThenSearchKeepsEachRegion()
     QStringList lines = wrappedStatement(kSingleChoiceWrapper, QStringLiteral("select 1 from dual"), Dialect::Oracle);
     lines.append(orderByLine(QStringLiteral("A")));
     setSearchLine(lines, QStringLiteral("WHERE X"));
-    QCOMPARE(lines.mid(3), (QStringList{kWhereMarker, QStringLiteral("WHERE X"), kOrderMarker,
-                                       QStringLiteral("ORDER BY \"A\"")}));
+    QCOMPARE(lines.mid(3),
+             (QStringList{kWhereMarker, QStringLiteral("WHERE X"), kOrderMarker, QStringLiteral("ORDER BY \"A\"")}));
     setOrderLine(lines, orderByLine(QStringLiteral("B")));
-    QCOMPARE(lines.mid(3), (QStringList{kWhereMarker, QStringLiteral("WHERE X"), kOrderMarker,
-                                       QStringLiteral("ORDER BY \"B\"")}));
+    QCOMPARE(lines.mid(3),
+             (QStringList{kWhereMarker, QStringLiteral("WHERE X"), kOrderMarker, QStringLiteral("ORDER BY \"B\"")}));
     setSearchLine(lines, QStringLiteral("WHERE Y"));
-    QCOMPARE(lines.mid(3), (QStringList{kWhereMarker, QStringLiteral("WHERE Y"), kOrderMarker,
-                                       QStringLiteral("ORDER BY \"B\"")}));
+    QCOMPARE(lines.mid(3),
+             (QStringList{kWhereMarker, QStringLiteral("WHERE Y"), kOrderMarker, QStringLiteral("ORDER BY \"B\"")}));
     QCOMPARE(lines.size(), 7);
 }
 
@@ -195,8 +197,8 @@ void TestLookupStatement::orderingAfterSearchKeepsTheCondition()
     setSearchLine(lines, QStringLiteral("WHERE X"));
     lines.append(QStringLiteral("AND \"ATIVO\" = 1"));
     setSearchLine(lines, QStringLiteral("WHERE Z"));
-    QCOMPARE(lines.mid(3), (QStringList{kWhereMarker, QStringLiteral("WHERE Z"), kOrderMarker,
-                                       QStringLiteral("AND \"ATIVO\" = 1")}));
+    QCOMPARE(lines.mid(3),
+             (QStringList{kWhereMarker, QStringLiteral("WHERE Z"), kOrderMarker, QStringLiteral("AND \"ATIVO\" = 1")}));
 }
 
 // A caller whose own statement carries a marker text: the last line holding

@@ -25,10 +25,7 @@ const QString marcaveis = QStringLiteral(
 // What a dialog's Open returned, as text: "null" for nothing, else the
 // values joined by commas.
 QString shown(const QVariant &value) { return value.isNull() ? QStringLiteral("null") : value.toString(); }
-QString shown(const std::optional<QStringList> &values)
-{
-    return values ? values->join(u',') : QStringLiteral("null");
-}
+QString shown(const std::optional<QStringList> &values) { return values ? values->join(u',') : QStringLiteral("null"); }
 
 QPoint blankAreaBelowTheRows(QTableView *grid)
 {
@@ -125,10 +122,7 @@ void TestLookupWindow::opensAtItsDesignedPosition()
     }
 }
 
-void TestLookupWindow::tabLeavesTheToolBarOut_data()
-{
-    opensAtItsDesignedPosition_data();
-}
+void TestLookupWindow::tabLeavesTheToolBarOut_data() { opensAtItsDesignedPosition_data(); }
 
 // Shift+Tab from the field box goes round the dialog without ever resting on
 // OK, Cancela or Localizar (Localizar enabled by a word in the box).
@@ -160,12 +154,16 @@ void TestLookupWindow::doubleClickAnywhereInTheGrid_data()
     QTest::addColumn<int>("row");      // the current row before the double click
     QTest::addColumn<bool>("staysOpen");
     QTest::addColumn<QString>("returned");
-    QTest::newRow("single-choice, below the rows: confirms the current row") << "single" << "" << 1 << false << "102";
-    QTest::newRow("single-choice, empty grid: confirms nothing") << "single" << "xyz" << -1 << false << "null";
-    QTest::newRow("multi-choice, below the rows: marks the current row, confirms")
-        << "multi" << "" << 1 << false << "102";
-    QTest::newRow("one choice of the report dialog, below the rows") << "report" << "" << 3 << false << "104";
-    QTest::newRow("multi-choice, empty list: nothing happens") << "multi" << "xyz" << -1 << true << "null";
+    QTest::newRow("single-choice, below the rows: confirms the current row") << "single"
+                                                                             << "" << 1 << false << "102";
+    QTest::newRow("single-choice, empty grid: confirms nothing") << "single"
+                                                                 << "xyz" << -1 << false << "null";
+    QTest::newRow("multi-choice, below the rows: marks the current row, confirms") << "multi"
+                                                                                   << "" << 1 << false << "102";
+    QTest::newRow("one choice of the report dialog, below the rows") << "report"
+                                                                     << "" << 3 << false << "104";
+    QTest::newRow("multi-choice, empty list: nothing happens") << "multi"
+                                                               << "xyz" << -1 << true << "null";
 }
 
 void TestLookupWindow::doubleClickAnywhereInTheGrid()
@@ -202,7 +200,7 @@ void TestLookupWindow::doubleClickAnywhereInTheGrid()
 void TestLookupWindow::enterInTheWordBox_data()
 {
     QTest::addColumn<QString>("which");
-    QTest::addColumn<int>("modifiers"); // held with Enter
+    QTest::addColumn<int>("modifiers");  // held with Enter
     QTest::addColumn<bool>("toTheGrid"); // the focus after the search; else it stays in the word box
     const struct {
         const char *name;

@@ -60,7 +60,8 @@ private:
     TF_PesquisaGlobal7 *m_dialog = nullptr;
     MessageRecorder *m_messages = nullptr;
 
-    template <typename T> T *child(const char *name) const
+    template <typename T>
+    T *child(const char *name) const
     {
         T *widget = m_dialog->findChild<T *>(QString::fromLatin1(name));
         if (!widget)
@@ -132,38 +133,39 @@ void TestPesquisaGlobal7::search_data()
     QTest::addColumn<QVariant>("returned");  // the code returned when one row closes it
 
     const QVariant none;
-    QTest::newRow("one row closes and returns it") << familias << 2 << 3 << Maiusculas << "dianteiro" << QStringList()
-                                                   << QVariant(103);
-    QTest::newRow("two rows stay on the first") << familias << 2 << 1 << Maiusculas << "traseiro"
-                                                << QStringList{"101", "104"} << none;
+    QTest::newRow("one row closes and returns it")
+        << familias << 2 << 3 << Maiusculas << "dianteiro" << QStringList() << QVariant(103);
+    QTest::newRow("two rows stay on the first")
+        << familias << 2 << 1 << Maiusculas << "traseiro" << QStringList{"101", "104"} << none;
     QTest::newRow("no row stays open and empty") << familias << 2 << 3 << Maiusculas << "xyz" << QStringList() << none;
-    QTest::newRow("minusculas finalizado") << familias << 2 << 2 << Minusculas << "AGULHA" << QStringList()
-                                           << QVariant(102);
+    QTest::newRow("minusculas finalizado")
+        << familias << 2 << 2 << Minusculas << "AGULHA" << QStringList() << QVariant(102);
     QTest::newRow("identico equal") << familias << 2 << 4 << Identico << "DIANTEIRO" << QStringList() << QVariant(103);
     QTest::newRow("identico keeps the case") << familias << 2 << 4 << Identico << "Dianteiro" << QStringList() << none;
-    QTest::newRow("numbers compare as numbers") << familias << 1 << 7 << Identico << "150" << QStringList() << QVariant(200);
+    QTest::newRow("numbers compare as numbers")
+        << familias << 1 << 7 << Identico << "150" << QStringList() << QVariant(200);
     QTest::newRow("numbers greater as numbers") << familias << 1 << 7 << Identico << "1030" << QStringList() << none;
-    QTest::newRow("upper compares the text") << familias << 1 << 7 << Maiusculas << "1030"
-                                             << QStringList{"104", "200"} << none;
+    QTest::newRow("upper compares the text")
+        << familias << 1 << 7 << Maiusculas << "1030" << QStringList{"104", "200"} << none;
     QTest::newRow("not equal") << familias << 1 << 9 << Identico << "101" << QStringList{"102", "103", "104", "200"}
                                << none;
-    QTest::newRow("empty word contendo skips nulls") << familias << 3 << 3 << Maiusculas << ""
-                                                     << QStringList{"101", "102", "103", "104"} << none;
-    QTest::newRow("underscore is a wildcard") << familias << 2 << 1 << Maiusculas << "diant_iro" << QStringList()
-                                              << QVariant(103);
-    QTest::newRow("percent in the word is a wildcard") << familias << 2 << 3 << Maiusculas << "traseiro%(desc"
-                                                       << QStringList() << QVariant(104);
-    QTest::newRow("quotes and sql are only data") << familias << 2 << 3 << Maiusculas << "x' OR '1'='1"
-                                                  << QStringList() << none;
-    QTest::newRow("blanks around the word are dropped") << familias << 2 << 4 << Identico << "  DIANTEIRO \t"
-                                                        << QStringList() << QVariant(103);
+    QTest::newRow("empty word contendo skips nulls")
+        << familias << 3 << 3 << Maiusculas << "" << QStringList{"101", "102", "103", "104"} << none;
+    QTest::newRow("underscore is a wildcard")
+        << familias << 2 << 1 << Maiusculas << "diant_iro" << QStringList() << QVariant(103);
+    QTest::newRow("percent in the word is a wildcard")
+        << familias << 2 << 3 << Maiusculas << "traseiro%(desc" << QStringList() << QVariant(104);
+    QTest::newRow("quotes and sql are only data")
+        << familias << 2 << 3 << Maiusculas << "x' OR '1'='1" << QStringList() << none;
+    QTest::newRow("blanks around the word are dropped")
+        << familias << 2 << 4 << Identico << "  DIANTEIRO \t" << QStringList() << QVariant(103);
     // Only a to z change case: the accented letters of the word stay lower
     // case while the column is upper-cased in full.
     const QString habilitacao = catalog(QStringLiteral("PesquisaHabilitacao"));
-    QTest::newRow("maiusculas with accents finds nothing") << habilitacao << 2 << 3 << Maiusculas << "união"
-                                                           << QStringList() << none;
-    QTest::newRow("identico with the accents finds it") << habilitacao << 2 << 3 << Identico << "UNIÃO"
-                                                        << QStringList() << QVariant(1);
+    QTest::newRow("maiusculas with accents finds nothing")
+        << habilitacao << 2 << 3 << Maiusculas << "união" << QStringList() << none;
+    QTest::newRow("identico with the accents finds it")
+        << habilitacao << 2 << 3 << Identico << "UNIÃO" << QStringList() << QVariant(1);
 }
 
 void TestPesquisaGlobal7::search()
@@ -319,7 +321,7 @@ void TestPesquisaGlobal7::titleClickOrderKeptBySearch()
     QCOMPARE(ordered, (QStringList{"103", "102", "200", "104", "101"}));
     QCOMPARE(searched, (QStringList{"103", "200", "104", "101"}));
     QCOMPARE(lines.mid(3), (QStringList{"/* Clausula WHERE */", "WHERE UPPER(\"Descrição\") LIKE :PALAVRA",
-                                       "/* Clausula ORDER BY */", "ORDER BY \"Descrição\""}));
+                                        "/* Clausula ORDER BY */", "ORDER BY \"Descrição\""}));
 }
 
 void TestPesquisaGlobal7::searchConditionKeptByTitleClick()
@@ -491,13 +493,14 @@ void TestPesquisaGlobal7::listOnlyStyle()
 void TestPesquisaGlobal7::failingStatementLeavesOpenUnshown()
 {
     bool shown = true;
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, whileOpen(
-                                                m_dialog, [] {},
-                                                [&] {
-                                                    return m_dialog->Open(QStringLiteral("SELECT nada FROM karvo_pcp.familia"),
-                                                                          1, 1, 3, pgWordSearch, QString());
-                                                },
-                                                &shown));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                             whileOpen(
+                                 m_dialog, [] {},
+                                 [&] {
+                                     return m_dialog->Open(QStringLiteral("SELECT nada FROM karvo_pcp.familia"), 1, 1,
+                                                           3, pgWordSearch, QString());
+                                 },
+                                 &shown));
     QVERIFY(!m_dialog->isVisible());
     QVERIFY(!m_dialog->rows());
 }
@@ -512,7 +515,8 @@ void TestPesquisaGlobal7::packingListSearch()
     const QVariant result = whileOpen(
         m_dialog,
         [&] {
-            preselected = child<QComboBox>("ComboBox1")->currentText() + u' ' + child<QComboBox>("ComboBox2")->currentText();
+            preselected = child<QComboBox>("ComboBox1")->currentText() + u' '
+                          + child<QComboBox>("ComboBox2")->currentText();
             all = column(1);
             child<QLineEdit>("Word_Search")->setText(QStringLiteral("06/03/2026"));
             child<QAction>("Pesquisar1")->trigger();

@@ -71,7 +71,8 @@ private:
     TF_PesquisaGlobal7Report *m_dialog = nullptr;
     MessageRecorder *m_messages = nullptr;
 
-    template <typename T> T *child(const char *name) const
+    template <typename T>
+    T *child(const char *name) const
     {
         T *widget = m_dialog->findChild<T *>(QString::fromLatin1(name));
         if (!widget)
@@ -82,7 +83,8 @@ private:
     QStringList redCodes() const;
     std::optional<QStringList> open(const std::function<void()> &action, bool *shown = nullptr)
     {
-        return whileOpen(m_dialog, action, [this] { return m_dialog->Open(); }, shown);
+        return whileOpen(
+            m_dialog, action, [this] { return m_dialog->Open(); }, shown);
     }
 };
 
@@ -167,9 +169,9 @@ void TestPesquisaGlobal7Report::activeFilter()
 // search fails in the database, with the error box, and the dialog stays.
 void TestPesquisaGlobal7Report::activeWordAnywhereTurnsTheFilterOn()
 {
-    m_dialog->parametrosPesquisa.Sql =
-        QStringLiteral("SELECT codigo_familia \"Código\", descricao \"Descrição\" FROM karvo_pcp.familia "
-                       "WHERE descricao <> 'INATIVOS'");
+    m_dialog->parametrosPesquisa.Sql = QStringLiteral(
+        "SELECT codigo_familia \"Código\", descricao \"Descrição\" FROM karvo_pcp.familia "
+        "WHERE descricao <> 'INATIVOS'");
     bool panelShown = false;
     bool stillOpen = false;
     open([&] {
@@ -278,14 +280,22 @@ void TestPesquisaGlobal7Report::marking_data()
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("several rows, none marked") << "" << "ok" << QStringList();
-    QTest::newRow("select all") << "" << "all ok" << QStringList{"101", "102", "103", "104", "200"};
-    QTest::newRow("select all, then unmark all") << "" << "all none ok" << QStringList();
-    QTest::newRow("invert nothing marked") << "" << "invert ok" << QStringList{"101", "102", "103", "104", "200"};
-    QTest::newRow("check two, then invert") << "" << "check1 check3 invert ok" << QStringList{"101", "103", "200"};
-    QTest::newRow("check column") << "" << "check1 check3 ok" << QStringList{"102", "104"};
-    QTest::newRow("double click marks and confirms") << "" << "check1 dblclick2" << QStringList{"102", "103"};
-    QTest::newRow("one row unmarked") << "quartos" << "ok" << QStringList{"200"};
+    QTest::newRow("several rows, none marked") << ""
+                                               << "ok" << QStringList();
+    QTest::newRow("select all") << ""
+                                << "all ok" << QStringList{"101", "102", "103", "104", "200"};
+    QTest::newRow("select all, then unmark all") << ""
+                                                 << "all none ok" << QStringList();
+    QTest::newRow("invert nothing marked") << ""
+                                           << "invert ok" << QStringList{"101", "102", "103", "104", "200"};
+    QTest::newRow("check two, then invert") << ""
+                                            << "check1 check3 invert ok" << QStringList{"101", "103", "200"};
+    QTest::newRow("check column") << ""
+                                  << "check1 check3 ok" << QStringList{"102", "104"};
+    QTest::newRow("double click marks and confirms") << ""
+                                                     << "check1 dblclick2" << QStringList{"102", "103"};
+    QTest::newRow("one row unmarked") << "quartos"
+                                      << "ok" << QStringList{"200"};
 }
 
 void TestPesquisaGlobal7Report::marking()
@@ -319,7 +329,7 @@ void TestPesquisaGlobal7Report::marking()
                 const QRect cell = grid->visualRect(grid->model()->index(step.mid(8).toInt(), 2));
                 QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
                 QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+                QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
             }
         }
     });
@@ -349,10 +359,10 @@ void TestPesquisaGlobal7Report::searchDropsTheMarks()
 // shows greyed and does not count as chosen.
 void TestPesquisaGlobal7Report::otherMarkValuesAreGreyed()
 {
-    m_dialog->parametrosPesquisa.Sql = QStringLiteral(
-        "SELECT v.sel, v.codigo \"Código\", v.descricao \"Descrição\" "
-        "FROM (VALUES (0, 'a', 'zero'), (1, 'b', 'um'), (2, 'c', 'dois'), (NULL::int, 'd', 'nulo'), (-1, 'e', 'menos um')) "
-        "v(sel, codigo, descricao) ORDER BY 2");
+    m_dialog->parametrosPesquisa.Sql = QStringLiteral("SELECT v.sel, v.codigo \"Código\", v.descricao \"Descrição\" "
+                                                      "FROM (VALUES (0, 'a', 'zero'), (1, 'b', 'um'), (2, 'c', "
+                                                      "'dois'), (NULL::int, 'd', 'nulo'), (-1, 'e', 'menos um')) "
+                                                      "v(sel, codigo, descricao) ORDER BY 2");
     m_dialog->parametrosPesquisa.utilizaMultiplasSelecao = true;
     QList<Qt::CheckState> states;
     const auto result = open([&] {
@@ -362,7 +372,7 @@ void TestPesquisaGlobal7Report::otherMarkValuesAreGreyed()
         child<QToolButton>("B_OK")->click();
     });
     QCOMPARE(states, (QList<Qt::CheckState>{Qt::Unchecked, Qt::Checked, Qt::PartiallyChecked, Qt::PartiallyChecked,
-                                           Qt::PartiallyChecked}));
+                                            Qt::PartiallyChecked}));
     QVERIFY(result);
     QCOMPARE(*result, QStringList{"b"});
     QCOMPARE(m_messages->messages().size(), 0);
@@ -372,15 +382,16 @@ void TestPesquisaGlobal7Report::gridColumns_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<bool>("multi");
-    QTest::addColumn<QStringList>("titles"); // visible grid columns, in order
+    QTest::addColumn<QStringList>("titles");  // visible grid columns, in order
     QTest::addColumn<QStringList>("entries"); // the field box
     QTest::addColumn<QString>("preselected");
-    QTest::addColumn<bool>("fitted");          // columns sized to their content
+    QTest::addColumn<bool>("fitted"); // columns sized to their content
     QTest::newRow("single choice with the active column")
         << catalog(QStringLiteral("Q_Familia")) << false << QStringList{"Código", "Descrição"}
         << QStringList{"Código", "Descrição"} << "Descrição" << false;
     QTest::newRow("multi choice with SEL and the active column")
-        << QStringLiteral("SELECT 0 sel, codigo_familia \"Código\", descricao \"Descrição\", ativo FROM karvo_pcp.familia")
+        << QStringLiteral(
+               "SELECT 0 sel, codigo_familia \"Código\", descricao \"Descrição\", ativo FROM karvo_pcp.familia")
         << true << QStringList{"", "Código", "Descrição"} << QStringList{"Código", "Descrição"} << "Descrição" << false;
     QTest::newRow("multi choice, SEL counted for the sizing")
         << QStringLiteral("SELECT 0 sel, codigo_familia \"Código\", descricao \"Descrição\", id_familia \"Id\" "
@@ -493,8 +504,8 @@ void TestPesquisaGlobal7Report::failingStatementShowsTheDatabaseError()
 // confirming names the missing column instead of returning nothing.
 void TestPesquisaGlobal7Report::missingSelColumnIsNamed()
 {
-    m_dialog->parametrosPesquisa.Sql =
-        QStringLiteral("SELECT codigo_familia \"Código\", descricao \"Descrição\" FROM karvo_pcp.familia");
+    m_dialog->parametrosPesquisa.Sql = QStringLiteral(
+        "SELECT codigo_familia \"Código\", descricao \"Descrição\" FROM karvo_pcp.familia");
     m_dialog->parametrosPesquisa.utilizaMultiplasSelecao = true;
     std::optional<QStringList> result;
     QVERIFY(!runGuarded([&] { result = open([&] { child<QToolButton>("B_OK")->click(); }); }));

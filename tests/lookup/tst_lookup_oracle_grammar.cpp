@@ -39,9 +39,9 @@ QString whereLine(const QString &field, const Search &search)
 {
     const Predicate p = predicado(QString::fromLatin1(search.operador), QStringLiteral("x"));
     return QStringLiteral("WHERE ")
-         + columnExpression(field, FieldType::Text, search.letterCase, QString::fromLatin1(search.operador),
-                            Dialect::Oracle)
-         + u' ' + p.condition;
+           + columnExpression(field, FieldType::Text, search.letterCase, QString::fromLatin1(search.operador),
+                              Dialect::Oracle)
+           + u' ' + p.condition;
 }
 
 QString joined(const QStringList &lines) { return lines.join(u'\n'); }
@@ -59,9 +59,10 @@ void addMultiChoice(QList<Variant> &list, const QString &name, const QString &sq
         if (!activeField.isEmpty()) {
             for (const char *value : {"1", "0"}) {
                 QStringList active = lines;
-                active.append(QStringLiteral("AND %1 = %2").arg(quotedIdentifier(activeField), QString::fromLatin1(value)));
-                list.append({name + QStringLiteral("-multi-") + QString::fromLatin1(search.name) + QStringLiteral("-ativo")
-                                 + QString::fromLatin1(value),
+                active.append(
+                    QStringLiteral("AND %1 = %2").arg(quotedIdentifier(activeField), QString::fromLatin1(value)));
+                list.append({name + QStringLiteral("-multi-") + QString::fromLatin1(search.name)
+                                 + QStringLiteral("-ativo") + QString::fromLatin1(value),
                              joined(active)});
             }
             QStringList both = lines;
@@ -141,8 +142,8 @@ void TestLookupOracleGrammar::markersSurviveEveryEdit()
 void TestLookupOracleGrammar::writeAssembledForms()
 {
     for (const Variant &variant : variants()) {
-        const QString wrapper =
-            variant.name.contains(QStringLiteral("-single")) ? kSingleChoiceWrapper : kMultiChoiceWrapper;
+        const QString wrapper = variant.name.contains(QStringLiteral("-single")) ? kSingleChoiceWrapper
+                                                                                 : kMultiChoiceWrapper;
         test::writeAssembledOracle(wrapper + u'.' + variant.name, variant.text);
     }
     const QDir folder(test::assembledOracleFolder());

@@ -71,11 +71,12 @@ Exported exportMap(const QString &envFile, const QString &version, const QString
     for (const char *name : {"KARVO_PASSWORD", "KARVO_SQL_DRIVER", "KARVO_SQL_DIALECT"})
         env.remove(QString::fromLatin1(name));
     host.setProcessEnvironment(env);
-    QStringList args{QStringLiteral("--module"), qEnvironmentVariable("KARVO_MODULE"),
-                     QStringLiteral("--server"), v.value(QStringLiteral("KARVO_SERVER")),
-                     QStringLiteral("--user"), v.value(QStringLiteral("KARVO_USER")),
+    QStringList args{QStringLiteral("--module"),  qEnvironmentVariable("KARVO_MODULE"),
+                     QStringLiteral("--server"),  v.value(QStringLiteral("KARVO_SERVER")),
+                     QStringLiteral("--user"),    v.value(QStringLiteral("KARVO_USER")),
                      QStringLiteral("--company"), v.value(QStringLiteral("KARVO_COMPANY")),
-                     QStringLiteral("--export"), version, QStringLiteral("--pdf"), pdf};
+                     QStringLiteral("--export"),  version,
+                     QStringLiteral("--pdf"),     pdf};
     for (const QString &s : settings)
         args << QStringLiteral("--set") << s;
     host.start(QStringLiteral(KARVO_HOST_PATH), args);
@@ -130,17 +131,17 @@ void TestOdbcMaps::sameMapThroughBothDrivers_data()
             << fixture << fixtureOdbc << version << noDates + QStringList{"edtHabilitacao=1", "EdtSIF=2222"};
         QTest::newRow(qPrintable(f + "by loading time, columns off"))
             << fixture << fixtureOdbc << version
-            << noDates + QStringList{"RdGOrdenacao=1", "ckbExibirCamara=0", "ckbComformePara=0",
-                                     "ckbPesoExpedicao=0", "ckbHorarioExpedicao=0"};
+            << noDates
+                   + QStringList{"RdGOrdenacao=1", "ckbExibirCamara=0", "ckbComformePara=0", "ckbPesoExpedicao=0",
+                                 "ckbHorarioExpedicao=0"};
         QTest::newRow(qPrintable(f + "slaughter dates"))
             << fixture << fixtureOdbc << version
-            << QStringList{"cbFiltrarDataCarregamento=0", "cbFiltrarDataAbate=1",
-                           "cxDateEditDataAbate=02/03/2026", "cxDateEditDataAbateFinal=03/03/2026"};
+            << QStringList{"cbFiltrarDataCarregamento=0", "cbFiltrarDataAbate=1", "cxDateEditDataAbate=02/03/2026",
+                           "cxDateEditDataAbateFinal=03/03/2026"};
         QTest::newRow(qPrintable(f + "loading moments"))
             << fixture << fixtureOdbc << version
             << QStringList{"cbFiltrarDataAbate=0", "cbFiltrarDataCarregamento=1",
-                           "cxDtCarregamentoInicial=04/03/2026 06:05:00",
-                           "cxDtCarregamentoFinal=05/03/2026 23:00:00"};
+                           "cxDtCarregamentoInicial=04/03/2026 06:05:00", "cxDtCarregamentoFinal=05/03/2026 23:00:00"};
     }
     QTest::newRow("fixture v8, not broken by order, with an observation")
         << fixture << fixtureOdbc << QStringLiteral("v8")
@@ -153,13 +154,13 @@ void TestOdbcMaps::sameMapThroughBothDrivers_data()
         QTest::newRow(qPrintable(p + "whole period")) << plant << plantOdbc << version << noDates;
         QTest::newRow(qPrintable(p + "one slaughter day"))
             << plant << plantOdbc << version
-            << QStringList{"cbFiltrarDataCarregamento=0", "cbFiltrarDataAbate=1",
-                           "cxDateEditDataAbate=06/01/2026", "cxDateEditDataAbateFinal=06/01/2026"};
+            << QStringList{"cbFiltrarDataCarregamento=0", "cbFiltrarDataAbate=1", "cxDateEditDataAbate=06/01/2026",
+                           "cxDateEditDataAbateFinal=06/01/2026"};
         QTest::newRow(qPrintable(p + "loading moments, by loading time"))
             << plant << plantOdbc << version
             << QStringList{"cbFiltrarDataAbate=0", "cbFiltrarDataCarregamento=1",
-                           "cxDtCarregamentoInicial=05/01/2026 00:00:00",
-                           "cxDtCarregamentoFinal=07/01/2026 12:00:00", "RdGOrdenacao=1"};
+                           "cxDtCarregamentoInicial=05/01/2026 00:00:00", "cxDtCarregamentoFinal=07/01/2026 12:00:00",
+                           "RdGOrdenacao=1"};
     }
 }
 

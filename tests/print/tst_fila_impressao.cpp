@@ -77,7 +77,8 @@ bool filaVazia()
 {
     QProcess lpstat;
     lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-o"), fila().value(QStringLiteral("KARVO_PRINT_QUEUE"))});
-    return lpstat.waitForFinished(30000) && lpstat.exitCode() == 0 && lpstat.readAllStandardOutput().trimmed().isEmpty();
+    return lpstat.waitForFinished(30000) && lpstat.exitCode() == 0
+           && lpstat.readAllStandardOutput().trimmed().isEmpty();
 }
 
 // The file the printer wrote for the one job sent after `antes` was taken;
@@ -185,8 +186,8 @@ void TestFilaImpressao::previewPrintsToTheQueue()
     QCOMPARE(impresso.size(), esperado.size());
     for (qsizetype p = 0; p < esperado.size(); ++p)
         QVERIFY2(impresso[p] == esperado[p], qPrintable(QStringLiteral("page %1 differs:\n%2\n---\n%3")
-                                                           .arg(p + 1)
-                                                           .arg(impresso[p].join(u' '), esperado[p].join(u' '))));
+                                                            .arg(p + 1)
+                                                            .arg(impresso[p].join(u' '), esperado[p].join(u' '))));
 }
 
 int main(int argc, char **argv)

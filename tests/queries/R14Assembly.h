@@ -34,10 +34,7 @@ inline QString dataCarregamentoText()
 {
     return QStringLiteral("AND IPL.DATA_MOVIMENTACAO BETWEEN :DATA_CARREGA_INI AND :DATA_CARREGA_FIM");
 }
-inline QString romaneioText()
-{
-    return QStringLiteral("AND  P.SEQUENCIAL_ROMANEIO   = :SEQUENCIAL_ROMANEIO");
-}
+inline QString romaneioText() { return QStringLiteral("AND  P.SEQUENCIAL_ROMANEIO   = :SEQUENCIAL_ROMANEIO"); }
 
 // The statement with the markers of the switched-on filters replaced, line
 // by line as the run does; markers of filters that are off stay comments.
@@ -64,8 +61,7 @@ inline QString pedidoSearch(const QString &statement, qint64 numeroRomaneio)
 
 // The single-choice dialog's statement: the caller's text inside an outer
 // query, the two marker lines, an optional search line and ordering line.
-inline QString singleChoiceWrap(const QString &statement, const QString &whereLine = {},
-                                const QString &orderLine = {})
+inline QString singleChoiceWrap(const QString &statement, const QString &whereLine = {}, const QString &orderLine = {})
 {
     QStringList lines{QStringLiteral("SELECT * FROM ("), statement, QStringLiteral(")"),
                       QStringLiteral("/* Clausula WHERE */")};
@@ -79,8 +75,7 @@ inline QString singleChoiceWrap(const QString &statement, const QString &whereLi
 
 // The multi-choice dialog's statement: the caller's text as derived table T,
 // the marker lines, an optional search line and the active-row condition.
-inline QString multiChoiceWrap(const QString &statement, const QString &whereLine = {},
-                               const QString &activeLine = {})
+inline QString multiChoiceWrap(const QString &statement, const QString &whereLine = {}, const QString &activeLine = {})
 {
     QStringList lines{QStringLiteral("SELECT T.*  FROM ("), statement, QStringLiteral(") T "),
                       QStringLiteral("/* Clausula WHERE */")};

@@ -22,16 +22,16 @@ namespace r14test {
 
 struct Run {
     bool v8 = false;
-    double linha = 10;             // DBLookupComboBoxLinha
-    int grupo = 0;                 // family group of edtFamilia (referencia_rastreabilidade)
-    double habilitacao = 0;        // edtHabilitacao
-    double pedido = 0;             // edtPedido
-    double romaneio = 0;           // edRomaneio
+    double linha = 10;                 // DBLookupComboBoxLinha
+    int grupo = 0;                     // family group of edtFamilia (referencia_rastreabilidade)
+    double habilitacao = 0;            // edtHabilitacao
+    double pedido = 0;                 // edtPedido
+    double romaneio = 0;               // edRomaneio
     QString sif = QStringLiteral("0"); // EdtSIF
-    int ordem = 0;                 // RdGOrdenacao
-    int listarConformePara = 1;    // ckbExibirCamara
-    int pesoFinalExpedicao = 0;    // "GERAR_ESTOQUE_ABATE" = "P"
-    int quebraPedido = 1;          // ckbQuebrarPorPedido (version 8)
+    int ordem = 0;                     // RdGOrdenacao
+    int listarConformePara = 1;        // ckbExibirCamara
+    int pesoFinalExpedicao = 0;        // "GERAR_ESTOQUE_ABATE" = "P"
+    int quebraPedido = 1;              // ckbQuebrarPorPedido (version 8)
     std::optional<std::pair<QDate, QDate>> abate;
     std::optional<std::pair<QDateTime, QDateTime>> carregamento;
 

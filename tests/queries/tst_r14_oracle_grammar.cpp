@@ -41,8 +41,8 @@ private:
 
 QString TestR14OracleGrammar::stored(const QString &name)
 {
-    QFile file(QString::fromLocal8Bit(qgetenv("KARVO_SOURCE_DIR")) + QStringLiteral("/sql/oracle/")
-               + name + QStringLiteral(".sql"));
+    QFile file(QString::fromLocal8Bit(qgetenv("KARVO_SOURCE_DIR")) + QStringLiteral("/sql/oracle/") + name
+               + QStringLiteral(".sql"));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("cannot read the Oracle statement %s", qPrintable(file.fileName()));
     return QString::fromUtf8(file.readAll());
@@ -51,8 +51,8 @@ QString TestR14OracleGrammar::stored(const QString &name)
 QList<TestR14OracleGrammar::Variant> TestR14OracleGrammar::variants()
 {
     QList<Variant> list;
-    for (const QString &name : {QStringLiteral("Q_Relatorio"), QStringLiteral("Q_RelatorioV8"),
-                                QStringLiteral("Q_Legenda")}) {
+    for (const QString &name :
+         {QStringLiteral("Q_Relatorio"), QStringLiteral("Q_RelatorioV8"), QStringLiteral("Q_Legenda")}) {
         const bool legend = name == QStringLiteral("Q_Legenda");
         for (int mask = 0; mask < 8; ++mask) {
             const Filters filters{(mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0};
@@ -64,8 +64,8 @@ QList<TestR14OracleGrammar::Variant> TestR14OracleGrammar::variants()
                          assemble(stored(name), legend, filters)});
         }
     }
-    for (const QString &name : {QStringLiteral("Q_LinhaProducao"), QStringLiteral("Q_DataEmissao"),
-                                QStringLiteral("Q_Familia")})
+    for (const QString &name :
+         {QStringLiteral("Q_LinhaProducao"), QStringLiteral("Q_DataEmissao"), QStringLiteral("Q_Familia")})
         list.append({name + QStringLiteral(".stored"), stored(name)});
 
     // Multi-choice dialog: family, export qualification and order searches.
@@ -74,8 +74,7 @@ QList<TestR14OracleGrammar::Variant> TestR14OracleGrammar::variants()
     for (const QString &name : {QStringLiteral("Q_Familia"), QStringLiteral("PesquisaHabilitacao")}) {
         list.append({name + QStringLiteral(".multi"), multiChoiceWrap(stored(name))});
         list.append({name + QStringLiteral(".multi-search"), multiChoiceWrap(stored(name), contendo)});
-        list.append({name + QStringLiteral(".multi-search-active"),
-                     multiChoiceWrap(stored(name), contendo, ativos)});
+        list.append({name + QStringLiteral(".multi-search-active"), multiChoiceWrap(stored(name), contendo, ativos)});
         list.append({name + QStringLiteral(".multi-identico"),
                      multiChoiceWrap(stored(name), QStringLiteral("WHERE \"Código\" >= :PALAVRA"))});
     }

@@ -185,49 +185,63 @@ void TestR14Queries::filtersKeepTheRightPieces_data()
     Run run;
 
     QTest::newRow("no filter") << all << comFamilia << 23;
-    run = all; run.linha = 12;
+    run = all;
+    run.linha = 12;
     QTest::newRow("inactive line of the same company") << run << comFamilia << 23;
-    run = all; run.linha = 20;
+    run = all;
+    run.linha = 20;
     QTest::newRow("line of company 2") << run << comFamilia << 4;
     for (int grupo : {1, 2, 3}) {
-        run = all; run.grupo = grupo;
-        QTest::addRow("family group %d", grupo) << run << QStringLiteral("grupo = %1").arg(grupo)
-                                                << QList<int>{0, 10, 4, 9}.at(grupo);
+        run = all;
+        run.grupo = grupo;
+        QTest::addRow("family group %d", grupo)
+            << run << QStringLiteral("grupo = %1").arg(grupo) << QList<int>{0, 10, 4, 9}.at(grupo);
     }
-    run = all; run.habilitacao = 5;
+    run = all;
+    run.habilitacao = 5;
     QTest::newRow("qualification without sigla") << run << comFamilia + QStringLiteral(" AND destino = 5") << 1;
-    run = all; run.habilitacao = 2;
+    run = all;
+    run.habilitacao = 2;
     QTest::newRow("qualification CHN") << run << comFamilia + QStringLiteral(" AND destino = 2") << -1;
-    run = all; run.pedido = 3;
+    run = all;
+    run.pedido = 3;
     QTest::newRow("order 3") << run << comFamilia + QStringLiteral(" AND pedido = 3") << 6;
-    run = all; run.romaneio = 15;
+    run = all;
+    run.romaneio = 15;
     QTest::newRow("packing list 15") << run << comFamilia + QStringLiteral(" AND romaneio = 15") << 11;
-    run = all; run.romaneio = 16;
+    run = all;
+    run.romaneio = 16;
     QTest::newRow("packing list 16") << run << comFamilia + QStringLiteral(" AND romaneio = 16") << 6;
-    run = all; run.sif = QStringLiteral("1234");
+    run = all;
+    run.sif = QStringLiteral("1234");
     QTest::newRow("SIF of the plant") << run << comFamilia + QStringLiteral(" AND sif = 1234") << 20;
-    run = all; run.sif = QStringLiteral("2222");
+    run = all;
+    run.sif = QStringLiteral("2222");
     QTest::newRow("SIF of a received reception") << run << comFamilia + QStringLiteral(" AND sif = 2222") << 2;
-    run = all; run.sif = QString();
+    run = all;
+    run.sif = QString();
     QTest::newRow("SIF empty matches nothing") << run << QStringLiteral("false") << 0;
-    QTest::newRow("slaughter 02/03 only") << withAbate(all, marco2, marco2)
-                                          << comFamilia + QStringLiteral(" AND abate = DATE '2026-03-02'") << 15;
-    QTest::newRow("slaughter 03/03 only") << withAbate(all, marco3, marco3)
-                                          << comFamilia + QStringLiteral(" AND abate = DATE '2026-03-03'") << 5;
+    QTest::newRow("slaughter 02/03 only")
+        << withAbate(all, marco2, marco2) << comFamilia + QStringLiteral(" AND abate = DATE '2026-03-02'") << 15;
+    QTest::newRow("slaughter 03/03 only")
+        << withAbate(all, marco3, marco3) << comFamilia + QStringLiteral(" AND abate = DATE '2026-03-03'") << 5;
     QTest::newRow("slaughter 02/03 to 03/03")
         << withAbate(all, marco2, marco3)
         << comFamilia + QStringLiteral(" AND abate BETWEEN DATE '2026-03-02' AND DATE '2026-03-03'") << 20;
-    QTest::newRow("loading on 04/03")
-        << withCarregamento(all, at(4, 0, 0), at(4, 23, 59, 59))
-        << comFamilia + QStringLiteral(" AND carregamento::date = DATE '2026-03-04'") << 9;
+    QTest::newRow("loading on 04/03") << withCarregamento(all, at(4, 0, 0), at(4, 23, 59, 59))
+                                      << comFamilia + QStringLiteral(" AND carregamento::date = DATE '2026-03-04'")
+                                      << 9;
     QTest::newRow("loading moments at both ends kept")
         << withCarregamento(all, at(4, 6, 5), at(4, 6, 10))
         << comFamilia + QStringLiteral(" AND carregamento BETWEEN '2026-03-04 06:05' AND '2026-03-04 06:10'") << 3;
-    run = withAbate(all, marco2, marco2); run.romaneio = 15; run.grupo = 1;
+    run = withAbate(all, marco2, marco2);
+    run.romaneio = 15;
+    run.grupo = 1;
     QTest::newRow("slaughter, packing list and family group together")
         << run << QStringLiteral("grupo = 1 AND romaneio = 15 AND abate = DATE '2026-03-02'") << 3;
     run = withCarregamento(withAbate(all, marco2, marco3), at(5, 0, 0), at(6, 23, 59, 59));
-    run.sif = QStringLiteral("1234"); run.pedido = 4;
+    run.sif = QStringLiteral("1234");
+    run.pedido = 4;
     QTest::newRow("every filter at once")
         << run
         << QStringLiteral("grupo IN (1, 2, 3) AND abate BETWEEN DATE '2026-03-02' AND DATE '2026-03-03' "
@@ -235,9 +249,11 @@ void TestR14Queries::filtersKeepTheRightPieces_data()
         << 5;
 
     // Version 8 lists the same pieces.
-    run = all; run.v8 = true;
+    run = all;
+    run.v8 = true;
     QTest::newRow("v8 no filter") << run << comFamilia << 23;
-    run.quebraPedido = 0; run.romaneio = 15;
+    run.quebraPedido = 0;
+    run.romaneio = 15;
     QTest::newRow("v8 without breakdown, packing list 15")
         << run << comFamilia + QStringLiteral(" AND romaneio = 15") << 11;
 }
@@ -315,7 +331,7 @@ void TestR14Queries::weightRules()
         received += isReceived ? 1 : 0;
         const bool shipped = isReceived ? receivedShipped : ownShipped;
         const double expected = truth.toDouble(t, truth.fieldIndex(shipped ? QStringLiteral("peso_expedido")
-                                                                            : QStringLiteral("peso_entrada")));
+                                                                           : QStringLiteral("peso_entrada")));
         const double peso = report.toDouble(byPiece.value(piece), report.fieldIndex(QStringLiteral("PESO")));
         QVERIFY2(grams(peso) == grams(expected),
                  qPrintable(QStringLiteral("piece %1: %2 instead of %3").arg(piece).arg(peso).arg(expected)));
@@ -383,7 +399,8 @@ void TestR14Queries::orderingKey()
         return 0;
     };
     for (int row = 1; row < report.rowCount(); ++row)
-        QVERIFY2(compareRows(row - 1, row) <= 0, qPrintable(QStringLiteral("rows %1 and %2 out of order").arg(row - 1).arg(row)));
+        QVERIFY2(compareRows(row - 1, row) <= 0,
+                 qPrintable(QStringLiteral("rows %1 and %2 out of order").arg(row - 1).arg(row)));
 
     // Within lot 1 of order 9001's "Dianteiro" rows of chamber 1, loading
     // time puts piece 10013 (04/03 06:10) before 10023 (04/03 06:12) and
@@ -401,40 +418,67 @@ void TestR14Queries::printedColumns_data()
     QTest::addColumn<QString>("expected"); // display text; "<null>" for null
 
     const QString nulo = QStringLiteral("<null>");
-    QTest::newRow("invoices of an order, cancelled one left out") << 10.0 << qint64(10011) << "NOTA_SAIDA" << "3001, 3002";
+    QTest::newRow("invoices of an order, cancelled one left out") << 10.0 << qint64(10011) << "NOTA_SAIDA"
+                                                                  << "3001, 3002";
     QTest::newRow("order without invoice") << 10.0 << qint64(10036) << "NOTA_SAIDA" << nulo;
-    QTest::newRow("customer code and name") << 10.0 << qint64(10011) << "CLIENTE" << "100 - ATACADÃO DE CARNES BOA VISTA LTDA";
-    QTest::newRow("quarter type hind") << 10.0 << qint64(10011) << "GRUPO" << "Traseiro Serrote";
-    QTest::newRow("quarter type fore") << 10.0 << qint64(10013) << "GRUPO" << "Dianteiro";
-    QTest::newRow("quarter type ponta de agulha") << 10.0 << qint64(10012) << "GRUPO" << "Ponta de Agulha";
-    QTest::newRow("chamber") << 10.0 << qint64(10011) << "DESCRICAO_CAMARA" << "1 - RESFRIAMENTO 01";
-    QTest::newRow("side B stored apart") << 10.0 << qint64(10025) << "DESCRICAO_CAMARA" << "2 - RESFRIAMENTO 02";
-    QTest::newRow("no chamber, only the separator") << 10.0 << qint64(10031) << "DESCRICAO_CAMARA" << " - ";
+    QTest::newRow("customer code and name") << 10.0 << qint64(10011) << "CLIENTE"
+                                            << "100 - ATACADÃO DE CARNES BOA VISTA LTDA";
+    QTest::newRow("quarter type hind") << 10.0 << qint64(10011) << "GRUPO"
+                                       << "Traseiro Serrote";
+    QTest::newRow("quarter type fore") << 10.0 << qint64(10013) << "GRUPO"
+                                       << "Dianteiro";
+    QTest::newRow("quarter type ponta de agulha") << 10.0 << qint64(10012) << "GRUPO"
+                                                  << "Ponta de Agulha";
+    QTest::newRow("chamber") << 10.0 << qint64(10011) << "DESCRICAO_CAMARA"
+                             << "1 - RESFRIAMENTO 01";
+    QTest::newRow("side B stored apart") << 10.0 << qint64(10025) << "DESCRICAO_CAMARA"
+                                         << "2 - RESFRIAMENTO 02";
+    QTest::newRow("no chamber, only the separator") << 10.0 << qint64(10031) << "DESCRICAO_CAMARA"
+                                                    << " - ";
     QTest::newRow("no chamber number") << 10.0 << qint64(10031) << "CAMARA" << nulo;
-    QTest::newRow("side A") << 10.0 << qint64(10011) << "BANDA" << "A";
-    QTest::newRow("side B") << 10.0 << qint64(10014) << "BANDA" << "B";
-    QTest::newRow("day number") << 10.0 << qint64(10011) << "NUMERO_DIA" << "501";
-    QTest::newRow("ear tag when no day number") << 10.0 << qint64(10021) << "NUMERO_DIA" << "76002";
+    QTest::newRow("side A") << 10.0 << qint64(10011) << "BANDA"
+                            << "A";
+    QTest::newRow("side B") << 10.0 << qint64(10014) << "BANDA"
+                            << "B";
+    QTest::newRow("day number") << 10.0 << qint64(10011) << "NUMERO_DIA"
+                                << "501";
+    QTest::newRow("ear tag when no day number") << 10.0 << qint64(10021) << "NUMERO_DIA"
+                                                << "76002";
     QTest::newRow("received quarter has no lot") << 10.0 << qint64(11011) << "LOTE" << nulo;
-    QTest::newRow("qualification sigla") << 10.0 << qint64(10011) << "HABILITACAO" << "LG";
-    QTest::newRow("qualification without sigla") << 10.0 << qint64(11023) << "HABILITACAO" << "MI";
-    QTest::newRow("classification of the destination") << 10.0 << qint64(10024) << "CLASSE" << "CHINA";
-    QTest::newRow("traceability code of own slaughter") << 10.0 << qint64(10011) << "RASTREABILIDADE" << "1234-02/03/2026-ØØ-Ø-Ø";
-    QTest::newRow("traceability code of a received quarter") << 10.0 << qint64(11011) << "RASTREABILIDADE" << "2222-27/02/2026-ØØ-Ø-Ø";
-    QTest::newRow("origin SIF of own slaughter") << 10.0 << qint64(10011) << "CODIGO_SIF" << "1234";
-    QTest::newRow("origin SIF of a received quarter keeps the sign blank") << 10.0 << qint64(11023) << "CODIGO_SIF" << " 3333";
+    QTest::newRow("qualification sigla") << 10.0 << qint64(10011) << "HABILITACAO"
+                                         << "LG";
+    QTest::newRow("qualification without sigla") << 10.0 << qint64(11023) << "HABILITACAO"
+                                                 << "MI";
+    QTest::newRow("classification of the destination") << 10.0 << qint64(10024) << "CLASSE"
+                                                       << "CHINA";
+    QTest::newRow("traceability code of own slaughter") << 10.0 << qint64(10011) << "RASTREABILIDADE"
+                                                        << "1234-02/03/2026-ØØ-Ø-Ø";
+    QTest::newRow("traceability code of a received quarter") << 10.0 << qint64(11011) << "RASTREABILIDADE"
+                                                             << "2222-27/02/2026-ØØ-Ø-Ø";
+    QTest::newRow("origin SIF of own slaughter") << 10.0 << qint64(10011) << "CODIGO_SIF"
+                                                 << "1234";
+    QTest::newRow("origin SIF of a received quarter keeps the sign blank") << 10.0 << qint64(11023) << "CODIGO_SIF"
+                                                                           << " 3333";
     QTest::newRow("inspection caption from the company") << 10.0 << qint64(10011) << "SIF"
                                                          << "Serviço de Inspeção Federal - 1234 - Campo Grande-MS";
     QTest::newRow("inspection caption from the line") << 20.0 << qint64(20011) << "SIF"
                                                       << "Serviço de Inspeção Federal - 567 - Goiânia-GO";
-    QTest::newRow("production line caption") << 10.0 << qint64(10011) << "LINHA_PRODUCAO" << "(10) ABATE E QUARTEIO BOVINOS";
-    QTest::newRow("loading time") << 10.0 << qint64(10012) << "HORARIO_EXPEDICAO" << "06:05:00";
-    QTest::newRow("total slaughtered is always 0") << 10.0 << qint64(10011) << "TOTAL_ABATIDO" << "0";
-    QTest::newRow("classification result") << 10.0 << qint64(10021) << "RESULTADO_CLASSIFICACAO" << "B";
-    QTest::newRow("side A conforms to its side's destinations") << 10.0 << qint64(10021) << "STATUS" << "UE, CHN";
-    QTest::newRow("side B conforms to its side's destinations") << 10.0 << qint64(10024) << "STATUS" << "CHN, LG";
-    QTest::newRow("received piece conforms per piece") << 10.0 << qint64(11011) << "STATUS" << "LG, MERCADO INTERNO";
-    QTest::newRow("plant without disqualification by side") << 20.0 << qint64(20014) << "STATUS" << "LG";
+    QTest::newRow("production line caption") << 10.0 << qint64(10011) << "LINHA_PRODUCAO"
+                                             << "(10) ABATE E QUARTEIO BOVINOS";
+    QTest::newRow("loading time") << 10.0 << qint64(10012) << "HORARIO_EXPEDICAO"
+                                  << "06:05:00";
+    QTest::newRow("total slaughtered is always 0") << 10.0 << qint64(10011) << "TOTAL_ABATIDO"
+                                                   << "0";
+    QTest::newRow("classification result") << 10.0 << qint64(10021) << "RESULTADO_CLASSIFICACAO"
+                                           << "B";
+    QTest::newRow("side A conforms to its side's destinations") << 10.0 << qint64(10021) << "STATUS"
+                                                                << "UE, CHN";
+    QTest::newRow("side B conforms to its side's destinations") << 10.0 << qint64(10024) << "STATUS"
+                                                                << "CHN, LG";
+    QTest::newRow("received piece conforms per piece") << 10.0 << qint64(11011) << "STATUS"
+                                                       << "LG, MERCADO INTERNO";
+    QTest::newRow("plant without disqualification by side") << 20.0 << qint64(20014) << "STATUS"
+                                                            << "LG";
     QTest::newRow("no conforming destination") << 10.0 << qint64(10051) << "STATUS" << nulo;
 }
 
@@ -553,15 +597,19 @@ void TestR14Queries::version8Differences()
             QString expected = text6;
             if (field == QStringLiteral("GRUPO") && text6 == QStringLiteral("Traseiro Serrote"))
                 expected = QStringLiteral("Traseiro");
-            if (quebraPedido == 0 && (field == QStringLiteral("NUMERO_PEDIDO") || field == QStringLiteral("SEQUENCIAL_PEDIDO")
-                                      || field == QStringLiteral("NOTA_SAIDA")))
+            if (quebraPedido == 0
+                && (field == QStringLiteral("NUMERO_PEDIDO") || field == QStringLiteral("SEQUENCIAL_PEDIDO")
+                    || field == QStringLiteral("NOTA_SAIDA")))
                 expected = QStringLiteral("0");
             if (field == QStringLiteral("STATUS") && listarConformePara == 0 && sideA && !received)
                 expected = QStringLiteral("<null>");
             if (field == QStringLiteral("STATUS") && text8 != QStringLiteral("<null>"))
-                sidesWithStatus.insert(received ? QStringLiteral("received") : sideA ? QStringLiteral("A") : QStringLiteral("B"));
+                sidesWithStatus.insert(received ? QStringLiteral("received")
+                                       : sideA  ? QStringLiteral("A")
+                                                : QStringLiteral("B"));
             QVERIFY2(text8 == expected, qPrintable(QStringLiteral("piece %1, %2: \"%3\" instead of \"%4\"")
-                                                       .arg(it.key()).arg(field, text8, expected)));
+                                                       .arg(it.key())
+                                                       .arg(field, text8, expected)));
         }
     }
     // Side B and received quarters keep their destination text in every case.
@@ -579,18 +627,27 @@ void TestR14Queries::legendTotals_data()
     const Run all;
     Run run;
     QTest::newRow("no filter") << all << QStringLiteral("grupo IN (0, 1, 2, 3)");
-    run = all; run.linha = 20;
+    run = all;
+    run.linha = 20;
     QTest::newRow("company 2") << run << QStringLiteral("grupo IN (0, 1, 2, 3)");
-    run = all; run.grupo = 3;
+    run = all;
+    run.grupo = 3;
     QTest::newRow("fore quarters") << run << QStringLiteral("grupo = 3");
     QTest::newRow("slaughter 02/03") << withAbate(all, marco2, marco2)
                                      << QStringLiteral("grupo IN (1, 2, 3) AND abate = DATE '2026-03-02'");
     QTest::newRow("loading on 05/03") << withCarregamento(all, at(5, 0, 0), at(5, 23, 59, 59))
-                                      << QStringLiteral("grupo IN (1, 2, 3) AND carregamento::date = DATE '2026-03-05'");
-    run = all; run.romaneio = 15; run.sif = QStringLiteral("1234");
-    QTest::newRow("packing list 15, plant SIF") << run << QStringLiteral("grupo IN (1, 2, 3) AND romaneio = 15 AND sif = 1234");
-    run = all; run.habilitacao = 3; run.pedido = 3;
-    QTest::newRow("qualification LG, order 3") << run << QStringLiteral("grupo IN (1, 2, 3) AND destino = 3 AND pedido = 3");
+                                      << QStringLiteral(
+                                             "grupo IN (1, 2, 3) AND carregamento::date = DATE '2026-03-05'");
+    run = all;
+    run.romaneio = 15;
+    run.sif = QStringLiteral("1234");
+    QTest::newRow("packing list 15, plant SIF")
+        << run << QStringLiteral("grupo IN (1, 2, 3) AND romaneio = 15 AND sif = 1234");
+    run = all;
+    run.habilitacao = 3;
+    run.pedido = 3;
+    QTest::newRow("qualification LG, order 3")
+        << run << QStringLiteral("grupo IN (1, 2, 3) AND destino = 3 AND pedido = 3");
 }
 
 // Each legend row totals the pieces of one qualification and classification
@@ -602,8 +659,10 @@ void TestR14Queries::legendTotals()
 
     const RowSet legend = legendQuery(run).open();
     // The independent totals: the piece list grouped the legend's way.
-    Query grouped = expectedPieces(run.linha, expected + QStringLiteral(" GROUP BY sigla, descricao_destino, resultado"
-                                                                        " ORDER BY descricao_destino, resultado"),
+    Query grouped = expectedPieces(run.linha,
+                                   expected
+                                       + QStringLiteral(" GROUP BY sigla, descricao_destino, resultado"
+                                                        " ORDER BY descricao_destino, resultado"),
                                    QStringLiteral(
                                        "sigla, descricao_destino, resultado, "
                                        "count(*) FILTER (WHERE grupo = 1) AS qt_traseiro, "
@@ -622,11 +681,11 @@ void TestR14Queries::legendTotals()
         {QStringLiteral("QUANTIDADE_DIANTEIRO"), QStringLiteral("qt_dianteiro")},
         {QStringLiteral("QUANTIDADE_PA"), QStringLiteral("qt_pa")},
         {QStringLiteral("QUANTIDADE_CLASSIFICACAO"), QStringLiteral("qt_total")}};
-    const QList<std::pair<QString, QString>> weights{
-        {QStringLiteral("PESO_TRASEIRO"), QStringLiteral("kg_traseiro")},
-        {QStringLiteral("PESO_DIANTEIRO"), QStringLiteral("kg_dianteiro")},
-        {QStringLiteral("PESO_PA"), QStringLiteral("kg_pa")},
-        {QStringLiteral("PESO_CLASSIFICACAO"), QStringLiteral("kg_total")}};
+    const QList<std::pair<QString, QString>> weights{{QStringLiteral("PESO_TRASEIRO"), QStringLiteral("kg_traseiro")},
+                                                     {QStringLiteral("PESO_DIANTEIRO"), QStringLiteral("kg_dianteiro")},
+                                                     {QStringLiteral("PESO_PA"), QStringLiteral("kg_pa")},
+                                                     {QStringLiteral("PESO_CLASSIFICACAO"),
+                                                      QStringLiteral("kg_total")}};
     for (int row = 0; row < legend.rowCount(); ++row) {
         QCOMPARE(legend.text(row, legend.fieldIndex(QStringLiteral("DESCRICAO_DESTINO"))),
                  want.text(row, want.fieldIndex(QStringLiteral("descricao_destino"))));
@@ -688,8 +747,9 @@ void TestR14Queries::qualificationSearch()
     for (int row = 0; row < found.rowCount(); ++row)
         listed << found.text(row, 0) + u'=' + found.text(row, 1);
     listed.sort();
-    QCOMPARE(listed.join(u" | "), QStringLiteral("3=LG - LISTA GERAL | 6= - HABILITAÇÃO PROVISÓRIA PARA PAÍSES DA LISTA GERAL "
-                                                 "COM EXIGÊNCIA DE RASTREABILIDADE INDIVIDUAL E CERTIFICADO COMPLEMENTAR"));
+    QCOMPARE(listed.join(u" | "),
+             QStringLiteral("3=LG - LISTA GERAL | 6= - HABILITAÇÃO PROVISÓRIA PARA PAÍSES DA LISTA GERAL "
+                            "COM EXIGÊNCIA DE RASTREABILIDADE INDIVIDUAL E CERTIFICADO COMPLEMENTAR"));
 
     const RowSet all = Query::fromCatalog(QStringLiteral("PesquisaHabilitacao")).open();
     QCOMPARE(all.rowCount(), 7);

@@ -147,8 +147,8 @@ inline double somaPeso(const karvo::RowSet &rows)
 // The independent list of loaded pieces of a production line (bind :linha).
 inline QString pecasExpedidas()
 {
-    QFile file(QString::fromLocal8Bit(qgetenv("KARVO_SOURCE_DIR")) +
-               QStringLiteral("/tests/queries/expected/pecas_expedidas.sql"));
+    QFile file(QString::fromLocal8Bit(qgetenv("KARVO_SOURCE_DIR"))
+               + QStringLiteral("/tests/queries/expected/pecas_expedidas.sql"));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("cannot read %s", qPrintable(file.fileName()));
     return QString::fromUtf8(file.readAll());
@@ -184,19 +184,20 @@ inline void dadosOrdenacaoUmaParada()
     QTest::addColumn<QStringList>("teclas");
     QTest::addColumn<QStringList>("foco");
     QTest::addColumn<int>("ordemFinal");
-    QTest::newRow("Tab stops on the first item once") << 0 << "EdtSIF" << QStringList{"Tab", "Tab"}
-                                                        << QStringList{"RdGOrdenacaoItem0", "CkB_ExibirLegenda"} << 0;
-    QTest::newRow("Tab stops on the checked second item") << 1 << "EdtSIF" << QStringList{"Tab", "Tab"}
-                                                            << QStringList{"RdGOrdenacaoItem1", "CkB_ExibirLegenda"} << 1;
-    QTest::newRow("Shift+Tab stops on the checked item once") << 0 << "CkB_ExibirLegenda" << QStringList{"Backtab", "Backtab"}
-                                                               << QStringList{"RdGOrdenacaoItem0", "EdtSIF"} << 0;
+    QTest::newRow("Tab stops on the first item once")
+        << 0 << "EdtSIF" << QStringList{"Tab", "Tab"} << QStringList{"RdGOrdenacaoItem0", "CkB_ExibirLegenda"} << 0;
+    QTest::newRow("Tab stops on the checked second item")
+        << 1 << "EdtSIF" << QStringList{"Tab", "Tab"} << QStringList{"RdGOrdenacaoItem1", "CkB_ExibirLegenda"} << 1;
+    QTest::newRow("Shift+Tab stops on the checked item once")
+        << 0 << "CkB_ExibirLegenda" << QStringList{"Backtab", "Backtab"} << QStringList{"RdGOrdenacaoItem0", "EdtSIF"}
+        << 0;
     QTest::newRow("arrows move the check, Tab leaves the group")
         << 0 << "EdtSIF" << QStringList{"Tab", "Right", "Tab", "Backtab", "Left", "Backtab"}
-        << QStringList{"RdGOrdenacaoItem0", "RdGOrdenacaoItem1", "CkB_ExibirLegenda", "RdGOrdenacaoItem1",
-                       "RdGOrdenacaoItem0", "EdtSIF"}
+        << QStringList{"RdGOrdenacaoItem0", "RdGOrdenacaoItem1", "CkB_ExibirLegenda",
+                       "RdGOrdenacaoItem1", "RdGOrdenacaoItem0", "EdtSIF"}
         << 0;
-    QTest::newRow("an arrow checks the item it moves to") << 0 << "EdtSIF" << QStringList{"Tab", "Right"}
-                                                            << QStringList{"RdGOrdenacaoItem0", "RdGOrdenacaoItem1"} << 1;
+    QTest::newRow("an arrow checks the item it moves to")
+        << 0 << "EdtSIF" << QStringList{"Tab", "Right"} << QStringList{"RdGOrdenacaoItem0", "RdGOrdenacaoItem1"} << 1;
 }
 
 // Presses `teclas` from `inicio` in the shown, active window; the names of
@@ -210,15 +211,15 @@ inline QStringList focoAposTeclas(QWidget *janela, const QString &inicio, const 
                             : tecla == QLatin1String("Backtab") ? Qt::Key_Backtab
                             : tecla == QLatin1String("Left")    ? Qt::Key_Left
                                                                 : Qt::Key_Right;
-        QTest::keyClick(QApplication::focusWidget(), key,
-                        key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QTest::keyClick(QApplication::focusWidget(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
         foco << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
     }
     return foco;
 }
 
 // The test of dadosOrdenacaoUmaParada's rows on a window of type Janela.
-template <typename Janela> void verificaOrdenacaoUmaParada()
+template <typename Janela>
+void verificaOrdenacaoUmaParada()
 {
     QFETCH(int, ordem);
     QFETCH(QString, inicio);

@@ -149,7 +149,8 @@ int main(int argc, char **argv)
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     r14test::conectaFixture();
     saveWindow<karvo::TF_RMapeamentoExpedicaoQuatosV6>(folder + QStringLiteral("/F_RMapeamentoExpedicaoQuatosV6.png"));
-    saveWindow<karvo::TF_RMapeamentoExpedicaoQuartosV8>(folder + QStringLiteral("/F_RMapeamentoExpedicaoQuartosV8.png"));
+    saveWindow<karvo::TF_RMapeamentoExpedicaoQuartosV8>(folder
+                                                        + QStringLiteral("/F_RMapeamentoExpedicaoQuartosV8.png"));
     savePreview(folder, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("CHINA"));
     saveDateEdits(folder + QStringLiteral("/datas-digitadas.png"));
     saveDialogs(folder);

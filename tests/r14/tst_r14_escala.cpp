@@ -60,9 +60,9 @@ void TestR14Escala::textsFit()
     QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
     // KARVO_SCREENSHOTS=<folder>: the windows as pictures, to look at.
     if (qEnvironmentVariableIsSet("KARVO_SCREENSHOTS"))
-        shown->grab().save(QStringLiteral("%1/%2-%3.png")
-                               .arg(qEnvironmentVariable("KARVO_SCREENSHOTS"), window,
-                                    qEnvironmentVariable("QT_SCALE_FACTOR")));
+        shown->grab().save(
+            QStringLiteral("%1/%2-%3.png")
+                .arg(qEnvironmentVariable("KARVO_SCREENSHOTS"), window, qEnvironmentVariable("QT_SCALE_FACTOR")));
     const QStringList cut = r14test::cutWidgets(shown.get());
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
 }

@@ -144,7 +144,7 @@ void TestR14Execucao::batchDestinationIsWrittenWhole()
         e.execucao.setArquivoPdf(destino);
     else if (saida == r14::SaidaImpressao::Planilha)
         e.execucao.setArquivoPlanilha(destino, arquivo.endsWith(QStringLiteral(".csv")) ? r14::FormatoPlanilha::Csv
-                                                                                       : r14::FormatoPlanilha::Xlsx);
+                                                                                        : r14::FormatoPlanilha::Xlsx);
     QCOMPARE(e.execucao.saida(), saida);
     QCOMPARE(e.execucao.prepara(e.pedido(filtrosDaLinha10())), Preparo::Pronto);
     QCOMPARE(e.execucao.gravaArquivo(), saida != r14::SaidaImpressao::Impressora);

@@ -129,10 +129,7 @@ private:
     int m_previas = 0;
 };
 
-void TestR14JanelaV6::initTestCase()
-{
-    m_session = r14test::conectaFixture();
-}
+void TestR14JanelaV6::initTestCase() { m_session = r14test::conectaFixture(); }
 
 void TestR14JanelaV6::cleanupTestCase()
 {
@@ -185,8 +182,8 @@ void TestR14JanelaV6::showSetsTheDefaults()
     QCOMPARE(j->EdtSIF->text(), QStringLiteral("0"));
     QCOMPARE(j->lblSifFiltrado->text(), QStringLiteral("<Todos>"));
     QCOMPARE(j->ordenacao(), 0);
-    for (QCheckBox *box : {j->CkB_ExibirLegenda, j->ckbExibirCamara, j->ckbComformePara, j->ckbHorarioExpedicao,
-                           j->ckbPesoExpedicao})
+    for (QCheckBox *box :
+         {j->CkB_ExibirLegenda, j->ckbExibirCamara, j->ckbComformePara, j->ckbHorarioExpedicao, j->ckbPesoExpedicao})
         QVERIFY2(box->isChecked(), qPrintable(box->objectName()));
     QCOMPARE(j->SQL_QRelatorio.join(u'\n'), SqlCatalog::text(QStringLiteral("Q_Relatorio"), Global_Library->dialect()));
     QCOMPARE(j->SQL_QLegenda.join(u'\n'), SqlCatalog::text(QStringLiteral("Q_Legenda"), Global_Library->dialect()));
@@ -271,11 +268,25 @@ void TestR14JanelaV6::formHoldsTogether()
 void TestR14JanelaV6::tabOrderFollowsTheFilters()
 {
     Janela j;
-    const QStringList esperada{
-        "DBLookupComboBoxLinha", "edtFamilia", "cxDateEditDataAbate", "cxDateEditDataAbateFinal",
-        "cbFiltrarDataAbate", "cxDtCarregamentoInicial", "cxDtCarregamentoFinal", "cbFiltrarDataCarregamento",
-        "edtHabilitacao", "edRomaneio", "edtPedido", "EdtSIF", "RdGOrdenacaoItem0", "RdGOrdenacaoItem1",
-        "CkB_ExibirLegenda", "ckbExibirCamara", "ckbComformePara", "ckbHorarioExpedicao", "ckbPesoExpedicao"};
+    const QStringList esperada{"DBLookupComboBoxLinha",
+                               "edtFamilia",
+                               "cxDateEditDataAbate",
+                               "cxDateEditDataAbateFinal",
+                               "cbFiltrarDataAbate",
+                               "cxDtCarregamentoInicial",
+                               "cxDtCarregamentoFinal",
+                               "cbFiltrarDataCarregamento",
+                               "edtHabilitacao",
+                               "edRomaneio",
+                               "edtPedido",
+                               "EdtSIF",
+                               "RdGOrdenacaoItem0",
+                               "RdGOrdenacaoItem1",
+                               "CkB_ExibirLegenda",
+                               "ckbExibirCamara",
+                               "ckbComformePara",
+                               "ckbHorarioExpedicao",
+                               "ckbPesoExpedicao"};
     QStringList vista;
     QWidget *w = j.DBLookupComboBoxLinha;
     for (int i = 0; i < 200 && vista.size() < esperada.size(); ++i, w = w->nextInFocusChain()) {
@@ -320,26 +331,66 @@ void TestR14JanelaV6::exitChecks_data()
     QTest::addColumn<bool>("aborta");
     const int nenhuma = -1;
     const int aviso = int(MessageKind::Warning), erro = int(MessageKind::Error);
-    QTest::newRow("family found") << "edtFamilia" << "101" << "TRASEIRO SERROTE" << "101" << nenhuma << "" << false;
-    QTest::newRow("family 0") << "edtFamilia" << "0" << "<Todas>" << "0" << nenhuma << "" << false;
-    QTest::newRow("family missing")
-        << "edtFamilia" << "999" << "<Todas>" << "0" << aviso << "Família de Rendimento não encontrada no Sistema!"
-        << true;
-    QTest::newRow("qualification found") << "edtHabilitacao" << "1" << "UNIÃO EUROPEIA" << "1" << nenhuma << ""
-                                         << false;
-    QTest::newRow("qualification missing")
-        << "edtHabilitacao" << "77" << "<Todas>" << "0" << erro << "Habilitação não encontrada!" << false;
-    QTest::newRow("order found") << "edtPedido" << "2" << "2" << "2" << nenhuma << "" << false;
-    QTest::newRow("order 0") << "edtPedido" << "0" << "<Todos>" << "0" << nenhuma << "" << false;
-    QTest::newRow("order missing") << "edtPedido" << "77" << "<Todos>" << "0" << erro << "Pedido não encontrado!"
-                                   << false;
-    QTest::newRow("packing list empty") << "edRomaneio" << "" << "<Nenhum>" << "0" << nenhuma << "" << false;
-    QTest::newRow("packing list 0") << "edRomaneio" << "0" << "" << "0" << nenhuma << "" << false;
-    QTest::newRow("packing list missing") << "edRomaneio" << "77" << "" << "77" << nenhuma << "" << false;
-    QTest::newRow("SIF 0") << "EdtSIF" << "0" << "<Todos>" << "0" << nenhuma << "" << false;
-    QTest::newRow("SIF blank 0") << "EdtSIF" << " 0" << "" << " 0" << nenhuma << "" << false;
-    QTest::newRow("SIF 00") << "EdtSIF" << "00" << "" << "00" << nenhuma << "" << false;
-    QTest::newRow("SIF number") << "EdtSIF" << "2222" << "" << "2222" << nenhuma << "" << false;
+    QTest::newRow("family found") << "edtFamilia"
+                                  << "101"
+                                  << "TRASEIRO SERROTE"
+                                  << "101" << nenhuma << "" << false;
+    QTest::newRow("family 0") << "edtFamilia"
+                              << "0"
+                              << "<Todas>"
+                              << "0" << nenhuma << "" << false;
+    QTest::newRow("family missing") << "edtFamilia"
+                                    << "999"
+                                    << "<Todas>"
+                                    << "0" << aviso << "Família de Rendimento não encontrada no Sistema!" << true;
+    QTest::newRow("qualification found") << "edtHabilitacao"
+                                         << "1"
+                                         << "UNIÃO EUROPEIA"
+                                         << "1" << nenhuma << "" << false;
+    QTest::newRow("qualification missing") << "edtHabilitacao"
+                                           << "77"
+                                           << "<Todas>"
+                                           << "0" << erro << "Habilitação não encontrada!" << false;
+    QTest::newRow("order found") << "edtPedido"
+                                 << "2"
+                                 << "2"
+                                 << "2" << nenhuma << "" << false;
+    QTest::newRow("order 0") << "edtPedido"
+                             << "0"
+                             << "<Todos>"
+                             << "0" << nenhuma << "" << false;
+    QTest::newRow("order missing") << "edtPedido"
+                                   << "77"
+                                   << "<Todos>"
+                                   << "0" << erro << "Pedido não encontrado!" << false;
+    QTest::newRow("packing list empty") << "edRomaneio"
+                                        << ""
+                                        << "<Nenhum>"
+                                        << "0" << nenhuma << "" << false;
+    QTest::newRow("packing list 0") << "edRomaneio"
+                                    << "0"
+                                    << ""
+                                    << "0" << nenhuma << "" << false;
+    QTest::newRow("packing list missing") << "edRomaneio"
+                                          << "77"
+                                          << ""
+                                          << "77" << nenhuma << "" << false;
+    QTest::newRow("SIF 0") << "EdtSIF"
+                           << "0"
+                           << "<Todos>"
+                           << "0" << nenhuma << "" << false;
+    QTest::newRow("SIF blank 0") << "EdtSIF"
+                                 << " 0"
+                                 << ""
+                                 << " 0" << nenhuma << "" << false;
+    QTest::newRow("SIF 00") << "EdtSIF"
+                            << "00"
+                            << ""
+                            << "00" << nenhuma << "" << false;
+    QTest::newRow("SIF number") << "EdtSIF"
+                                << "2222"
+                                << ""
+                                << "2222" << nenhuma << "" << false;
 }
 
 void TestR14JanelaV6::exitChecks()
@@ -455,18 +506,17 @@ void TestR14JanelaV6::runKeepsTheRightPieces_data()
     QTest::newRow("SIF 0") << semDatas + QStringList{"EdtSIF=0"} << grupos;
     QTest::newRow("SIF of received pieces") << semDatas + QStringList{"EdtSIF=2222"} << grupos + " AND sif = 2222";
     QTest::newRow("plant SIF") << semDatas + QStringList{"EdtSIF=1234"} << grupos + " AND sif = 1234";
-    QTest::newRow("slaughter dates")
-        << QStringList{"cbFiltrarDataCarregamento=0", "cxDateEditDataAbate=02/03/2026",
-                       "cxDateEditDataAbateFinal=03/03/2026"}
-        << grupos + " AND abate BETWEEN DATE '2026-03-02' AND DATE '2026-03-03'";
+    QTest::newRow("slaughter dates") << QStringList{"cbFiltrarDataCarregamento=0", "cxDateEditDataAbate=02/03/2026",
+                                                    "cxDateEditDataAbateFinal=03/03/2026"}
+                                     << grupos + " AND abate BETWEEN DATE '2026-03-02' AND DATE '2026-03-03'";
     QTest::newRow("equal slaughter dates")
         << QStringList{"cbFiltrarDataCarregamento=0", "cxDateEditDataAbate=03/03/2026",
                        "cxDateEditDataAbateFinal=03/03/2026"}
         << grupos + " AND abate = DATE '2026-03-03'";
-    QTest::newRow("loading moments")
-        << QStringList{"cbFiltrarDataAbate=0", "cxDtCarregamentoInicial=04/03/2026 06:05:00",
-                       "cxDtCarregamentoFinal=04/03/2026 06:10:00"}
-        << grupos + " AND carregamento BETWEEN '2026-03-04 06:05' AND '2026-03-04 06:10'";
+    QTest::newRow("loading moments") << QStringList{"cbFiltrarDataAbate=0",
+                                                    "cxDtCarregamentoInicial=04/03/2026 06:05:00",
+                                                    "cxDtCarregamentoFinal=04/03/2026 06:10:00"}
+                                     << grupos + " AND carregamento BETWEEN '2026-03-04 06:05' AND '2026-03-04 06:10'";
     QTest::newRow("shipping-time ordering") << semDatas + QStringList{"RdGOrdenacao=1"} << grupos;
 }
 
@@ -492,9 +542,9 @@ void TestR14JanelaV6::runKeepsTheRightPieces()
 
 void TestR14JanelaV6::weightRules_data()
 {
-    QTest::addColumn<int>("pesoFinal");  // "GERAR_ESTOQUE_ABATE" = "P"
-    QTest::addColumn<bool>("camara");    // "Exibir Câmara"
-    QTest::addColumn<QString>("peso");   // expected weight per piece
+    QTest::addColumn<int>("pesoFinal"); // "GERAR_ESTOQUE_ABATE" = "P"
+    QTest::addColumn<bool>("camara");   // "Exibir Câmara"
+    QTest::addColumn<QString>("peso");  // expected weight per piece
     QTest::newRow("N, chamber shown") << 0 << true << "peso_entrada";
     QTest::newRow("N, chamber hidden") << 0 << false << "peso_expedido";
     QTest::newRow("P, chamber shown") << 1 << true << "CASE WHEN recebida THEN peso_entrada ELSE peso_expedido END";
@@ -637,7 +687,7 @@ void TestR14JanelaV6::printGoesThroughThePrintDialog()
     }
     j->B_Imprime->click();
     QCOMPARE(primeira, 1);
-    QCOMPARE(oferecidas, 7); // one page per quarter type and shipping date
+    QCOMPARE(oferecidas, 7);          // one page per quarter type and shipping date
     QVERIFY(!QFileInfo::exists(pdf)); // cancelled: nothing printed
     confirma = true;
     j->B_Imprime->click();
@@ -647,7 +697,8 @@ void TestR14JanelaV6::printGoesThroughThePrintDialog()
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY(info.waitForFinished(30000));
-    QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))));
+    QVERIFY(
+        QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))));
 }
 
 // The files the map is saved as are offered under its name and date, in the
@@ -722,19 +773,34 @@ void TestR14JanelaV6::searchButtons_data()
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("valor");
     QTest::addColumn<QString>("rotulo");
-    QTest::newRow("family") << "btnFamília" << QVariant(QStringList{"101"}) << "Q_Familia" << "edtFamilia" << "101"
+    QTest::newRow("family") << "btnFamília" << QVariant(QStringList{"101"}) << "Q_Familia"
+                            << "edtFamilia"
+                            << "101"
                             << "TRASEIRO SERROTE";
-    QTest::newRow("family cancelled") << "btnFamília" << QVariant() << "Q_Familia" << "edtFamilia" << "0"
+    QTest::newRow("family cancelled") << "btnFamília" << QVariant() << "Q_Familia"
+                                      << "edtFamilia"
+                                      << "0"
                                       << "<Todas>";
     QTest::newRow("qualification all") << "btnHabiitacao" << QVariant(QStringList{"0"}) << "PesquisaHabilitacao"
-                                       << "edtHabilitacao" << "0" << "<Todas>";
+                                       << "edtHabilitacao"
+                                       << "0"
+                                       << "<Todas>";
     QTest::newRow("qualification") << "btnHabiitacao" << QVariant(QStringList{"2"}) << "PesquisaHabilitacao"
-                                   << "edtHabilitacao" << "2" << "CHINA";
-    QTest::newRow("order") << "spbBuscaPedidos" << QVariant(QStringList{"3"}) << "" << "edtPedido" << "3" << "3";
-    QTest::newRow("packing list") << "SpeedButton1" << QVariant(15) << "PesquisaRomaneio" << "edRomaneio" << "15"
+                                   << "edtHabilitacao"
+                                   << "2"
+                                   << "CHINA";
+    QTest::newRow("order") << "spbBuscaPedidos" << QVariant(QStringList{"3"}) << ""
+                           << "edtPedido"
+                           << "3"
+                           << "3";
+    QTest::newRow("packing list") << "SpeedButton1" << QVariant(15) << "PesquisaRomaneio"
+                                  << "edRomaneio"
+                                  << "15"
                                   << "";
-    QTest::newRow("packing list cancelled") << "SpeedButton1" << QVariant() << "PesquisaRomaneio" << "edRomaneio"
-                                            << "0" << "";
+    QTest::newRow("packing list cancelled") << "SpeedButton1" << QVariant() << "PesquisaRomaneio"
+                                            << "edRomaneio"
+                                            << "0"
+                                            << "";
 }
 
 void TestR14JanelaV6::searchButtons()
@@ -758,9 +824,9 @@ void TestR14JanelaV6::searchButtons()
     auto *campo = j->findChild<TNumEdit *>(edit);
     QCOMPARE(double(campo->Value()), valor.toDouble());
     const QHash<QString, QLabel *> rotulos{{"edtFamilia", j->lblFamilia},
-                                          {"edtHabilitacao", j->lblHabilitacao},
-                                          {"edtPedido", j->lblDescricaoPedido},
-                                          {"edRomaneio", j->lblRomaneio_ini}};
+                                           {"edtHabilitacao", j->lblHabilitacao},
+                                           {"edtPedido", j->lblDescricaoPedido},
+                                           {"edRomaneio", j->lblRomaneio_ini}};
     if (edit == QStringLiteral("edRomaneio") && valor != QStringLiteral("0"))
         QCOMPARE(QDate::fromString(rotulos[edit]->text(), QStringLiteral("dd/MM/yyyy")), QDate(2026, 3, 4));
     else
@@ -958,10 +1024,12 @@ QProcess *hospedeiro(const QStringList &ajustes, const QString &pdf)
     env.insert(QStringLiteral("KARVO_SETTINGS"), karvo::test::TestDatabase::settingsFile());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p->setProcessEnvironment(env);
-    QStringList args{QStringLiteral("--module"), qEnvironmentVariable("KARVO_MODULE"), QStringLiteral("--server"),
-                     karvo::test::TestDatabase::server(), QStringLiteral("--user"),
-                     karvo::test::TestDatabase::user(), QStringLiteral("--company"), QStringLiteral("1"),
-                     QStringLiteral("--export"), QStringLiteral("v6"), QStringLiteral("--pdf"), pdf};
+    QStringList args{QStringLiteral("--module"),  qEnvironmentVariable("KARVO_MODULE"),
+                     QStringLiteral("--server"),  karvo::test::TestDatabase::server(),
+                     QStringLiteral("--user"),    karvo::test::TestDatabase::user(),
+                     QStringLiteral("--company"), QStringLiteral("1"),
+                     QStringLiteral("--export"),  QStringLiteral("v6"),
+                     QStringLiteral("--pdf"),     pdf};
     for (const QString &a : ajustes)
         args << QStringLiteral("--set") << a;
     p->start(QStringLiteral(KARVO_HOST_PATH), args);
@@ -1022,11 +1090,13 @@ void TestR14JanelaV6::confereIndice(const QString &pdf)
         }
     }
     karvo::Query distintos;
-    QFile lista(QString::fromLocal8Bit(qgetenv("KARVO_SOURCE_DIR")) + QStringLiteral("/tests/queries/expected/pecas_expedidas.sql"));
+    QFile lista(QString::fromLocal8Bit(qgetenv("KARVO_SOURCE_DIR"))
+                + QStringLiteral("/tests/queries/expected/pecas_expedidas.sql"));
     QVERIFY(lista.open(QIODevice::ReadOnly));
     // Pieces of no quarter type stay out of the map, as out of its legend.
-    distintos.setSql(QStringLiteral("SELECT count(DISTINCT (grupo, pedido)) FROM (\n%1\n) pecas WHERE grupo IN (1, 2, 3)")
-                         .arg(QString::fromUtf8(lista.readAll())));
+    distintos.setSql(
+        QStringLiteral("SELECT count(DISTINCT (grupo, pedido)) FROM (\n%1\n) pecas WHERE grupo IN (1, 2, 3)")
+            .arg(QString::fromUtf8(lista.readAll())));
     distintos.setFloat(QStringLiteral("linha"), 10);
     QCOMPARE(pedidos, int(distintos.open().toInt64(0, 0)));
 }

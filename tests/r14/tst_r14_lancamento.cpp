@@ -31,7 +31,8 @@ const QDateTime local(QDate(2026, 3, 5), QTime(10, 17, 33, 250));
 
 void relogios(const QDateTime &servidor, int *leiturasServidor = nullptr)
 {
-    r14::setRelogios({[] { return local; }, [servidor, leiturasServidor] {
+    r14::setRelogios({[] { return local; },
+                      [servidor, leiturasServidor] {
                           if (leiturasServidor)
                               ++*leiturasServidor;
                           return servidor;

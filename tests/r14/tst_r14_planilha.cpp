@@ -26,9 +26,10 @@ namespace {
 
 const QStringList semDatas{QStringLiteral("cbFiltrarDataAbate=0"), QStringLiteral("cbFiltrarDataCarregamento=0")};
 
-const QStringList todasAsColunas{"Tipo de Quarto", "Data Expedição", "Pedido", "NF", "Cliente", "Código Produto",
-                                 "Produto", "Câmara", "Lote", "Sequêncial", "Banda", "SISBOV", "Peso (kg)", "SIF",
-                                 "Horário da Expedição", "Habilitação", "Conforme Para"};
+const QStringList todasAsColunas{"Tipo de Quarto", "Data Expedição", "Pedido",    "NF",   "Cliente",
+                                 "Código Produto", "Produto",        "Câmara",    "Lote", "Sequêncial",
+                                 "Banda",          "SISBOV",         "Peso (kg)", "SIF",  "Horário da Expedição",
+                                 "Habilitação",    "Conforme Para"};
 
 // karvo-host --export VERSION --FORMAT FILE with the fixture's connection.
 struct Hospedeiro {
@@ -149,8 +150,7 @@ void TestR14Planilha::batchExportSumsAreTheMapTotals_data()
     QTest::addColumn<QStringList>("ajustes");
     QTest::addColumn<QString>("condicao"); // the pieces the map holds (over the piece list)
     for (const QString &formato : {QStringLiteral("xlsx"), QStringLiteral("csv")}) {
-        QTest::addRow("v6 %s, whole line", qPrintable(formato))
-            << "v6" << formato << semDatas << "grupo IN (1, 2, 3)";
+        QTest::addRow("v6 %s, whole line", qPrintable(formato)) << "v6" << formato << semDatas << "grupo IN (1, 2, 3)";
         QTest::addRow("v6 %s, one slaughter day", qPrintable(formato))
             << "v6" << formato
             << QStringList{"cbFiltrarDataAbate=1", "cxDateEditDataAbate=02/03/2026",
@@ -197,10 +197,10 @@ void TestR14Planilha::xlsxHasFiltersFirstAndTypedCells()
 {
     QTemporaryDir dir;
     const QString arquivo = dir.filePath(QStringLiteral("mapa.xlsx"));
-    const Hospedeiro h = exportaPeloHospedeiro(
-        QStringLiteral("v6"), {QStringLiteral("--xlsx"), arquivo},
-        {"cbFiltrarDataAbate=1", "cxDateEditDataAbate=02/03/2026", "cxDateEditDataAbateFinal=03/03/2026",
-         "cbFiltrarDataCarregamento=0", "edtFamilia=101", "RdGOrdenacao=1"});
+    const Hospedeiro h = exportaPeloHospedeiro(QStringLiteral("v6"), {QStringLiteral("--xlsx"), arquivo},
+                                               {"cbFiltrarDataAbate=1", "cxDateEditDataAbate=02/03/2026",
+                                                "cxDateEditDataAbateFinal=03/03/2026", "cbFiltrarDataCarregamento=0",
+                                                "edtFamilia=101", "RdGOrdenacao=1"});
     QVERIFY2(h.codigo == 0, qPrintable(h.erro));
     const QJsonObject livro = karvo::test::readXlsx(arquivo);
     const QJsonArray folhas = livro.value(QStringLiteral("sheets")).toArray();
@@ -237,9 +237,8 @@ void TestR14Planilha::columnsFollowTheColumnSwitches_data()
     QTest::addColumn<QStringList>("fora");
     QTest::newRow("no weight, no chamber")
         << QStringList{"ckbPesoExpedicao=0", "ckbExibirCamara=0"} << QStringList{"Peso (kg)", "Câmara"};
-    QTest::newRow("no loading time, no destinations")
-        << QStringList{"ckbHorarioExpedicao=0", "ckbComformePara=0"}
-        << QStringList{"Horário da Expedição", "Conforme Para"};
+    QTest::newRow("no loading time, no destinations") << QStringList{"ckbHorarioExpedicao=0", "ckbComformePara=0"}
+                                                      << QStringList{"Horário da Expedição", "Conforme Para"};
 }
 
 void TestR14Planilha::columnsFollowTheColumnSwitches()
@@ -268,9 +267,8 @@ void TestR14Planilha::batchExportRefusals_data()
     QTest::addColumn<QString>("mensagem");
     QTest::newRow("empty result") << QStringList{"--xlsx", "mapa.xlsx"} << semDatas + QStringList{"EdtSIF=9999"} << 1
                                   << "Não foi encontrado dados para a impressão do relatório!";
-    QTest::newRow("failed exit check") << QStringList{"--csv", "mapa.csv"}
-                                       << semDatas + QStringList{"edtFamilia=999"} << 1
-                                       << "Família de Rendimento não encontrada no Sistema!";
+    QTest::newRow("failed exit check") << QStringList{"--csv", "mapa.csv"} << semDatas + QStringList{"edtFamilia=999"}
+                                       << 1 << "Família de Rendimento não encontrada no Sistema!";
     QTest::newRow("missing folder") << QStringList{"--xlsx", "falta/mapa.xlsx"} << semDatas << 1 << "não existe";
     QTest::newRow("two destinations") << QStringList{"--xlsx", "mapa.xlsx", "--pdf", "mapa.pdf"} << semDatas << 2
                                       << "--pdf, --xlsx ou --csv";

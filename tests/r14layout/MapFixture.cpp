@@ -21,35 +21,84 @@ std::vector<MapRow> makeRows(const std::vector<Block> &blocks)
         for (int i = 0; i < b.rows; ++i, ++sequencia) {
             // Quarter weights of 40 to 130 kg, with one light negative correction now and then.
             const qlonglong grams = sequencia % 37 == 0 ? -1500 : 40000 + (sequencia * 7919) % 90000;
-            const QString status = sequencia % 11 == 0
-                ? QStringLiteral("UE, CHILE, HILTON, CHINA, RUSSIA, ARABIA SAUDITA, EGITO, IRA, ISRAEL, HONG KONG")
-                : QStringLiteral("UE");
-            rows.push_back(MapRow{b, sequencia, QStringLiteral("BR%1").arg(sequencia, 9, 10, QLatin1Char('0')),
-                                  grams, status});
+            const QString status =
+                sequencia % 11 == 0
+                    ? QStringLiteral("UE, CHILE, HILTON, CHINA, RUSSIA, ARABIA SAUDITA, EGITO, IRA, ISRAEL, HONG KONG")
+                    : QStringLiteral("UE");
+            rows.push_back(
+                MapRow{b, sequencia, QStringLiteral("BR%1").arg(sequencia, 9, 10, QLatin1Char('0')), grams, status});
         }
     return rows;
 }
 
 std::unique_ptr<MemoryTable> reportTable(const std::vector<MapRow> &rows)
 {
-    auto t = std::make_unique<MemoryTable>(QStringList{
-        "NUMERO_PEDIDO", "SEQUENCIAL_PEDIDO", "NOTA_SAIDA", "GRUPO", "DATA_SAIDA", "CODIGO_CLIENTE", "CLIENTE",
-        "CAMARA", "DESCRICAO_CAMARA", "CODIGO_CAMARA", "CODIGO_PRODUTO", "DESCRICAO_PRODUTO", "LOTE",
-        "SEQUENCIA_ABATE", "BANDA", "NUMERO_DIA", "CLASSE", "PESO", "ID_LOTE_ENTRADA", "HABILITACAO",
-        "ID_LINHA_PRODUCAO", "USUARIO", "SIF", "LINHA_PRODUCAO", "TOTAL_ABATIDO", "P_DATA_ABATE", "rastreabilidade",
-        "RESULTADO_CLASSIFICACAO", "CODIGO_SIF", "STATUS", "HORARIO_EXPEDICAO", "ORDEM"});
+    auto t = std::make_unique<MemoryTable>(QStringList{"NUMERO_PEDIDO",
+                                                       "SEQUENCIAL_PEDIDO",
+                                                       "NOTA_SAIDA",
+                                                       "GRUPO",
+                                                       "DATA_SAIDA",
+                                                       "CODIGO_CLIENTE",
+                                                       "CLIENTE",
+                                                       "CAMARA",
+                                                       "DESCRICAO_CAMARA",
+                                                       "CODIGO_CAMARA",
+                                                       "CODIGO_PRODUTO",
+                                                       "DESCRICAO_PRODUTO",
+                                                       "LOTE",
+                                                       "SEQUENCIA_ABATE",
+                                                       "BANDA",
+                                                       "NUMERO_DIA",
+                                                       "CLASSE",
+                                                       "PESO",
+                                                       "ID_LOTE_ENTRADA",
+                                                       "HABILITACAO",
+                                                       "ID_LINHA_PRODUCAO",
+                                                       "USUARIO",
+                                                       "SIF",
+                                                       "LINHA_PRODUCAO",
+                                                       "TOTAL_ABATIDO",
+                                                       "P_DATA_ABATE",
+                                                       "rastreabilidade",
+                                                       "RESULTADO_CLASSIFICACAO",
+                                                       "CODIGO_SIF",
+                                                       "STATUS",
+                                                       "HORARIO_EXPEDICAO",
+                                                       "ORDEM"});
     for (const MapRow &r : rows) {
         const Block &b = r.block;
         const QDateTime saida(b.dataSaida, QTime(0, 0));
-        t->addRow({qlonglong(b.pedido), qlonglong(b.pedido * 10), b.notaSaida, b.grupo, saida, 101LL,
-                   QStringLiteral("101 - FRIGORIFICO CLIENTE LTDA"), 3LL, QStringLiteral("3 - CAMARA 3"), 30LL,
-                   b.produto, QStringLiteral("QUARTO PRODUTO %1").arg(b.produto), 7LL, r.sequencia,
-                   QString(r.sequencia % 2 ? "A" : "B"), r.sisbov, QStringLiteral("UE"), r.gramas / 1000.0,
-                   r.sequencia * 3, QStringLiteral("UE"), 1LL, QStringLiteral("KARVO"),
+        t->addRow({qlonglong(b.pedido),
+                   qlonglong(b.pedido * 10),
+                   b.notaSaida,
+                   b.grupo,
+                   saida,
+                   101LL,
+                   QStringLiteral("101 - FRIGORIFICO CLIENTE LTDA"),
+                   3LL,
+                   QStringLiteral("3 - CAMARA 3"),
+                   30LL,
+                   b.produto,
+                   QStringLiteral("QUARTO PRODUTO %1").arg(b.produto),
+                   7LL,
+                   r.sequencia,
+                   QString(r.sequencia % 2 ? "A" : "B"),
+                   r.sisbov,
+                   QStringLiteral("UE"),
+                   r.gramas / 1000.0,
+                   r.sequencia * 3,
+                   QStringLiteral("UE"),
+                   1LL,
+                   QStringLiteral("KARVO"),
                    QStringLiteral("Serviço de Inspeção Federal - 1234 - PLANTA SUL"),
-                   QStringLiteral("(1) LINHA BOVINOS"), 0LL, QVariant(),
+                   QStringLiteral("(1) LINHA BOVINOS"),
+                   0LL,
+                   QVariant(),
                    QStringLiteral("1234-%1-ØØ-Ø-Ø").arg(b.dataSaida.toString(QStringLiteral("dd/MM/yyyy"))),
-                   QStringLiteral("OK"), 1234LL, r.status, QStringLiteral("08:%1:00").arg(r.sequencia % 60, 2, 10, QLatin1Char('0')),
+                   QStringLiteral("OK"),
+                   1234LL,
+                   r.status,
+                   QStringLiteral("08:%1:00").arg(r.sequencia % 60, 2, 10, QLatin1Char('0')),
                    r.sequencia});
     }
     return t;
@@ -109,10 +158,10 @@ QList<FooterLine> expectedFooters(const std::vector<MapRow> &rows, bool invoiceF
 
 std::unique_ptr<MemoryTable> legendTable(const std::vector<LegendRow> &rows)
 {
-    auto t = std::make_unique<MemoryTable>(QStringList{
-        "QUANTIDADE_TRASEIRO", "QUANTIDADE_DIANTEIRO", "QUANTIDADE_PA", "PESO_TRASEIRO", "PESO_DIANTEIRO", "PESO_PA",
-        "QUANTIDADE_CLASSIFICACAO", "PESO_CLASSIFICACAO", "CLASSIFICACAO_RASTREABILIDADE", "DESCRICAO_DESTINO",
-        "RESULTADO_CLASSIFICACAO"});
+    auto t = std::make_unique<MemoryTable>(
+        QStringList{"QUANTIDADE_TRASEIRO", "QUANTIDADE_DIANTEIRO", "QUANTIDADE_PA", "PESO_TRASEIRO", "PESO_DIANTEIRO",
+                    "PESO_PA", "QUANTIDADE_CLASSIFICACAO", "PESO_CLASSIFICACAO", "CLASSIFICACAO_RASTREABILIDADE",
+                    "DESCRICAO_DESTINO", "RESULTADO_CLASSIFICACAO"});
     for (const LegendRow &r : rows)
         t->addRow({r.traseiro, r.dianteiro, r.pa, r.gTraseiro / 1000.0, r.gDianteiro / 1000.0, r.gPa / 1000.0,
                    r.traseiro + r.dianteiro + r.pa, (r.gTraseiro + r.gDianteiro + r.gPa) / 1000.0,

@@ -21,7 +21,7 @@ namespace karvo::r14::test {
 struct Block {
     QString grupo;
     QDate dataSaida;
-    qlonglong pedido;       // order number and key; 0 when the map is not broken down by order
+    qlonglong pedido; // order number and key; 0 when the map is not broken down by order
     QString notaSaida;
     qlonglong produto;
     int rows;
@@ -45,7 +45,7 @@ std::unique_ptr<reporting::MemoryTable> reportTable(const std::vector<MapRow> &r
 struct FooterLine {
     QString level;
     qlonglong pieces;
-    QString weight;   // empty when the weight column is off
+    QString weight; // empty when the weight column is off
     bool operator==(const FooterLine &) const = default;
 };
 

@@ -21,9 +21,9 @@ using namespace karvo::r14::test;
 using karvo::reporting::Document;
 using karvo::reporting::Item;
 using karvo::reporting::MemoryTable;
-using karvo::reporting::Report;
 using karvo::reporting::mmToPt;
 using karvo::reporting::ptToMm;
+using karvo::reporting::Report;
 using karvo::reporting::test::PdfText;
 using karvo::reporting::test::PdfWord;
 
@@ -36,24 +36,26 @@ namespace {
 constexpr double kModelTolerance = 0.01; // mm
 constexpr double kPdfTolerance = 0.1;    // mm
 
-const char *kCaptionBoxes[10] = {"ppreclblcamaCamara", "ppreclblcamaLote", "ppreclblcamaSequencial",
-                                 "ppreclblcamaBanda", "ppreclblcamaSisbov", "ppreclblcamaPeso", "ppreclblcamaSif",
-                                 "ppreclblcamaHorarioExpedicao", "ppreclblcamaHabilitacao",
-                                 "ppreclblcamaComformePara"};
-const char *kCaptions[10] = {"pplblcamaCamara", "pplblcamaLote", "pplblcamaSequencial", "pplblcamaBanda",
-                             "pplblcamaSisbov", "pplblcamaPeso", "pplblcamaSif", "pplblcamaHorario",
+const char *kCaptionBoxes[10] = {"ppreclblcamaCamara",      "ppreclblcamaLote",
+                                 "ppreclblcamaSequencial",  "ppreclblcamaBanda",
+                                 "ppreclblcamaSisbov",      "ppreclblcamaPeso",
+                                 "ppreclblcamaSif",         "ppreclblcamaHorarioExpedicao",
+                                 "ppreclblcamaHabilitacao", "ppreclblcamaComformePara"};
+const char *kCaptions[10] = {"pplblcamaCamara",      "pplblcamaLote",        "pplblcamaSequencial", "pplblcamaBanda",
+                             "pplblcamaSisbov",      "pplblcamaPeso",        "pplblcamaSif",        "pplblcamaHorario",
                              "pplblcamaHabilitacao", "pplblcamaComformePara"};
-const char *kRowBoxes[10] = {"pprecdbtcamaCamara", "pprecdbtcamaLote", "pprecdbtcamaSequencial", "pprecdbtcamaBanda",
-                             "pprecdbtcamaSisbov", "pprecdbtcamaPeso", "pprecdbtcamaSif", "pprecdbtcamaExpedicao",
-                             "pprecdbtcamaHabilitacao", "pprecdbtcamaComformePara"};
-const char *kValues[10] = {"ppdbtcamaCamara", "ppdbtcamaLote", "ppdbtcamaSequencial", "ppdbtcamaBanda",
-                           "ppdbtcamaSisbov", "ppdbtcamaPeso", "ppdbtccamaSif", "ppdbtcamaExpedicao",
+const char *kRowBoxes[10] = {"pprecdbtcamaCamara",      "pprecdbtcamaLote",      "pprecdbtcamaSequencial",
+                             "pprecdbtcamaBanda",       "pprecdbtcamaSisbov",    "pprecdbtcamaPeso",
+                             "pprecdbtcamaSif",         "pprecdbtcamaExpedicao", "pprecdbtcamaHabilitacao",
+                             "pprecdbtcamaComformePara"};
+const char *kValues[10] = {"ppdbtcamaCamara",      "ppdbtcamaLote",        "ppdbtcamaSequencial", "ppdbtcamaBanda",
+                           "ppdbtcamaSisbov",      "ppdbtcamaPeso",        "ppdbtccamaSif",       "ppdbtcamaExpedicao",
                            "ppdbtcamaHabilitacao", "ppdbtcamaComformePara"};
 // The first word of each column caption as it prints, and the second where there is one.
-const char *kCaptionWords[10] = {"Câmara", "Lote", "Sequêncial", "Banda", "SISBOV", "Peso", "SIF", "Horário",
-                                 "Habilitação", "Conforme"};
-const char *kCaptionSecondWords[10] = {nullptr, nullptr, nullptr, nullptr, nullptr, "(kg)", nullptr, "da",
-                                       nullptr, "Para"};
+const char *kCaptionWords[10] = {"Câmara", "Lote", "Sequêncial", "Banda",       "SISBOV",
+                                 "Peso",   "SIF",  "Horário",    "Habilitação", "Conforme"};
+const char *kCaptionSecondWords[10] = {nullptr, nullptr, nullptr, nullptr, nullptr,
+                                       "(kg)",  nullptr, "da",    nullptr, "Para"};
 
 std::vector<Block> threeDateMap()
 {
@@ -61,7 +63,7 @@ std::vector<Block> threeDateMap()
     return {
         {"Traseiro Serrote", d1, 5001, "1001", 210, 4},
         {"Traseiro Serrote", d1, 5001, "1001", 211, 3},
-        {"Traseiro Serrote", d1, 5002, "1002, 1003", 210, 70},   // runs onto a second page
+        {"Traseiro Serrote", d1, 5002, "1002, 1003", 210, 70}, // runs onto a second page
         {"Traseiro Serrote", d1, 5002, "1002, 1003", 212, 2},
         {"Traseiro Serrote", d2, 5003, "1004", 210, 5},
         {"Dianteiro", d2, 5004, "1005", 220, 6},
@@ -73,7 +75,8 @@ std::vector<Block> threeDateMap()
 void compareMm(double actual, double expected, double tolerance, const QString &what)
 {
     if (std::abs(actual - expected) > tolerance)
-        QFAIL(qPrintable(QStringLiteral("%1: %2 mm, expected %3 mm").arg(what).arg(actual, 0, 'f', 3).arg(expected, 0, 'f', 3)));
+        QFAIL(qPrintable(
+            QStringLiteral("%1: %2 mm, expected %3 mm").arg(what).arg(actual, 0, 'f', 3).arg(expected, 0, 'f', 3)));
 }
 
 } // namespace
@@ -222,8 +225,11 @@ void TestR14Layout::columnGeometry_data()
 void TestR14Layout::columnGeometry()
 {
     QFETCH(ColunasEscolhidas, choices);
-    const bool shown[10] = {choices.camara, true, true, true, true, choices.pesoExpedicao, true,
-                            choices.horarioExpedicao, true, choices.conformePara};
+    const bool shown[10] = {choices.camara, true,
+                            true,           true,
+                            true,           choices.pesoExpedicao,
+                            true,           choices.horarioExpedicao,
+                            true,           choices.conformePara};
     const bool allOn = choices.camara && choices.conformePara && choices.horarioExpedicao && choices.pesoExpedicao;
     for (VersaoLayout version : {VersaoLayout::V6, VersaoLayout::V8}) {
         const auto report = carregaLayout(version);
@@ -322,7 +328,8 @@ void TestR14Layout::footerWeightsFollowTheWeightColumn()
     AjustaColunasRelatorio(*report, ColunasEscolhidas{false, true, true, true});
     const Item &caption = report->item("pplblcamaPeso");
     const Item &sifBox = report->item("ppreclblcamaSif");
-    for (const char *sum : {"ppcalccamaProdutoPeso", "ppcalccamaNfPeso", "ppcalccamaDataPeso", "ppcalccamaFamiliaPeso"}) {
+    for (const char *sum :
+         {"ppcalccamaProdutoPeso", "ppcalccamaNfPeso", "ppcalccamaDataPeso", "ppcalccamaFamiliaPeso"}) {
         QCOMPARE(report->item(sum).left(), caption.left());
         QCOMPARE(report->item(sum).width(), caption.width());
     }
@@ -368,20 +375,36 @@ void TestR14Layout::legendWidths()
     const auto stored = carregaLayout(version);
     AjustaColunasLegenda(*report, weights);
 
-    struct Cells { const char *typeBox, *typeCaption; const char *pieces[6]; const char *weight[6]; };
+    struct Cells {
+        const char *typeBox, *typeCaption;
+        const char *pieces[6];
+        const char *weight[6];
+    };
     const Cells types[4] = {
-        {"pprctLegTraseiro", "pplblLegendaTraseiro",
-         {"ppreclblcamalegPecaTra", "pprecdbtcamalegPecaTra", "ppreccalccamalegPecaTra", "pplblcamalegPecaTra", "ppcdbtcamalegPecaTra", "ppcalccamalegPecaTra"},
-         {"ppreclblcamalegTraseiro", "pprecdbtcamalegPesoTraseiro", "ppreccalccamalegTraseiro", "pplblcamalegTraseiro", "ppdbtcamalegPesoTraseiro", "ppcalccamalegTraseiro"}},
-        {"pprctLegDianteiro", "pplblLegendaDianteiro",
-         {"ppreclblcamalegPecaDia", "pprecdbtcamalegPecaDian", "ppreccalccamalegPecaDia", "pplblcamalegPecaDia", "ppdbtcamalegPecaDian", "ppcalccamalegPecaDia"},
-         {"ppreclblcamalegdianteiro", "pprecdbtcamalegPesoDianteiro", "ppreccalccamalegDianteiro", "pplblcamalegDianteiro", "ppdbtcamalegPesoDianteiro", "ppdbtcamalegDianteiro"}},
-        {"pprctLegPA", "pplblLegendaPA",
-         {"ppreclblcamalegPecaAgulha", "pprecdbtcamalegPecaAgulha", "ppreccalccamalegPecaAgulha", "pplblcamalegPecaAgulha", "ppdbtcamalegPecaAgulha", "ppcalccamalegPecaAgulha"},
-         {"ppreclblcamalegAgulha", "pprecdbtcamalegPesoAgulha", "ppreccalccamalegAgulha", "pplblcamalegAgulha", "ppdbtcamalegPesoAgulha", "ppcaclcamalegAgulha"}},
-        {"pprctLegTotalGeral", "pplblLegendaTotalGeral",
-         {"ppreclblcamalegPecasTotal", "pprecdbtcamalegPecaTotal", "ppreccalccamalegPecaTotal", "pplblcamalegPesoTotal", "ppdbtcamalegPecaTotal", "ppcalccamalegPecaTotal"},
-         {"ppreclblcamalegGeral", "pprecdbtcamalegPesoGeral", "ppreccalccamalegTotal", "pplblcamalegTotal", "ppdbtcamalegPesoTotal", "ppcalccamalegTotal"}},
+        {"pprctLegTraseiro",
+         "pplblLegendaTraseiro",
+         {"ppreclblcamalegPecaTra", "pprecdbtcamalegPecaTra", "ppreccalccamalegPecaTra", "pplblcamalegPecaTra",
+          "ppcdbtcamalegPecaTra", "ppcalccamalegPecaTra"},
+         {"ppreclblcamalegTraseiro", "pprecdbtcamalegPesoTraseiro", "ppreccalccamalegTraseiro", "pplblcamalegTraseiro",
+          "ppdbtcamalegPesoTraseiro", "ppcalccamalegTraseiro"}},
+        {"pprctLegDianteiro",
+         "pplblLegendaDianteiro",
+         {"ppreclblcamalegPecaDia", "pprecdbtcamalegPecaDian", "ppreccalccamalegPecaDia", "pplblcamalegPecaDia",
+          "ppdbtcamalegPecaDian", "ppcalccamalegPecaDia"},
+         {"ppreclblcamalegdianteiro", "pprecdbtcamalegPesoDianteiro", "ppreccalccamalegDianteiro",
+          "pplblcamalegDianteiro", "ppdbtcamalegPesoDianteiro", "ppdbtcamalegDianteiro"}},
+        {"pprctLegPA",
+         "pplblLegendaPA",
+         {"ppreclblcamalegPecaAgulha", "pprecdbtcamalegPecaAgulha", "ppreccalccamalegPecaAgulha",
+          "pplblcamalegPecaAgulha", "ppdbtcamalegPecaAgulha", "ppcalccamalegPecaAgulha"},
+         {"ppreclblcamalegAgulha", "pprecdbtcamalegPesoAgulha", "ppreccalccamalegAgulha", "pplblcamalegAgulha",
+          "ppdbtcamalegPesoAgulha", "ppcaclcamalegAgulha"}},
+        {"pprctLegTotalGeral",
+         "pplblLegendaTotalGeral",
+         {"ppreclblcamalegPecasTotal", "pprecdbtcamalegPecaTotal", "ppreccalccamalegPecaTotal", "pplblcamalegPesoTotal",
+          "ppdbtcamalegPecaTotal", "ppcalccamalegPecaTotal"},
+         {"ppreclblcamalegGeral", "pprecdbtcamalegPesoGeral", "ppreccalccamalegTotal", "pplblcamalegTotal",
+          "ppdbtcamalegPesoTotal", "ppcalccamalegTotal"}},
     };
     // Boxes first (caption box, row box, total box), then the texts inside them.
     constexpr double kMeet = 0.7; // mm: the legend's neighbouring boxes overlap by one to two borders and a bit
@@ -435,7 +458,7 @@ void TestR14Layout::headerFilterTexts_data()
     chosen.romaneio = 345;
     chosen.romaneioTexto = QStringLiteral("345");
     chosen.lblRomaneioIni = QStringLiteral("ROMANEIO 345");
-    chosen.pedido = -7;   // any value other than 0 counts as chosen
+    chosen.pedido = -7; // any value other than 0 counts as chosen
     chosen.pedidoTexto = QStringLiteral("-7");
     chosen.lblDescricaoPedido = QStringLiteral("PEDIDO SETE");
     QTest::newRow("all chosen") << chosen << QStringList{"12 - QUARTOS BOVINOS", "UE - UNIAO EUROPEIA", "345", "-7"}
@@ -476,8 +499,9 @@ void TestR14Layout::dateLines()
     MemoryTable rows = *reportTable(makeRows({{"Dianteiro", QDate(2026, 3, 5), 5001, "1001", 210, 1}}));
     report->setRowSource(&rows);
 
-    aplicaLinhasDatas(*report, LinhasDatas{std::pair{QDate(2026, 3, 1), QDate(2026, 3, 4)},
-                                      std::pair{QStringLiteral("05/03/2026 00:00"), QStringLiteral("05/03/2026 23:59")}});
+    aplicaLinhasDatas(*report,
+                      LinhasDatas{std::pair{QDate(2026, 3, 1), QDate(2026, 3, 4)},
+                                  std::pair{QStringLiteral("05/03/2026 00:00"), QStringLiteral("05/03/2026 23:59")}});
     Rendered r = render(*report);
     QVERIFY(lineTop(r.lines, 1, "Data do Abate: 01/03/2026 a 04/03/2026") > 0);
     QVERIFY(lineTop(r.lines, 1, "Carregamento: 05/03/2026 00:00 a 05/03/2026 23:59") > 0);
@@ -499,8 +523,14 @@ void TestR14Layout::logoIsFetchedOncePerWindow()
     int calls = 0;
     QImage logo(40, 20, QImage::Format_RGB32);
     logo.fill(Qt::red);
-    aplicaLogoUmaVez(*report, fetched, [&] { ++calls; return logo; });
-    aplicaLogoUmaVez(*report, fetched, [&] { ++calls; return QImage(); });
+    aplicaLogoUmaVez(*report, fetched, [&] {
+        ++calls;
+        return logo;
+    });
+    aplicaLogoUmaVez(*report, fetched, [&] {
+        ++calls;
+        return QImage();
+    });
     QCOMPARE(calls, 1);
     QCOMPARE(report->item("ppImage1").image, logo);
 
@@ -525,7 +555,10 @@ void TestR14Layout::logoIsFetchedOncePerWindow()
     const auto hidden = carregaLayout(VersaoLayout::V6);
     hidden->item("ppImage1").visible = false;
     bool hiddenFetched = false;
-    aplicaLogoUmaVez(*hidden, hiddenFetched, [&] { ++calls; return logo; });
+    aplicaLogoUmaVez(*hidden, hiddenFetched, [&] {
+        ++calls;
+        return logo;
+    });
     QCOMPARE(calls, 3);
     QVERIFY(!hiddenFetched);
 }
@@ -554,7 +587,8 @@ void TestR14Layout::printsGroupsCountsAndWeights()
     const std::vector<MapRow> rows = makeRows(threeDateMap());
     MemoryTable table = *reportTable(rows);
     report->setRowSource(&table);
-    const Rendered r = render(*report, QStringLiteral("map-%1%2").arg(version == VersaoLayout::V6 ? "v6" : "v8", weights ? "" : "-noweight"));
+    const Rendered r = render(
+        *report, QStringLiteral("map-%1%2").arg(version == VersaoLayout::V6 ? "v6" : "v8", weights ? "" : "-noweight"));
 
     // Every footer, in order, with the counts and weights the rows add up to.
     QCOMPARE(printedFooters(r.lines), expectedFooters(rows, true, weights));
@@ -584,11 +618,20 @@ void TestR14Layout::printsGroupsCountsAndWeights()
         const double grupo = std::max(lineTop(r.lines, page, "Traseiro Serrote"), lineTop(r.lines, page, "Dianteiro"));
         const double date = lineTop(r.lines, page, "Data Expedição:");
         const double order = lineTop(r.lines, page, "Pedido: 50");
-        const double captions = lineTop(r.lines, page, weights ? "Câmara Lote Sequêncial Banda SISBOV Peso" : "Câmara Lote Sequêncial Banda SISBOV SIF");
+        const double captions = lineTop(r.lines, page,
+                                        weights ? "Câmara Lote Sequêncial Banda SISBOV Peso"
+                                                : "Câmara Lote Sequêncial Banda SISBOV SIF");
         const double product = lineTop(r.lines, page, "Produto:");
-        QVERIFY2(grupo > 0 && grupo < date && date < order && order < captions && captions < product && product < firstRow,
-                 qPrintable(QStringLiteral("page %1: %2 %3 %4 %5 %6 %7").arg(page).arg(grupo).arg(date).arg(order)
-                                .arg(captions).arg(product).arg(firstRow)));
+        QVERIFY2(grupo > 0 && grupo < date && date < order && order < captions && captions < product
+                     && product < firstRow,
+                 qPrintable(QStringLiteral("page %1: %2 %3 %4 %5 %6 %7")
+                                .arg(page)
+                                .arg(grupo)
+                                .arg(date)
+                                .arg(order)
+                                .arg(captions)
+                                .arg(product)
+                                .arg(firstRow)));
     }
 
     // The page header prints the first row's line and inspection service.
@@ -657,9 +700,8 @@ void TestR14Layout::observationBoxGrowsWithItsText()
         double height = -1;
         for (const auto &b : page.boxes) {
             const auto &style = r.doc->boxStyles[b.style];
-            if (qAlpha(style.outline) && std::abs(ptToMm(b.w) - report->page.printableWidth()) < 0.01 &&
-                ptToMm(b.y) < caption.top &&
-                caption.top - ptToMm(b.y) < 2.0)
+            if (qAlpha(style.outline) && std::abs(ptToMm(b.w) - report->page.printableWidth()) < 0.01
+                && ptToMm(b.y) < caption.top && caption.top - ptToMm(b.y) < 2.0)
                 height = ptToMm(b.h);
         }
         printedLines->clear();
@@ -812,7 +854,10 @@ void TestR14Layout::printedTextStaysInsideItsBoxAndTheMargins()
     int inBoxes = 0; // texts found in outlined boxes: the check saw the boxes
     for (int p = 0; p < doc.pageCount(); ++p) {
         const auto &page = doc.pages[std::size_t(p)];
-        struct Printed { QRectF core; QString text; };
+        struct Printed {
+            QRectF core;
+            QString text;
+        };
         QList<Printed> texts;
         for (const auto &t : page.texts) {
             const QString text = doc.resolvedText(page, t, p);
@@ -842,9 +887,10 @@ void TestR14Layout::printedTextStaysInsideItsBoxAndTheMargins()
                 inBoxes += overlaps(a.core, box) ? 1 : 0;
                 if (overlaps(a.core, box))
                     QVERIFY2(box.adjusted(-kTolerancePt, -kTolerancePt, kTolerancePt, kTolerancePt).contains(a.core),
-                             qPrintable(where + QStringLiteral(" across the box at %1, %2 mm")
-                                                    .arg(ptToMm(b.x), 0, 'f', 2)
-                                                    .arg(ptToMm(b.y), 0, 'f', 2)));
+                             qPrintable(where
+                                        + QStringLiteral(" across the box at %1, %2 mm")
+                                              .arg(ptToMm(b.x), 0, 'f', 2)
+                                              .arg(ptToMm(b.y), 0, 'f', 2)));
             }
         }
     }
@@ -898,10 +944,12 @@ void TestR14Layout::outlineFollowsTheGroups()
         if (b.grupo != type)
             expected << Expected{0, b.grupo, b.grupo}, date = QDate();
         if (b.dataSaida != date)
-            expected << Expected{1, b.dataSaida.toString(QStringLiteral("dd/MM/yyyy")), b.dataSaida.toString(QStringLiteral("dd/MM/yyyy"))};
+            expected << Expected{1, b.dataSaida.toString(QStringLiteral("dd/MM/yyyy")),
+                                 b.dataSaida.toString(QStringLiteral("dd/MM/yyyy"))};
         if (breakdown)
-            expected << Expected{2, QStringLiteral("Pedido %1 – NF %2 – 101 - FRIGORIFICO CLIENTE LTDA").arg(b.pedido).arg(b.notaSaida),
-                                 QString::number(b.pedido)};
+            expected << Expected{
+                2, QStringLiteral("Pedido %1 – NF %2 – 101 - FRIGORIFICO CLIENTE LTDA").arg(b.pedido).arg(b.notaSaida),
+                QString::number(b.pedido)};
         type = b.grupo;
         date = b.dataSaida;
     }
@@ -918,8 +966,7 @@ void TestR14Layout::outlineFollowsTheGroups()
         const bool printed = std::any_of(r.pdf.words.begin(), r.pdf.words.end(), [&](const PdfWord &w) {
             return w.page == e.page + 1 && w.text.contains(expected[i].word);
         });
-        QVERIFY2(printed,
-                 qPrintable(QStringLiteral("%1 not on page %2").arg(expected[i].word).arg(e.page + 1)));
+        QVERIFY2(printed, qPrintable(QStringLiteral("%1 not on page %2").arg(expected[i].word).arg(e.page + 1)));
     }
     QVERIFY(outline.back().page > 0); // the long order took the map past its first page
 }

@@ -52,8 +52,10 @@ void TestR14Legend::legendPrintsOnlyWhenShown()
     Item &sub = report->item("ppSubReportLegenda");
     sub.child->setRowSource(&legendData);
     sub.visible = shown;
-    const Rendered r = render(*report, QStringLiteral("legend-%1-%2%3").arg(version == VersaoLayout::V6 ? "v6" : "v8")
-                                            .arg(shown ? "shown" : "hidden").arg(weights ? "" : "-noweight"));
+    const Rendered r = render(*report, QStringLiteral("legend-%1-%2%3")
+                                           .arg(version == VersaoLayout::V6 ? "v6" : "v8")
+                                           .arg(shown ? "shown" : "hidden")
+                                           .arg(weights ? "" : "-noweight"));
 
     QCOMPARE(!r.pdf.find("Legenda").isEmpty(), shown);
     if (!shown) {
@@ -68,8 +70,14 @@ void TestR14Legend::legendPrintsOnlyWhenShown()
     QStringList expected;
     qlonglong sums[8] = {};
     for (const LegendRow &l : legend) {
-        const qlonglong cells[8] = {l.traseiro, l.gTraseiro, l.dianteiro, l.gDianteiro, l.pa, l.gPa,
-                                    l.traseiro + l.dianteiro + l.pa, l.gTraseiro + l.gDianteiro + l.gPa};
+        const qlonglong cells[8] = {l.traseiro,
+                                    l.gTraseiro,
+                                    l.dianteiro,
+                                    l.gDianteiro,
+                                    l.pa,
+                                    l.gPa,
+                                    l.traseiro + l.dianteiro + l.pa,
+                                    l.gTraseiro + l.gDianteiro + l.gPa};
         QStringList line{l.destino, l.resultado};
         for (int c = 0; c < 8; ++c) {
             sums[c] += cells[c];

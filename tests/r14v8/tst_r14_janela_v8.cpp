@@ -98,10 +98,7 @@ private:
     int m_previas = 0;
 };
 
-void TestR14JanelaV8::initTestCase()
-{
-    m_session = r14test::conectaFixture();
-}
+void TestR14JanelaV8::initTestCase() { m_session = r14test::conectaFixture(); }
 
 void TestR14JanelaV8::cleanupTestCase()
 {
@@ -155,8 +152,8 @@ void TestR14JanelaV8::formHoldsTogether()
     const QStringList missing = r14test::missingWidgets(
         j.get(), {"DBLookupComboBoxLinha", "edtFamilia", "cxDateEditDataAbate", "cxDtCarregamentoInicial",
                   "edtHabilitacao", "edRomaneio", "edtPedido", "spbBuscaPedidos", "EdtSIF", "RdGOrdenacao",
-                  "CkB_ExibirLegenda", "ckbExibirCamara", "ckbComformePara", "ckbHorarioExpedicao",
-                  "ckbPesoExpedicao", "Label6", "edtObservacao", "ckbQuebrarPorPedido"});
+                  "CkB_ExibirLegenda", "ckbExibirCamara", "ckbComformePara", "ckbHorarioExpedicao", "ckbPesoExpedicao",
+                  "Label6", "edtObservacao", "ckbQuebrarPorPedido"});
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u' ')));
     const QStringList cut = r14test::cutWidgets(j.get());
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
@@ -176,8 +173,8 @@ void TestR14JanelaV8::memoSitsBetweenTheFiltersAndTheOrdering()
     QVERIFY(bottom(j.EdtSIF) <= top(j.edtObservacao));
     QVERIFY(bottom(j.edtObservacao) <= top(j.RdGOrdenacao));
     QVERIFY(bottom(j.RdGOrdenacao) <= top(j.ckbExibirCamara));
-    for (QWidget *box : {j.ckbExibirCamara, j.ckbComformePara, j.ckbHorarioExpedicao, j.ckbPesoExpedicao,
-                         j.CkB_ExibirLegenda})
+    for (QWidget *box :
+         {j.ckbExibirCamara, j.ckbComformePara, j.ckbHorarioExpedicao, j.ckbPesoExpedicao, j.CkB_ExibirLegenda})
         QVERIFY2(bottom(box) <= top(j.ckbQuebrarPorPedido), qPrintable(box->objectName()));
 
     // The caption ends left of the memo, and its text is level with the memo's first line.
@@ -196,9 +193,9 @@ void TestR14JanelaV8::memoSitsBetweenTheFiltersAndTheOrdering()
 void TestR14JanelaV8::tabOrderEndsWithMemoAndSwitch()
 {
     Janela j;
-    const QStringList esperada{"edtPedido", "EdtSIF", "RdGOrdenacaoItem0", "RdGOrdenacaoItem1", "CkB_ExibirLegenda",
-                               "ckbExibirCamara", "ckbComformePara", "ckbHorarioExpedicao", "ckbPesoExpedicao",
-                               "edtObservacao", "ckbQuebrarPorPedido"};
+    const QStringList esperada{"edtPedido",         "EdtSIF",          "RdGOrdenacaoItem0",  "RdGOrdenacaoItem1",
+                               "CkB_ExibirLegenda", "ckbExibirCamara", "ckbComformePara",    "ckbHorarioExpedicao",
+                               "ckbPesoExpedicao",  "edtObservacao",   "ckbQuebrarPorPedido"};
     QStringList vista;
     QWidget *w = j.edtPedido;
     for (int i = 0; i < 200 && vista.size() < esperada.size(); ++i, w = w->nextInFocusChain()) {
@@ -301,7 +298,8 @@ void TestR14JanelaV8::runSetsTheOrderBreakdown()
             QCOMPARE(rows.text(row, nota).trimmed(), QStringLiteral("0"));
         }
     }
-    const qint64 distintos = esperado(QStringLiteral("count(DISTINCT pedido) FILTER (WHERE %1)").arg(grupos)).toLongLong();
+    const qint64 distintos = esperado(QStringLiteral("count(DISTINCT pedido) FILTER (WHERE %1)").arg(grupos))
+                                 .toLongLong();
     QVERIFY(distintos > 1);
     QCOMPARE(qint64(pedidos.size()), quebrar ? distintos : 1);
     QCOMPARE(nomes, (QSet<QString>{"Traseiro", "Ponta de Agulha", "Dianteiro"}));
@@ -464,10 +462,14 @@ void TestR14JanelaV8::observationEscapes_data()
 {
     QTest::addColumn<QString>("valor");
     QTest::addColumn<QString>("texto"); // null: refused
-    QTest::newRow("plain") << "Sem lacre" << "Sem lacre";
-    QTest::newRow("line breaks") << "a\\nb\\n\\nc" << "a\nb\n\nc";
-    QTest::newRow("backslash") << "C:\\\\carga" << "C:\\carga";
-    QTest::newRow("backslash then n") << "x\\\\ny" << "x\\ny";
+    QTest::newRow("plain") << "Sem lacre"
+                           << "Sem lacre";
+    QTest::newRow("line breaks") << "a\\nb\\n\\nc"
+                                 << "a\nb\n\nc";
+    QTest::newRow("backslash") << "C:\\\\carga"
+                               << "C:\\carga";
+    QTest::newRow("backslash then n") << "x\\\\ny"
+                                      << "x\\ny";
     QTest::newRow("unknown escape") << "a\\tb" << QString();
     QTest::newRow("lone backslash at the end") << "fim\\" << QString();
 }
@@ -493,10 +495,9 @@ void TestR14JanelaV8::batchExport_data()
         << "Segunda linha";
     QTest::newRow("malformed switch") << semDatas + QStringList{"ckbQuebrarPorPedido=sim"} << false
                                       << "ckbQuebrarPorPedido";
-    QTest::newRow("malformed observation") << semDatas + QStringList{"edtObservacao=a\\qb"} << false
-                                           << "edtObservacao";
-    QTest::newRow("version 6 names still checked") << semDatas + QStringList{"edtFamilia=999"} << false
-                                                   << "Família de Rendimento não encontrada no Sistema!";
+    QTest::newRow("malformed observation") << semDatas + QStringList{"edtObservacao=a\\qb"} << false << "edtObservacao";
+    QTest::newRow("version 6 names still checked")
+        << semDatas + QStringList{"edtFamilia=999"} << false << "Família de Rendimento não encontrada no Sistema!";
 }
 
 void TestR14JanelaV8::batchExport()
@@ -513,10 +514,12 @@ void TestR14JanelaV8::batchExport()
     env.insert(QStringLiteral("KARVO_SETTINGS"), karvo::test::TestDatabase::settingsFile());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
-    QStringList args{QStringLiteral("--module"), qEnvironmentVariable("KARVO_MODULE"), QStringLiteral("--server"),
-                     karvo::test::TestDatabase::server(), QStringLiteral("--user"),
-                     karvo::test::TestDatabase::user(), QStringLiteral("--company"), QStringLiteral("1"),
-                     QStringLiteral("--export"), QStringLiteral("v8"), QStringLiteral("--pdf"), pdf};
+    QStringList args{QStringLiteral("--module"),  qEnvironmentVariable("KARVO_MODULE"),
+                     QStringLiteral("--server"),  karvo::test::TestDatabase::server(),
+                     QStringLiteral("--user"),    karvo::test::TestDatabase::user(),
+                     QStringLiteral("--company"), QStringLiteral("1"),
+                     QStringLiteral("--export"),  QStringLiteral("v8"),
+                     QStringLiteral("--pdf"),     pdf};
     for (const QString &a : ajustes)
         args << QStringLiteral("--set") << a;
     p.start(QStringLiteral(KARVO_HOST_PATH), args);

@@ -59,13 +59,17 @@ public:
         QFile runtime(m_dir + QStringLiteral("/runtime"));
         if (runtime.open(QIODevice::ReadOnly))
             run = QString::fromLocal8Bit(runtime.readAll()).trimmed();
-        QStringList args{QStringLiteral("/usr/lib/postgresql/15/bin/pg_ctl"), QStringLiteral("-D"),
-                         run + QStringLiteral("/data"), QStringLiteral("-m"), QStringLiteral("immediate"),
-                         QStringLiteral("-w"), QStringLiteral("stop")};
+        QStringList args{QStringLiteral("/usr/lib/postgresql/15/bin/pg_ctl"),
+                         QStringLiteral("-D"),
+                         run + QStringLiteral("/data"),
+                         QStringLiteral("-m"),
+                         QStringLiteral("immediate"),
+                         QStringLiteral("-w"),
+                         QStringLiteral("stop")};
         QProcess p;
         if (::geteuid() == 0) {
-            p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"),
-                                                           QStringLiteral("--")} + args);
+            p.start(QStringLiteral("runuser"),
+                    QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--")} + args);
         } else {
             p.start(args.takeFirst(), args);
         }
@@ -77,8 +81,14 @@ public:
     QString sql(const QString &texto) const
     {
         QProcess p;
-        QStringList args{QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-At"), QStringLiteral("-v"),
-                         QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), m_servidor, QStringLiteral("-c"),
+        QStringList args{QStringLiteral("-X"),
+                         QStringLiteral("-q"),
+                         QStringLiteral("-At"),
+                         QStringLiteral("-v"),
+                         QStringLiteral("ON_ERROR_STOP=1"),
+                         QStringLiteral("-d"),
+                         m_servidor,
+                         QStringLiteral("-c"),
                          texto};
         if (::geteuid() == 0) {
             args.prepend(QStringLiteral("/usr/lib/postgresql/15/bin/psql"));
@@ -101,24 +111,23 @@ public:
     void instalaEspera() const
     {
         derrubaSessoes(); // a session of a killed run may still sleep
-        sql(QStringLiteral(
-            "CREATE SCHEMA IF NOT EXISTS karvo_teste;"
-            "CREATE TABLE IF NOT EXISTS karvo_teste.pausa (trecho text NOT NULL);"
-            "TRUNCATE karvo_teste.pausa;"
-            "CREATE OR REPLACE FUNCTION karvo_teste.espera() RETURNS boolean LANGUAGE plpgsql "
-            "SECURITY DEFINER SET search_path = pg_catalog AS $$ "
-            "DECLARE texto text := current_query(); nome text; BEGIN "
-            // The driver runs bound statements as EXECUTE of a prepared one.
-            "nome := substring(texto from '^\\s*EXECUTE\\s+(\\w+)'); "
-            "IF nome IS NOT NULL THEN "
-            "SELECT statement INTO texto FROM pg_prepared_statements WHERE name = nome; END IF; "
-            "IF EXISTS (SELECT 1 FROM karvo_teste.pausa p WHERE strpos(texto, p.trecho) > 0) THEN "
-            "PERFORM pg_sleep(60); END IF; RETURN true; END $$;"
-            "GRANT USAGE ON SCHEMA karvo_teste TO karvo_user;"
-            "GRANT EXECUTE ON FUNCTION karvo_teste.espera() TO karvo_user;"
-            "ALTER TABLE karvo_pec.destino_abate ENABLE ROW LEVEL SECURITY;"
-            "DROP POLICY IF EXISTS espera ON karvo_pec.destino_abate;"
-            "CREATE POLICY espera ON karvo_pec.destino_abate USING (karvo_teste.espera());"));
+        sql(QStringLiteral("CREATE SCHEMA IF NOT EXISTS karvo_teste;"
+                           "CREATE TABLE IF NOT EXISTS karvo_teste.pausa (trecho text NOT NULL);"
+                           "TRUNCATE karvo_teste.pausa;"
+                           "CREATE OR REPLACE FUNCTION karvo_teste.espera() RETURNS boolean LANGUAGE plpgsql "
+                           "SECURITY DEFINER SET search_path = pg_catalog AS $$ "
+                           "DECLARE texto text := current_query(); nome text; BEGIN "
+                           // The driver runs bound statements as EXECUTE of a prepared one.
+                           "nome := substring(texto from '^\\s*EXECUTE\\s+(\\w+)'); "
+                           "IF nome IS NOT NULL THEN "
+                           "SELECT statement INTO texto FROM pg_prepared_statements WHERE name = nome; END IF; "
+                           "IF EXISTS (SELECT 1 FROM karvo_teste.pausa p WHERE strpos(texto, p.trecho) > 0) THEN "
+                           "PERFORM pg_sleep(60); END IF; RETURN true; END $$;"
+                           "GRANT USAGE ON SCHEMA karvo_teste TO karvo_user;"
+                           "GRANT EXECUTE ON FUNCTION karvo_teste.espera() TO karvo_user;"
+                           "ALTER TABLE karvo_pec.destino_abate ENABLE ROW LEVEL SECURITY;"
+                           "DROP POLICY IF EXISTS espera ON karvo_pec.destino_abate;"
+                           "CREATE POLICY espera ON karvo_pec.destino_abate USING (karvo_teste.espera());"));
     }
 
     void pausa(const QString &trecho) const
@@ -138,7 +147,8 @@ public:
     // Ends every session of the module's login (a dropped network).
     void derrubaSessoes() const
     {
-        sql(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE usename = 'karvo_app'"));
+        sql(QStringLiteral(
+            "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE usename = 'karvo_app'"));
     }
 
     int sessoes() const

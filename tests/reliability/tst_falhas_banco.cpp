@@ -98,10 +98,12 @@ std::unique_ptr<QProcess> exportaPeloHospedeiro(const QString &pdf, rlim_t limit
             setrlimit(RLIMIT_FSIZE, &limite);
         });
     }
-    QStringList args{QStringLiteral("--module"), qEnvironmentVariable("KARVO_MODULE"), QStringLiteral("--server"),
-                     karvo::test::TestDatabase::server(), QStringLiteral("--user"), karvo::test::TestDatabase::user(),
-                     QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--export"),
-                     QStringLiteral("v6"), QStringLiteral("--pdf"), pdf};
+    QStringList args{QStringLiteral("--module"),  qEnvironmentVariable("KARVO_MODULE"),
+                     QStringLiteral("--server"),  karvo::test::TestDatabase::server(),
+                     QStringLiteral("--user"),    karvo::test::TestDatabase::user(),
+                     QStringLiteral("--company"), QStringLiteral("1"),
+                     QStringLiteral("--export"),  QStringLiteral("v6"),
+                     QStringLiteral("--pdf"),     pdf};
     for (const QString &a : semDatas)
         args << QStringLiteral("--set") << a;
     p->start(QStringLiteral(KARVO_HOST_PATH), args);

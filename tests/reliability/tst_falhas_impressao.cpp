@@ -101,16 +101,15 @@ private:
 void TestFalhasImpressao::destinoQueNaoPodeSerGravado_data()
 {
     QTest::addColumn<Caminho>("caminho");
-    QTest::addColumn<QString>("arquivo");   // relative to a fresh folder, or absolute
+    QTest::addColumn<QString>("arquivo"); // relative to a fresh folder, or absolute
     QTest::addColumn<bool>("discoCheio");
     QTest::addColumn<QString>("motivo");
-    for (const auto &[nome, caminho, sufixo] :
-         {std::tuple{"exportação", Caminho::ExportaPdf, "pdf"},
-          std::tuple{"imprimir em arquivo", Caminho::ImpressoraPdf, "pdf"},
-          std::tuple{"planilha XLSX", Caminho::PlanilhaXlsx, "xlsx"},
-          std::tuple{"planilha CSV", Caminho::PlanilhaCsv, "csv"}}) {
-        QTest::addRow("%s, pasta inexistente", nome) << caminho << QStringLiteral("falta/mapa.%1").arg(sufixo)
-                                                     << false << QStringLiteral("não existe");
+    for (const auto &[nome, caminho, sufixo] : {std::tuple{"exportação", Caminho::ExportaPdf, "pdf"},
+                                                std::tuple{"imprimir em arquivo", Caminho::ImpressoraPdf, "pdf"},
+                                                std::tuple{"planilha XLSX", Caminho::PlanilhaXlsx, "xlsx"},
+                                                std::tuple{"planilha CSV", Caminho::PlanilhaCsv, "csv"}}) {
+        QTest::addRow("%s, pasta inexistente", nome)
+            << caminho << QStringLiteral("falta/mapa.%1").arg(sufixo) << false << QStringLiteral("não existe");
         // Not even root may create a file there.
         QTest::addRow("%s, pasta sem escrita", nome)
             << caminho << QStringLiteral("/proc/karvo-mapa.%1").arg(sufixo) << false

@@ -18,10 +18,7 @@ namespace {
 const QHash<const Item *, double> kNoCalcs;
 
 // A report whose detail band is `detail` (a JSON band object), over one row of K and T.
-std::unique_ptr<Report> reportWithDetail(const QByteArray &detail)
-{
-    return smallReport("\"detail\": " + detail);
-}
+std::unique_ptr<Report> reportWithDetail(const QByteArray &detail) { return smallReport("\"detail\": " + detail); }
 
 struct Printing {
     std::unique_ptr<Report> report;
@@ -49,8 +46,8 @@ struct Printing {
 
 constexpr double kTolerance = 0.01; // points
 
-#define QCOMPARE_PT(actual, expected)                                                                        \
-    QVERIFY2(qAbs(double(actual) - double(expected)) <= kTolerance,                                         \
+#define QCOMPARE_PT(actual, expected)                                                                                  \
+    QVERIFY2(qAbs(double(actual) - double(expected)) <= kTolerance,                                                    \
              qPrintable(QStringLiteral("%1 pt, expected %2 pt").arg(double(actual)).arg(double(expected))))
 
 } // namespace
@@ -125,21 +122,22 @@ void TestBandLayout::fieldItemsAreBoundToTheirColumns_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("column"); // -2: not bound
     QTest::newRow("data text") << QByteArray(
-                                      R"({"type": "dataText", "name": "i", "width": 9, "height": 4, "field": "T"})")
+        R"({"type": "dataText", "name": "i", "width": 9, "height": 4, "field": "T"})")
                                << "i" << 1;
     QTest::newRow("field named in another case")
         << QByteArray(R"({"type": "dataText", "name": "i", "width": 9, "height": 4, "field": "k"})") << "i" << 0;
-    QTest::newRow("missing field")
-        << QByteArray(R"({"type": "dataText", "name": "i", "width": 9, "height": 4, "field": "NOPE"})") << "i" << -1;
+    QTest::newRow("missing field") << QByteArray(
+        R"({"type": "dataText", "name": "i", "width": 9, "height": 4, "field": "NOPE"})")
+                                   << "i" << -1;
     QTest::newRow("memo over a field") << QByteArray(
-                                              R"({"type": "memo", "name": "i", "width": 9, "height": 4, "field": "T"})")
+        R"({"type": "memo", "name": "i", "width": 9, "height": 4, "field": "T"})")
                                        << "i" << 1;
     QTest::newRow("memo of its own text")
         << QByteArray(R"({"type": "memo", "name": "i", "width": 9, "height": 4, "text": "x"})") << "i" << -2;
     QTest::newRow("calculation keeps its own column")
         << QByteArray(R"({"type": "calc", "name": "i", "width": 9, "height": 4, "field": "K"})") << "i" << -2;
     QTest::newRow("inside a region") << QByteArray(
-                                            R"({"type": "region", "name": "r", "width": 20, "height": 5, "items": [
+        R"({"type": "region", "name": "r", "width": 20, "height": 5, "items": [
                {"type": "dataText", "name": "i", "width": 9, "height": 4, "field": "t"}]})")
                                      << "i" << 1;
 }
@@ -175,7 +173,8 @@ void TestBandLayout::memoAndBandHeights()
     const QByteArray yes = "true", no = "false";
     Printing p(R"({"name": "detail", "height": 5, "stretch": )" + (bandStretches ? yes : no) + R"(, "items": [
         {"type": "memo", "name": "memo", "left": 0, "top": 1, "width": 40, "height": 4, "field": "T",
-         "stretch": )" + (memoStretches ? yes : no) + R"(},
+         "stretch": )"
+               + (memoStretches ? yes : no) + R"(},
         {"type": "rectangle", "name": "cell", "left": 0, "top": 0, "width": 40, "height": 5,
          "stretchWithParent": true}]})");
     const auto frame = p.print();
@@ -196,7 +195,8 @@ void TestBandLayout::regionGrowsWithItsMemoAndItsBoxFollows()
 {
     Printing p(R"({"name": "detail", "height": 8, "stretch": true, "items": [
         {"type": "region", "name": "obs", "left": 0, "top": 2, "width": 90, "height": 5, "stretch": true, "items": [
-          {"type": "memo", "name": "obsM", "left": 1, "top": 3, "width": 40, "height": 4, "field": "T", "stretch": true},
+          {"type": "memo", "name": "obsM", "left": 1, "top": 3, "width": 40, "height": 4, "field": "T",
+           "stretch": true},
           {"type": "rectangle", "name": "obsBox", "left": 0, "top": 2, "width": 90, "height": 5,
            "stretchWithParent": true}]}]})");
     const auto frame = p.print();
@@ -214,7 +214,8 @@ void TestBandLayout::hiddenAndSwitchedOffItemsPrintNothing()
 {
     Printing p(R"({"name": "detail", "height": 5, "stretch": true, "items": [
         {"type": "label", "name": "shown", "left": 0, "top": 0, "width": 20, "height": 4, "text": "A"},
-        {"type": "label", "name": "hidden", "left": 20, "top": 0, "width": 20, "height": 4, "text": "B", "visible": false},
+        {"type": "label", "name": "hidden", "left": 20, "top": 0, "width": 20, "height": 4, "text": "B",
+         "visible": false},
         {"type": "label", "name": "column", "left": 40, "top": 0, "width": 0, "height": 4, "text": "C",
          "background": "#c0c0c0"},
         {"type": "memo", "name": "hiddenMemo", "left": 0, "top": 0, "width": 40, "height": 4, "field": "T",
@@ -235,8 +236,8 @@ void TestBandLayout::partOfABandPrintsFromItsOrigin()
         {"type": "label", "name": "below", "left": 0, "top": 12, "width": 20, "height": 4, "text": "B"}]})");
     BandLayout layout(*p.report, p.doc);
     const std::vector<const Item *> items{&p.report->item(QStringLiteral("below"))};
-    const auto frame =
-        layout.printPart(*p.report->detail, items, 10, 10, BandValues{*p.report, p.row, p.fields, kNoCalcs});
+    const auto frame = layout.printPart(*p.report->detail, items, 10, 10,
+                                        BandValues{*p.report, p.row, p.fields, kNoCalcs});
     QCOMPARE(p.texts(*frame), QStringList{"B"});
     QCOMPARE_PT(frame->ops.texts[0].baseline, mmToPt(2) + FontCache::font(FontSpec{}).ascent());
     QCOMPARE_PT(frame->height, mmToPt(10));

@@ -321,8 +321,9 @@ void TestDestinations::workbookIsWholeWhenTheTemporaryFolderIsFull()
     bool unavailable = false;
     const QString fault = inPrivateMounts(
         [&]() -> QString {
-            if (::mount(QFile::encodeName(dir.path()).constData(), QFile::encodeName(reach.path()).constData(),
-                        nullptr, MS_BIND, nullptr) != 0)
+            if (::mount(QFile::encodeName(dir.path()).constData(), QFile::encodeName(reach.path()).constData(), nullptr,
+                        MS_BIND, nullptr)
+                != 0)
                 return QStringLiteral("bind mount of the destination folder failed");
             if (!mountSmallTmpfs(QStringLiteral("/tmp")))
                 return QStringLiteral("mount of /tmp failed");

@@ -24,8 +24,8 @@ constexpr double kTolerance = 0.1; // mm
 // The small page's body runs from 10 mm to 40 mm; the footer prints at 40 mm.
 constexpr double kBodyTop = 10, kFooterTop = 40;
 
-#define QCOMPARE_MM(actual, expected)                                                                        \
-    QVERIFY2(qAbs(double(actual) - double(expected)) <= kTolerance,                                         \
+#define QCOMPARE_MM(actual, expected)                                                                                  \
+    QVERIFY2(qAbs(double(actual) - double(expected)) <= kTolerance,                                                    \
              qPrintable(QStringLiteral("%1 mm, expected %2 mm").arg(double(actual)).arg(double(expected))))
 
 QByteArray detail()
@@ -38,15 +38,22 @@ QByteArray detail()
 // footer prints "F<name>", the last row's K and the group's row count.
 QByteArray group(const QByteArray &name, const QByteArray &field, const QByteArray &options = {})
 {
-    return R"({"name": ")" + name + R"(", "field": ")" + field + "\"" + (options.isEmpty() ? "" : ", " + options) +
-           R"(, "header": {"name": ")" + name + R"(H", "height": 5, "items": [
-          {"type": "label", "name": ")" + name + R"(HL", "left": 0, "top": 0, "width": 10, "height": 4, "text": "H)" + name + R"("},
-          {"type": "dataText", "name": ")" + name + R"(HG", "left": 15, "top": 0, "width": 20, "height": 4, "field": ")" + field + R"("}]},
-        "footer": {"name": ")" + name + R"(F", "height": 5, "items": [
-          {"type": "label", "name": ")" + name + R"(FL", "left": 0, "top": 0, "width": 10, "height": 4, "text": "F)" + name + R"("},
-          {"type": "dataText", "name": ")" + name + R"(FK", "left": 15, "top": 0, "width": 10, "height": 4, "field": "K"},
-          {"type": "calc", "name": ")" + name + R"(FN", "left": 30, "top": 0, "width": 10, "height": 4, "field": "K",
-           "calc": "count", "resetGroup": ")" + name + R"("}]}})";
+    return R"({"name": ")" + name + R"(", "field": ")" + field + "\"" + (options.isEmpty() ? "" : ", " + options)
+           + R"(, "header": {"name": ")" + name + R"(H", "height": 5, "items": [
+          {"type": "label", "name": ")"
+           + name + R"(HL", "left": 0, "top": 0, "width": 10, "height": 4, "text": "H)" + name + R"("},
+          {"type": "dataText", "name": ")"
+           + name + R"(HG", "left": 15, "top": 0, "width": 20, "height": 4, "field": ")" + field + R"("}]},
+        "footer": {"name": ")"
+           + name + R"(F", "height": 5, "items": [
+          {"type": "label", "name": ")"
+           + name + R"(FL", "left": 0, "top": 0, "width": 10, "height": 4, "text": "F)" + name + R"("},
+          {"type": "dataText", "name": ")"
+           + name + R"(FK", "left": 15, "top": 0, "width": 10, "height": 4, "field": "K"},
+          {"type": "calc", "name": ")"
+           + name + R"(FN", "left": 30, "top": 0, "width": 10, "height": 4, "field": "K",
+           "calc": "count", "resetGroup": ")"
+           + name + R"("}]}})";
 }
 
 QStringList rowsOf(const char *group, int from, int to)
@@ -122,23 +129,23 @@ void TestGeneration::rules_data()
 
     // 25 mm per group: the second does not fit in the 5 mm left on page 1.
     QTest::newRow("keep together moves a group that does not fit")
-        << QByteArray("\"groups\": [" + group("g", "G", R"("keepTogether": true)") + "], " + detail())
-        << "G,K" << (rowsOf("A", 1, 3) + rowsOf("B", 4, 6)) << none << Check([](const PdfText &pdf) {
+        << QByteArray("\"groups\": [" + group("g", "G", R"("keepTogether": true)") + "], " + detail()) << "G,K"
+        << (rowsOf("A", 1, 3) + rowsOf("B", 4, 6)) << none << Check([](const PdfText &pdf) {
                QCOMPARE(pagesOf(pdf, "Hg"), (QList<int>{1, 2}));
                QCOMPARE_MM(pdf.find("Hg").at(1).top, kBodyTop);
                QCOMPARE(pdf.pages, 2);
            });
     QTest::newRow("new page for each group")
-        << QByteArray("\"groups\": [" + group("g", "G", R"("newPage": true)") + "], " + detail())
-        << "G,K" << QStringList{"A,1", "B,2", "C,3"} << none << Check([](const PdfText &pdf) {
+        << QByteArray("\"groups\": [" + group("g", "G", R"("newPage": true)") + "], " + detail()) << "G,K"
+        << QStringList{"A,1", "B,2", "C,3"} << none << Check([](const PdfText &pdf) {
                QCOMPARE(pdf.pages, 3);
                QCOMPARE(pagesOf(pdf, "Hg"), (QList<int>{1, 2, 3}));
                for (const PdfWord &w : pdf.find("Hg"))
                    QCOMPARE_MM(w.top, kBodyTop);
            });
     QTest::newRow("header reprinted on a continuation page")
-        << QByteArray("\"groups\": [" + group("g", "G", R"("reprintHeader": true)") + "], " + detail())
-        << "G,K" << rowsOf("A", 1, 8) << none << Check([](const PdfText &pdf) {
+        << QByteArray("\"groups\": [" + group("g", "G", R"("reprintHeader": true)") + "], " + detail()) << "G,K"
+        << rowsOf("A", 1, 8) << none << Check([](const PdfText &pdf) {
                QCOMPARE(pagesOf(pdf, "Hg"), (QList<int>{1, 2}));
                QCOMPARE_MM(pdf.find("Hg").at(1).top, kBodyTop);
                QCOMPARE(row(pdf, 6).page, 2);
@@ -152,8 +159,8 @@ void TestGeneration::rules_data()
                QCOMPARE_MM(row(pdf, 1).top, kBodyTop);
            });
     QTest::newRow("footer shows its own group's last row")
-        << QByteArray("\"groups\": [" + group("g", "G") + "], " + detail())
-        << "G,K" << QStringList{"A,1", "A,2", "B,3"} << none << Check([](const PdfText &pdf) {
+        << QByteArray("\"groups\": [" + group("g", "G") + "], " + detail()) << "G,K" << QStringList{"A,1", "A,2", "B,3"}
+        << none << Check([](const PdfText &pdf) {
                const QList<PdfWord> footers = pdf.find("Fg");
                QCOMPARE(footers.size(), 2);
                QCOMPARE(wordBeside(pdf, footers[0], 20), QStringLiteral("2"));
@@ -165,7 +172,8 @@ void TestGeneration::rules_data()
         << QByteArray("\"groups\": [" + group("g", "G", R"("keepTogether": true)") + "], " + detail() + R"(,
              "summary": {"name": "summary", "height": 5, "items": [
                {"type": "label", "name": "sumL", "left": 0, "top": 0, "width": 10, "height": 4, "text": "TOT"},
-               {"type": "calc", "name": "sumN", "left": 15, "top": 0, "width": 10, "height": 4, "field": "K", "calc": "count"},
+               {"type": "calc", "name": "sumN", "left": 15, "top": 0, "width": 10, "height": 4, "field": "K",
+                "calc": "count"},
                {"type": "calc", "name": "sumV", "left": 40, "top": 0, "width": 30, "height": 4, "field": "V",
                 "format": "#,0.000;-#,0.000", "align": "right"}]})")
         << "G,K,V" << QStringList{"A,1,1000.5", "A,2,234", "A,3,0.25", "B,4,-2.25", "B,5,-1.0", "B,6,-0.5"}
@@ -195,7 +203,8 @@ void TestGeneration::rules_data()
         << QByteArray(R"("detail": {"name": "detail", "height": 5, "items": [
               {"type": "dataText", "name": "dV", "left": 0, "top": 0, "width": 25, "height": 4, "field": "V",
                "format": "#,0.000;-#,0.000", "blankWhenZero": true},
-              {"type": "dataText", "name": "dN", "left": 30, "top": 0, "width": 10, "height": 4, "field": "N", "format": "0"},
+              {"type": "dataText", "name": "dN", "left": 30, "top": 0, "width": 10, "height": 4, "field": "N",
+               "format": "0"},
               {"type": "dataText", "name": "dD", "left": 45, "top": 0, "width": 40, "height": 4, "field": "D"},
               {"type": "dataText", "name": "dZ", "left": 88, "top": 0, "width": 0, "height": 4, "field": "Z"}]})")
         << "V,N,D,Z" << QStringList{"1234567.5,12.0,2026-03-05,zz", "0,7.6,2026-03-05T08:09:10,zz", "-0.0004,-,-,zz"}
@@ -219,27 +228,29 @@ void TestGeneration::rules_data()
                QCOMPARE_MM(pdf.only("Federal").right, 60.0);
                QVERIFY(pdf.only("Inspeção").left < 50);
            });
-    QTest::newRow("hidden region leaves its items out")
-        << QByteArray(R"("summary": {"name": "summary", "height": 10, "items": [
+    QTest::newRow("hidden region leaves its items out") << QByteArray(
+        R"("summary": {"name": "summary", "height": 10, "items": [
               {"type": "label", "name": "fixed", "left": 0, "top": 0, "width": 20, "height": 4, "text": "Fixed"},
               {"type": "region", "name": "reg", "left": 0, "top": 5, "width": 80, "height": 5, "items": [
-                {"type": "label", "name": "regA", "left": 2, "top": 5.5, "width": 20, "height": 4, "text": "RegA"}]}]}, )" + detail())
-        << "K" << QStringList{"1"} << Setup([](Report &r) {
-               r.onBeforePrint(QStringLiteral("summary"), [&r](Band &) { r.item(QStringLiteral("reg")).visible = false; });
-           }) << Check([](const PdfText &pdf) {
-               QVERIFY(pdf.find("RegA").isEmpty());
-               QCOMPARE_MM(pdf.only("Fixed").top, kBodyTop + 5);
-           });
-    QTest::newRow("moved region moves its items")
-        << QByteArray(R"("summary": {"name": "summary", "height": 15, "items": [
+                {"type": "label", "name": "regA", "left": 2, "top": 5.5, "width": 20, "height": 4,
+                 "text": "RegA"}]}]}, )"
+        + detail()) << "K" << QStringList{"1"} << Setup([](Report &r) {
+        r.onBeforePrint(QStringLiteral("summary"), [&r](Band &) { r.item(QStringLiteral("reg")).visible = false; });
+    }) << Check([](const PdfText &pdf) {
+        QVERIFY(pdf.find("RegA").isEmpty());
+        QCOMPARE_MM(pdf.only("Fixed").top, kBodyTop + 5);
+    });
+    QTest::newRow("moved region moves its items") << QByteArray(
+        R"("summary": {"name": "summary", "height": 15, "items": [
               {"type": "region", "name": "reg", "left": 0, "top": 5, "width": 80, "height": 5, "items": [
-                {"type": "label", "name": "regA", "left": 2, "top": 5.5, "width": 20, "height": 4, "text": "RegA"}]}]}, )" + detail())
-        << "K" << QStringList{"1"} << Setup([](Report &r) {
-               r.onBeforePrint(QStringLiteral("summary"), [&r](Band &) { r.item(QStringLiteral("reg")).setTop(10); });
-           }) << Check([](const PdfText &pdf) {
-               QCOMPARE_MM(pdf.only("RegA").top, kBodyTop + 5 + 10.5);
-               QCOMPARE_MM(pdf.only("RegA").left, 7.0);
-           });
+                {"type": "label", "name": "regA", "left": 2, "top": 5.5, "width": 20, "height": 4,
+                 "text": "RegA"}]}]}, )"
+        + detail()) << "K" << QStringList{"1"} << Setup([](Report &r) {
+        r.onBeforePrint(QStringLiteral("summary"), [&r](Band &) { r.item(QStringLiteral("reg")).setTop(10); });
+    }) << Check([](const PdfText &pdf) {
+        QCOMPARE_MM(pdf.only("RegA").top, kBodyTop + 5 + 10.5);
+        QCOMPARE_MM(pdf.only("RegA").left, 7.0);
+    });
 }
 
 void TestGeneration::rules()
@@ -330,8 +341,7 @@ void TestGeneration::pageHeaderShowsFirstRowAndPageCount()
         const QString key = wordBeside(pdf, hdr[page - 1], 35);
         QCOMPARE(key, page == 1 ? QStringLiteral("1") : QStringLiteral("7"));
         const QStringList words = pdf.wordsOnPage(page);
-        QCOMPARE(words.mid(words.size() - 4),
-                 (QStringList{"Página", QString::number(page), "de", "2"}));
+        QCOMPARE(words.mid(words.size() - 4), (QStringList{"Página", QString::number(page), "de", "2"}));
     }
     QCOMPARE_MM(pdf.find("Página").at(1).top, kFooterTop);
 }
@@ -340,10 +350,14 @@ void TestGeneration::geometryMatchesLayout()
 {
     auto report = smallReport(R"("detail": {"name": "detail", "height": 12, "items": [
         {"type": "label", "name": "geo", "left": 12.34, "top": 1.23, "width": 20, "height": 4, "text": "Geo"},
-        {"type": "label", "name": "dir", "left": 40, "top": 0, "width": 30, "height": 4, "text": "Dir", "align": "right"},
-        {"type": "label", "name": "mid", "left": 10, "top": 6, "width": 20, "height": 4, "text": "Mid", "align": "center"},
-        {"type": "label", "name": "big", "left": 40, "top": 5, "width": 40, "height": 6, "text": "Big", "font": "bold 14"},
-        {"type": "label", "name": "small", "left": 70, "top": 5, "width": 20, "height": 6, "text": "Big", "font": "bold 7"}]})");
+        {"type": "label", "name": "dir", "left": 40, "top": 0, "width": 30, "height": 4, "text": "Dir",
+         "align": "right"},
+        {"type": "label", "name": "mid", "left": 10, "top": 6, "width": 20, "height": 4, "text": "Mid",
+         "align": "center"},
+        {"type": "label", "name": "big", "left": 40, "top": 5, "width": 40, "height": 6, "text": "Big",
+         "font": "bold 14"},
+        {"type": "label", "name": "small", "left": 70, "top": 5, "width": 20, "height": 6, "text": "Big",
+         "font": "bold 7"}]})");
     auto rows = table("K", {"1"});
     report->setRowSource(rows.get());
     const PdfText pdf = generateAndRead(*report);
@@ -419,8 +433,7 @@ void TestGeneration::longReportCompletesWithSteadyGeometry()
     // Positions are kept exact: no drift after thousands of rows.
     QCOMPARE(row(pdf, 3000).page, 500);
     QCOMPARE_MM(row(pdf, 3000).top, kBodyTop + 25);
-    QCOMPARE(pdf.wordsOnPage(500).mid(pdf.wordsOnPage(500).size() - 4),
-             (QStringList{"Página", "500", "de", "500"}));
+    QCOMPARE(pdf.wordsOnPage(500).mid(pdf.wordsOnPage(500).size() - 4), (QStringList{"Página", "500", "de", "500"}));
 }
 
 void TestGeneration::subReportKeptTogether_data()
@@ -439,7 +452,8 @@ void TestGeneration::subReportKeptTogether()
       "summary": {"name": "summary", "height": 16, "stretch": true, "items": [
         {"type": "label", "name": "total", "left": 0, "top": 0, "width": 20, "height": 4, "text": "Total"},
         {"type": "subReport", "name": "legend", "left": 10, "top": 5, "width": 80, "height": 5,
-         "keepTogether": )" + QByteArray(keepTogether ? "true" : "false") + R"(,
+         "keepTogether": )" + QByteArray(keepTogether ? "true" : "false")
+                              + R"(,
          "report": {"name": "legendReport",
            "title": {"name": "legTitle", "height": 5, "items": [
              {"type": "label", "name": "legTitleL", "left": 0, "top": 0, "width": 20, "height": 4, "text": "Legenda"}]},
@@ -448,7 +462,8 @@ void TestGeneration::subReportKeptTogether()
            "summary": {"name": "legSummary", "height": 5, "items": [
              {"type": "calc", "name": "legSum", "left": 0, "top": 0, "width": 20, "height": 4, "field": "Q"}]}}},
         {"type": "region", "name": "obs", "left": 0, "top": 12, "width": 90, "height": 4, "relativeTo": "legend",
-         "items": [{"type": "label", "name": "obsL", "left": 0, "top": 12, "width": 20, "height": 4, "text": "Obs"}]}]})");
+         "items": [{"type": "label", "name": "obsL", "left": 0, "top": 12, "width": 20, "height": 4,
+          "text": "Obs"}]}]})");
     auto rows = table("K", {"1", "2", "3", "4"});
     auto legend = table("Q", {"100", "250"});
     report->setRowSource(rows.get());
@@ -481,7 +496,8 @@ void TestGeneration::stretchingRegionGrowsItsBoxAndBand()
     auto report = smallReport(detail() + R"(,
       "summary": {"name": "summary", "height": 10, "stretch": true, "items": [
         {"type": "region", "name": "obs", "left": 0, "top": 2, "width": 90, "height": 6, "stretch": true, "items": [
-          {"type": "rectangle", "name": "obsBox", "left": 0, "top": 2, "width": 90, "height": 6, "stretchWithParent": true},
+          {"type": "rectangle", "name": "obsBox", "left": 0, "top": 2, "width": 90, "height": 6,
+           "stretchWithParent": true},
           {"type": "memo", "name": "obsText", "left": 1, "top": 3, "width": 80, "height": 4, "stretch": true,
            "text": "linha um\nlinha dois\nlinha tres\nlinha quatro"}]}]},
       "title": {"name": "title", "height": 5, "items": [
@@ -524,9 +540,11 @@ void TestGeneration::bandTallerThanPageRunsOn()
     auto report = smallReport(detail() + R"(,
       "summary": {"name": "summary", "height": 5, "stretch": true, "items": [
         {"type": "region", "name": "obs", "left": 0, "top": 0, "width": 90, "height": 5, "stretch": true, "items": [
-          {"type": "rectangle", "name": "obsBox", "left": 0, "top": 0, "width": 90, "height": 5, "stretchWithParent": true},
+          {"type": "rectangle", "name": "obsBox", "left": 0, "top": 0, "width": 90, "height": 5,
+           "stretchWithParent": true},
           {"type": "memo", "name": "obsText", "left": 1, "top": 0, "width": 80, "height": 4, "stretch": true,
-           "text": ")" + text.join(QLatin1String("\n")).toUtf8() + R"("}]}]})");
+           "text": ")" + text.join(QLatin1String("\n")).toUtf8()
+                              + R"("}]}]})");
     QStringList keys;
     for (int k = 1; k <= rowsBefore; ++k)
         keys << QString::number(k);
@@ -565,7 +583,8 @@ void TestGeneration::bandTallerThanPageRunsOn()
     for (int page = 1; page <= pdf.pages; ++page) {
         const QStringList words = pdf.wordsOnPage(page);
         QCOMPARE(words.first(), QStringLiteral("HDR"));
-        QCOMPARE(words.mid(words.size() - 4), (QStringList{"Página", QString::number(page), "de", QString::number(pdf.pages)}));
+        QCOMPARE(words.mid(words.size() - 4),
+                 (QStringList{"Página", QString::number(page), "de", QString::number(pdf.pages)}));
         // The box is closed on each page, from the top of its piece down to the lines it holds.
         const auto &boxes = doc->pages.at(std::size_t(page - 1)).boxes;
         QCOMPARE(boxes.size(), std::size_t(1));
@@ -623,8 +642,9 @@ void TestGeneration::autoSizedPageNumberPrintsWhole()
     Item &pageNo = report->item(QStringLiteral("pageNo"));
     pageNo.setWidth(4);
     pageNo.autoSize = autoSize;
-    pageNo.align = align == QLatin1String("right") ? HAlign::Right
-                   : align == QLatin1String("left") ? HAlign::Left : HAlign::Center;
+    pageNo.align = align == QLatin1String("right")  ? HAlign::Right
+                   : align == QLatin1String("left") ? HAlign::Left
+                                                    : HAlign::Center;
     auto rows = table("K", {"1"});
     report->setRowSource(rows.get());
     const PdfText pdf = generateAndRead(*report);

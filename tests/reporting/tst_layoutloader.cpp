@@ -31,7 +31,8 @@ const QByteArray kBase = envelope(R"({
   "summary": {"name": "summary", "height": 10.85, "items": [
     {"type": "subReport", "name": "legend", "left": 0, "top": 5.82, "width": 197.3, "height": 5.03,
      "report": {"name": "legendReport", "detail": {"name": "legendRows", "height": 4.76, "items": [
-       {"type": "label", "name": "legendCaption", "left": 0, "top": 0, "width": 20, "height": 4, "text": "Traseiro Serrote"}]}}}]}
+       {"type": "label", "name": "legendCaption", "left": 0, "top": 0, "width": 20, "height": 4,
+        "text": "Traseiro Serrote"}]}}}]}
 })");
 
 } // namespace
@@ -59,45 +60,42 @@ void TestLayoutLoader::malformed_data()
                                   << "format: \"karvo-report-layout\" is expected";
     QTest::newRow("unknown version") << QByteArray(R"({"format": "karvo-report-layout", "version": 2})")
                                      << "version: only version 1 is known";
-    QTest::newRow("unknown item key")
-        << envelope(R"({"name": "r", "detail": {"name": "d", "height": 5, "items": [
+    QTest::newRow("unknown item key") << envelope(R"({"name": "r", "detail": {"name": "d", "height": 5, "items": [
              {"type": "label", "name": "lbl", "colour": "#000000"}]}})")
-        << "report/detail (d)/items[0] (lbl): unknown key \"colour\"";
-    QTest::newRow("unknown item type")
-        << envelope(R"({"name": "r", "detail": {"name": "d", "items": [{"type": "lable", "name": "x"}]}})")
-        << "report/detail (d)/items[0]/type: \"lable\" is not one of label, dataText";
-    QTest::newRow("name used twice")
-        << envelope(R"({"name": "r", "detail": {"name": "d", "items": [
+                                      << "report/detail (d)/items[0] (lbl): unknown key \"colour\"";
+    QTest::newRow("unknown item type") << envelope(
+        R"({"name": "r", "detail": {"name": "d", "items": [{"type": "lable", "name": "x"}]}})")
+                                       << "report/detail (d)/items[0]/type: \"lable\" is not one of label, dataText";
+    QTest::newRow("name used twice") << envelope(R"({"name": "r", "detail": {"name": "d", "items": [
              {"type": "label", "name": "x"}, {"type": "label", "name": "x"}]}})")
-        << "report/detail (d)/items[1]: the name \"x\" is used twice";
+                                     << "report/detail (d)/items[1]: the name \"x\" is used twice";
     QTest::newRow("data text without field")
         << envelope(R"({"name": "r", "detail": {"name": "d", "items": [{"type": "dataText", "name": "x"}]}})")
         << "report/detail (d)/items[0]: a \"field\" is required";
-    QTest::newRow("bad colour")
-        << envelope(R"({"name": "r", "detail": {"name": "d", "items": [{"type": "rectangle", "name": "x", "fill": "grayish"}]}})")
-        << "report/detail (d)/items[0] (x)/fill: not a colour: \"grayish\"";
-    QTest::newRow("height is text")
-        << envelope(R"({"name": "r", "detail": {"name": "d", "height": "5mm"}})")
-        << "report/detail (d)/height: a number is expected";
-    QTest::newRow("negative width")
-        << envelope(R"({"name": "r", "detail": {"name": "d", "items": [{"type": "label", "name": "x", "width": -1}]}})")
-        << "report/detail (d)/items[0] (x): width and height cannot be negative";
+    QTest::newRow("bad colour") << envelope(
+        R"({"name": "r", "detail": {"name": "d", "items": [{"type": "rectangle", "name": "x", "fill": "grayish"}]}})")
+                                << "report/detail (d)/items[0] (x)/fill: not a colour: \"grayish\"";
+    QTest::newRow("height is text") << envelope(R"({"name": "r", "detail": {"name": "d", "height": "5mm"}})")
+                                    << "report/detail (d)/height: a number is expected";
+    QTest::newRow("negative width") << envelope(
+        R"({"name": "r", "detail": {"name": "d", "items": [{"type": "label", "name": "x", "width": -1}]}})")
+                                    << "report/detail (d)/items[0] (x): width and height cannot be negative";
     QTest::newRow("items outside a region")
         << envelope(R"({"name": "r", "detail": {"name": "d", "items": [{"type": "label", "name": "x", "items": []}]}})")
         << "report/detail (d)/items[0] (x)/items: only a region holds items";
     QTest::newRow("sub-report without report")
         << envelope(R"({"name": "r", "summary": {"name": "s", "items": [{"type": "subReport", "name": "x"}]}})")
         << "report/summary (s)/items[0]: a sub-report needs its \"report\"";
-    QTest::newRow("bad font word")
-        << envelope(R"({"name": "r", "detail": {"name": "d", "items": [{"type": "label", "name": "x", "font": "heavy 9"}]}})")
-        << "report/detail (d)/items[0] (x)/font: unknown font word \"heavy\"";
+    QTest::newRow("bad font word") << envelope(
+        R"({"name": "r", "detail": {"name": "d", "items": [{"type": "label", "name": "x", "font": "heavy 9"}]}})")
+                                   << "report/detail (d)/items[0] (x)/font: unknown font word \"heavy\"";
     // Page set-up: nothing to print on must not load.
-    QTest::newRow("paper of zero width")
-        << envelope(R"({"name": "r", "page": {"paper": [0, 297]}})") << "report/page/paper: width and height must be positive";
-    QTest::newRow("paper of negative height")
-        << envelope(R"({"name": "r", "page": {"paper": [210, -297]}})") << "report/page/paper: width and height must be positive";
-    QTest::newRow("negative margin")
-        << envelope(R"({"name": "r", "page": {"margins": [6, 6, -1, 6]}})") << "report/page/margins: margins cannot be negative";
+    QTest::newRow("paper of zero width") << envelope(R"({"name": "r", "page": {"paper": [0, 297]}})")
+                                         << "report/page/paper: width and height must be positive";
+    QTest::newRow("paper of negative height") << envelope(R"({"name": "r", "page": {"paper": [210, -297]}})")
+                                              << "report/page/paper: width and height must be positive";
+    QTest::newRow("negative margin") << envelope(R"({"name": "r", "page": {"margins": [6, 6, -1, 6]}})")
+                                     << "report/page/margins: margins cannot be negative";
     QTest::newRow("margins as wide as the paper")
         << envelope(R"({"name": "r", "page": {"paper": [100, 100], "margins": [50, 0, 50, 0]}})")
         << "report/page/margins: the margins leave no printable area on a 100 x 100 mm page";
@@ -194,8 +192,8 @@ void TestLayoutLoader::extendsErrors_data()
         << QByteArray(R"({"overrides": {"ppNothing": {"top": 1}}})") << "overrides/ppNothing: nothing named";
     QTest::newRow("override with a bad value")
         << QByteArray(R"({"overrides": {"logo": {"top": "x"}}})") << "overrides/logo/top: a number is expected";
-    QTest::newRow("override changing the type")
-        << QByteArray(R"({"overrides": {"logo": {"type": "label"}}})") << "overrides/logo: \"type\" cannot be overridden";
+    QTest::newRow("override changing the type") << QByteArray(R"({"overrides": {"logo": {"type": "label"}}})")
+                                                << "overrides/logo: \"type\" cannot be overridden";
     QTest::newRow("addition reusing a name")
         << QByteArray(R"({"add": {"summary": [{"type": "label", "name": "logo"}]}})")
         << "add/summary[0]: the name \"logo\" is used twice";

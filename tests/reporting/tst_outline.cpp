@@ -29,11 +29,13 @@ namespace {
 std::unique_ptr<Report> groupedReport(const QByteArray &typeOptions, const QByteArray &dateOptions)
 {
     return smallReport(R"("groups": [
-        {"name": "gTipo", "field": "G", "outline": "{G}")" + typeOptions + R"(,
+        {"name": "gTipo", "field": "G", "outline": "{G}")"
+                       + typeOptions + R"(,
          "header": {"name": "hTipo", "height": 5, "items": [
            {"type": "dataText", "name": "tG", "left": 0, "top": 0, "width": 40, "height": 4, "field": "G"}]},
          "footer": {"name": "fTipo", "height": 0}},
-        {"name": "gData", "field": "D", "outline": "Dia {D} de {G}")" + dateOptions + R"(,
+        {"name": "gData", "field": "D", "outline": "Dia {D} de {G}")"
+                       + dateOptions + R"(,
          "header": {"name": "hData", "height": 5, "items": [
            {"type": "dataText", "name": "tD", "left": 10, "top": 0, "width": 40, "height": 4, "field": "D"}]},
          "footer": {"name": "fData", "height": 0}}],
@@ -117,7 +119,10 @@ void TestOutline::bookmarksPointWhereGroupsStart()
         // The destination shows the band the word prints in: its top lies
         // at most a band's height (5 mm) above the word.
         QVERIFY2(marks[i].top <= mmToPt(word.top) + 0.5 && marks[i].top >= mmToPt(word.top - 5),
-                 qPrintable(QStringLiteral("%1: destination %2 pt, word at %3 pt").arg(titles[i]).arg(marks[i].top).arg(mmToPt(word.top))));
+                 qPrintable(QStringLiteral("%1: destination %2 pt, word at %3 pt")
+                                .arg(titles[i])
+                                .arg(marks[i].top)
+                                .arg(mmToPt(word.top))));
     }
     // The outline the preview's panel shows is the same.
     QCOMPARE(int(doc->outline.size()), titles.size());
@@ -164,7 +169,10 @@ void TestOutline::printedPageRangeKeepsItsEntries()
     QCOMPARE(readPdf(pdf).pages, 2);
 
     // Expected from where pdftotext finds each group's header in the whole document.
-    struct Group { QString title, anchor; int level; };
+    struct Group {
+        QString title, anchor;
+        int level;
+    };
     const QList<Group> groups{{"Alfa", "Alfa", 0}, {"Dia d1 de Alfa", "d1", 1}, {"Dia d2 de Alfa", "d2", 1},
                               {"Beta", "Beta", 0}, {"Dia d3 de Beta", "d3", 1}, {"Dia d4 de Beta", "d4", 1}};
     QList<int> starts;
@@ -224,7 +232,8 @@ void TestOutline::unknownFieldStopsGeneration()
         generate(*report);
         QFAIL("generated");
     } catch (const LayoutError &e) {
-        QVERIFY2(QString::fromStdString(e.what()).contains(QLatin1String("gData: outline: no field named DATA_SAIDA")), e.what());
+        QVERIFY2(QString::fromStdString(e.what()).contains(QLatin1String("gData: outline: no field named DATA_SAIDA")),
+                 e.what());
     }
 }
 

@@ -125,12 +125,8 @@ private:
             open_[std::size_t(f->group)] = f;
             reprint_[std::size_t(f->group)] = reprint;
             break;
-        case Frame::Footer:
-            f->context = contextUpTo(f->group);
-            break;
-        case Frame::Other:
-            f->context = contextUpTo(int(open_.size()) - 1);
-            break;
+        case Frame::Footer: f->context = contextUpTo(f->group); break;
+        case Frame::Other: f->context = contextUpTo(int(open_.size()) - 1); break;
         }
         sink_.add(f);
         if (f->role == Frame::Footer)
@@ -176,71 +172,96 @@ void TestPaginator::placements_data()
     QTest::addColumn<QString>("pages");
 
     // Frames in order, and the last page.
-    QTest::newRow("nothing added: no page") << "" << "";
-    QTest::newRow("frames that fit share a page") << "a=30 b=30" << "hdr(a) a@20 b@50 ftr(b)";
-    QTest::newRow("a frame filling the page exactly stays, no empty page follows")
-        << "a=40 b=40" << "hdr(a) a@20 b@60 ftr(b)";
+    QTest::newRow("nothing added: no page") << ""
+                                            << "";
+    QTest::newRow("frames that fit share a page") << "a=30 b=30"
+                                                  << "hdr(a) a@20 b@50 ftr(b)";
+    QTest::newRow("a frame filling the page exactly stays, no empty page follows") << "a=40 b=40"
+                                                                                   << "hdr(a) a@20 b@60 ftr(b)";
     QTest::newRow("a frame that does not fit moves whole to the next page")
-        << "a=30 b=30 c=30" << "hdr(a) a@20 b@50 ftr(b) | hdr(c) c@20 ftr(c)";
+        << "a=30 b=30 c=30"
+        << "hdr(a) a@20 b@50 ftr(b) | hdr(c) c@20 ftr(c)";
 
     // Keep-together blocks.
     QTest::newRow("kept block that does not fit moves to the next page")
-        << "a=50 { b=20 c=20 }" << "hdr(a) a@20 ftr(a) | hdr(b) b@20 c@40 ftr(c)";
-    QTest::newRow("kept block that fits stays") << "a=40 { b=20 c=20 }" << "hdr(a) a@20 b@60 c@80 ftr(c)";
-    QTest::newRow("kept block at the top of a page does not break") << "{ a=50 b=20 }" << "hdr(a) a@20 b@70 ftr(b)";
+        << "a=50 { b=20 c=20 }"
+        << "hdr(a) a@20 ftr(a) | hdr(b) b@20 c@40 ftr(c)";
+    QTest::newRow("kept block that fits stays") << "a=40 { b=20 c=20 }"
+                                                << "hdr(a) a@20 b@60 c@80 ftr(c)";
+    QTest::newRow("kept block at the top of a page does not break") << "{ a=50 b=20 }"
+                                                                    << "hdr(a) a@20 b@70 ftr(b)";
     QTest::newRow("kept block taller than a page starts a page and runs on")
-        << "a=50 { b=40 c=40 d=40 }" << "hdr(a) a@20 ftr(a) | hdr(b) b@20 c@60 ftr(c) | hdr(d) d@20 ftr(d)";
+        << "a=50 { b=40 c=40 d=40 }"
+        << "hdr(a) a@20 ftr(a) | hdr(b) b@20 c@60 ftr(c) | hdr(d) d@20 ftr(d)";
     QTest::newRow("inner block measured on its own once the outer one fits")
-        << "a=30 { b=10 } { c=10 d=40 }" << "hdr(a) a@20 b@50 ftr(b) | hdr(c) c@20 d@30 ftr(d)";
+        << "a=30 { b=10 } { c=10 d=40 }"
+        << "hdr(a) a@20 b@50 ftr(b) | hdr(c) c@20 d@30 ftr(d)";
     QTest::newRow("outer block moves with its nested block")
-        << "a=30 { b=10 { c=10 d=10 } e=30 }" << "hdr(a) a@20 ftr(a) | hdr(b) b@20 c@30 d@40 e@50 ftr(e)";
+        << "a=30 { b=10 { c=10 d=10 } e=30 }"
+        << "hdr(a) a@20 ftr(a) | hdr(b) b@20 c@30 d@40 e@50 ftr(e)";
 
     // Page breaks.
-    QTest::newRow("page break between frames") << "a=10 / b=10" << "hdr(a) a@20 ftr(a) | hdr(b) b@20 ftr(b)";
+    QTest::newRow("page break between frames") << "a=10 / b=10"
+                                               << "hdr(a) a@20 ftr(a) | hdr(b) b@20 ftr(b)";
     QTest::newRow("page break at the top of a page does nothing") << "/ a=10 / / b=10"
-                                                                 << "hdr(a) a@20 ftr(a) | hdr(b) b@20 ftr(b)";
-    QTest::newRow("page break at the end adds no empty page") << "a=10 /" << "hdr(a) a@20 ftr(a)";
+                                                                  << "hdr(a) a@20 ftr(a) | hdr(b) b@20 ftr(b)";
+    QTest::newRow("page break at the end adds no empty page") << "a=10 /"
+                                                              << "hdr(a) a@20 ftr(a)";
     // Its height is unknown, as of a block taller than a page.
     QTest::newRow("kept block holding a page break starts a page")
-        << "a=10 { b=10 / c=10 }" << "hdr(a) a@20 ftr(a) | hdr(b) b@20 ftr(b) | hdr(c) c@20 ftr(c)";
+        << "a=10 { b=10 / c=10 }"
+        << "hdr(a) a@20 ftr(a) | hdr(b) b@20 ftr(b) | hdr(c) c@20 ftr(c)";
 
     // Group headers on continuation pages, footers never alone.
     QTest::newRow("reprinting header repeats on the continuation page")
-        << "H0*:g=20 a=30 b=30 c=30" << "hdr(g) g@20 a@40 b@70 ftr(b) | hdr(c) ^g@20 c@40 ftr(c)";
+        << "H0*:g=20 a=30 b=30 c=30"
+        << "hdr(g) g@20 a@40 b@70 ftr(b) | hdr(c) ^g@20 c@40 ftr(c)";
     QTest::newRow("other header does not repeat") << "H0:g=20 a=30 b=30 c=30"
                                                   << "hdr(g) g@20 a@40 b@70 ftr(b) | hdr(c) c@20 ftr(c)";
     QTest::newRow("only the reprinting level repeats")
-        << "H0*:g=10 H1:h=10 a=30 b=30 c=30" << "hdr(g) g@20 h@30 a@40 b@70 ftr(b) | hdr(c) ^g@20 c@30 ftr(c)";
-    QTest::newRow("closed group's header does not repeat")
-        << "H0*:g=10 a=10 F0:f=10 b=40 c=30" << "hdr(g) g@20 a@30 f@40 b@50 ftr(b) | hdr(c) c@20 ftr(c)";
+        << "H0*:g=10 H1:h=10 a=30 b=30 c=30"
+        << "hdr(g) g@20 h@30 a@40 b@70 ftr(b) | hdr(c) ^g@20 c@30 ftr(c)";
+    QTest::newRow("closed group's header does not repeat") << "H0*:g=10 a=10 F0:f=10 b=40 c=30"
+                                                           << "hdr(g) g@20 a@30 f@40 b@50 ftr(b) | hdr(c) c@20 ftr(c)";
     QTest::newRow("footer first on a page brings its header")
-        << "H0:g=20 a=30 b=30 F0:f=10" << "hdr(g) g@20 a@40 b@70 ftr(b) | hdr(f) ^g@20 f@40 ftr(f)";
+        << "H0:g=20 a=30 b=30 F0:f=10"
+        << "hdr(g) g@20 a@40 b@70 ftr(b) | hdr(f) ^g@20 f@40 ftr(f)";
     QTest::newRow("footer's header printed once when it also repeats")
-        << "H0*:g=20 a=30 b=30 F0:f=10" << "hdr(g) g@20 a@40 b@70 ftr(b) | hdr(f) ^g@20 f@40 ftr(f)";
+        << "H0*:g=20 a=30 b=30 F0:f=10"
+        << "hdr(g) g@20 a@40 b@70 ftr(b) | hdr(f) ^g@20 f@40 ftr(f)";
     QTest::newRow("outer footer brings its own header, not the inner one")
         << "H0:g=10 H1:h=10 a=30 b=30 F1:i=10 F0:f=10"
         << "hdr(g) g@20 h@30 a@40 b@70 ftr(b) | hdr(i) ^h@20 i@30 f@40 ftr(f)";
 
     // Frames taller than a page: cut between lines of text.
     QTest::newRow("tall frame starts where it is and runs on")
-        << "a=30 big=100:8,18,28,38,48,58,68,78,88,98" << "hdr(a) a@20 big@50+50#5 ftr(big) | hdr(big) big@20+50#5 ftr(big)";
+        << "a=30 big=100:8,18,28,38,48,58,68,78,88,98"
+        << "hdr(a) a@20 big@50+50#5 ftr(big) | hdr(big) big@20+50#5 ftr(big)";
     QTest::newRow("cut moves up above a line the page's end crosses")
-        << "a=30 big=100:13,23,33,43,53,63,73,83,93" << "hdr(a) a@20 big@50+45#4 ftr(big) | hdr(big) big@20+55#5 ftr(big)";
+        << "a=30 big=100:13,23,33,43,53,63,73,83,93"
+        << "hdr(a) a@20 big@50+45#4 ftr(big) | hdr(big) big@20+55#5 ftr(big)";
     QTest::newRow("tall frame runs over three pages")
-        << "big=200:8,38,78,118,158,198" << "hdr(big) big@20+80#3 ftr(big) | hdr(big) big@20+80#2 ftr(big) | hdr(big) big@20+40#1 ftr(big)";
+        << "big=200:8,38,78,118,158,198"
+        << "hdr(big) big@20+80#3 ftr(big) | hdr(big) big@20+80#2 ftr(big) | hdr(big) big@20+40#1 ftr(big)";
     QTest::newRow("no line fits in the rest of the page: the frame starts on the next")
-        << "a=75 big=100:8,18" << "hdr(a) a@20 ftr(a) | hdr(big) big@20+80#2 ftr(big)";
-    QTest::newRow("blank rest of a tall frame takes no page") << "big=100:8" << "hdr(big) big@20+80#1 ftr(big)";
+        << "a=75 big=100:8,18"
+        << "hdr(a) a@20 ftr(a) | hdr(big) big@20+80#2 ftr(big)";
+    QTest::newRow("blank rest of a tall frame takes no page") << "big=100:8"
+                                                              << "hdr(big) big@20+80#1 ftr(big)";
     QTest::newRow("line taller than a page prints whole past the page's end")
-        << "huge=120:100!" << "hdr(huge) huge@20+10#0 ftr(huge) | hdr(huge) huge@20+100#1 ftr(huge)";
+        << "huge=120:100!"
+        << "hdr(huge) huge@20+10#0 ftr(huge) | hdr(huge) huge@20+100#1 ftr(huge)";
     QTest::newRow("tall frame's pieces carry the repeated header")
-        << "H0*:g=20 big=100:8,18,28,38,48,58,68,78,88,98" << "hdr(g) g@20 big@40+60#6 ftr(big) | hdr(big) ^g@20 big@40+40#4 ftr(big)";
+        << "H0*:g=20 big=100:8,18,28,38,48,58,68,78,88,98"
+        << "hdr(g) g@20 big@40+60#6 ftr(big) | hdr(big) ^g@20 big@40+40#4 ftr(big)";
     QTest::newRow("repeated headers fill the page: the frame prints below them")
-        << "H0*:g=80 a=10" << "hdr(g) g@20 ftr(g) | hdr(a) ^g@20 a@100 ftr(a)";
+        << "H0*:g=80 a=10"
+        << "hdr(g) g@20 ftr(g) | hdr(a) ^g@20 a@100 ftr(a)";
 
     // Rows the page header and footer print.
     QTest::newRow("sub-report rows: page header and footer keep the main report's row")
-        << "a=70 s.x=20" << "hdr(a) a@20 ftr(a) | hdr(a) x@20 ftr(a)";
+        << "a=70 s.x=20"
+        << "hdr(a) a@20 ftr(a) | hdr(a) x@20 ftr(a)";
 }
 
 void TestPaginator::placements()

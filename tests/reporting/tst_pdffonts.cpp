@@ -74,11 +74,13 @@ void TestPdfFonts::fontsHoldThePrintedGlyphsOnly_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("font");
-    QTest::newRow("plain letters") << "Lote Banda" << "14";
+    QTest::newRow("plain letters") << "Lote Banda"
+                                   << "14";
     // Accented letters are built of other glyphs in the font: the cut font
     // must keep the pieces too.
     QTest::newRow("accents") << QStringLiteral("Expedição Câmara Sequêncial Ú") << "14";
-    QTest::newRow("digits and signs") << "1.234,567 (kg) -0,5% #/" << "bold 14";
+    QTest::newRow("digits and signs") << "1.234,567 (kg) -0,5% #/"
+                                      << "bold 14";
     QTest::newRow("bold italic") << QStringLiteral("Habilitação Conforme") << "bold italic 14";
 }
 
@@ -127,16 +129,17 @@ void TestPdfFonts::fontsHoldThePrintedGlyphsOnly()
         embedded = std::max(embedded, program.size());
     }
     QVERIFY(embedded > 0);
-    const FontSpec spec = *std::max_element(doc->fonts.begin(), doc->fonts.end(), [](const FontSpec &a, const FontSpec &b) {
-        return a.pointSize < b.pointSize;
-    });
+    const FontSpec spec = *std::max_element(doc->fonts.begin(), doc->fonts.end(),
+                                            [](const FontSpec &a, const FontSpec &b) {
+                                                return a.pointSize < b.pointSize;
+                                            });
     const qsizetype glyf = FontCache::font(spec).raw().fontTable("glyf").size();
     QVERIFY2(embedded * 4 < glyf, qPrintable(QStringLiteral("%1 of %2 bytes").arg(embedded).arg(glyf)));
 
     // Each glyph is drawn as the screen draws it: none is missing or blank.
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-gray"),
-                                     QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
-                                     dir.filePath(QStringLiteral("page"))});
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-gray"), QStringLiteral("-png"),
+         QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))});
     const QImage printed = QImage(dir.filePath(QStringLiteral("page.png"))).convertToFormat(QImage::Format_Grayscale8);
     QVERIFY(!printed.isNull());
     QImage screen(printed.size(), QImage::Format_Grayscale8);
@@ -159,7 +162,8 @@ void TestPdfFonts::pdfJsReadsTheText()
         QSKIP("no pdf.js here (KARVO_PDFJS_DIR and node)");
     const QString text = QStringLiteral("Expedição Câmara 1.234,567 (kg)");
     auto report = smallReport(QStringLiteral(R"("detail": {"name": "detail", "height": 8, "items": [
-        {"type": "label", "name": "t", "left": 0, "top": 0, "width": 90, "height": 7, "text": "%1", "font": "bold 12"}]})")
+        {"type": "label", "name": "t", "left": 0, "top": 0, "width": 90, "height": 7, "text": "%1",
+         "font": "bold 12"}]})")
                                   .arg(text)
                                   .toUtf8());
     auto rows = table(QStringLiteral("K"), {"1"});
@@ -218,8 +222,8 @@ void TestPdfFonts::glyphCodesWithStringBytesReadBack()
     probe->setRowSource(rows.get());
     const auto probed = generate(*probe);
     const DisplayList &page = probed->pages.front();
-    const auto op =
-        std::find_if(page.texts.begin(), page.texts.end(), [&](const TextOp &t) { return page.textOf(t) == u"Probe"; });
+    const auto op = std::find_if(page.texts.begin(), page.texts.end(),
+                                 [&](const TextOp &t) { return page.textOf(t) == u"Probe"; });
     QVERIFY(op != page.texts.end());
     const MeasuredFont &metrics = FontCache::font(probed->fonts[op->font]);
     QString text = QStringLiteral("A");

@@ -50,10 +50,10 @@ QImage pdfRaster(const Document &doc, const QString &dir)
         qFatal("PdfWriter: %s", qPrintable(error));
     f.close();
     QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-gray"),
-                                         QStringLiteral("-aa"), QStringLiteral("no"), QStringLiteral("-aaVector"),
-                                         QStringLiteral("no"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                                         pdf, dir + QStringLiteral("/boxes")});
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-gray"), QStringLiteral("-aa"),
+             QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no"), QStringLiteral("-png"),
+             QStringLiteral("-singlefile"), pdf, dir + QStringLiteral("/boxes")});
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         qFatal("pdftoppm failed: %s", p.readAllStandardError().constData());
     return QImage(dir + QStringLiteral("/boxes.png")).convertToFormat(QImage::Format_Grayscale8);
@@ -123,10 +123,10 @@ void TestPdfOutlines::outlinesMatchStrokedBoxes_data()
     QTest::newRow("thick corners") << Case{{BoxOp{20, 20, 60, 40, 0}, BoxOp{100, 20, 30, 30, 0}}, {thick}};
     // Boxes on one line with a gap between them stay apart; a box inside
     // another and boxes of two styles keep their own edges.
-    QTest::newRow("gaps and nesting")
-        << Case{{BoxOp{10, 10, 40, 20, 0}, BoxOp{60, 10, 40, 20, 0}, BoxOp{10, 40, 90, 60, 0},
-                 BoxOp{30, 50, 20, 20, 1}, BoxOp{10, 30.01f, 40, 5, 0}},
-                {thin, thick}};
+    QTest::newRow("gaps and nesting") << Case{{BoxOp{10, 10, 40, 20, 0}, BoxOp{60, 10, 40, 20, 0},
+                                               BoxOp{10, 40, 90, 60, 0}, BoxOp{30, 50, 20, 20, 1},
+                                               BoxOp{10, 30.01f, 40, 5, 0}},
+                                              {thin, thick}};
 }
 
 void TestPdfOutlines::outlinesMatchStrokedBoxes()

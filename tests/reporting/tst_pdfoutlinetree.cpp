@@ -50,12 +50,10 @@ void TestPdfOutlineTree::linksAndCountsFollowTheLevels_data()
     QTest::addColumn<int>("visible");
     QTest::newRow("one level") << QList<int>{0, 0, 0} << QList<int>{-1, -1, -1} << QList<int>{1, 2, -1}
                                << QList<int>{0, 0, 0} << 3;
-    QTest::newRow("outermost entries open")
-        << QList<int>{0, 1, 1, 0, 1} << QList<int>{-1, 0, 0, -1, 3} << QList<int>{3, 2, -1, -1, -1}
-        << QList<int>{2, 0, 0, 1, 0} << 5;
-    QTest::newRow("deeper entries closed")
-        << QList<int>{0, 1, 2, 2, 1} << QList<int>{-1, 0, 1, 1, 0} << QList<int>{-1, 4, 3, -1, -1}
-        << QList<int>{2, -2, 0, 0, 0} << 3;
+    QTest::newRow("outermost entries open") << QList<int>{0, 1, 1, 0, 1} << QList<int>{-1, 0, 0, -1, 3}
+                                            << QList<int>{3, 2, -1, -1, -1} << QList<int>{2, 0, 0, 1, 0} << 5;
+    QTest::newRow("deeper entries closed") << QList<int>{0, 1, 2, 2, 1} << QList<int>{-1, 0, 1, 1, 0}
+                                           << QList<int>{-1, 4, 3, -1, -1} << QList<int>{2, -2, 0, 0, 0} << 3;
     // A page range can start inside a group: its first entry is deeper
     // than a later one, and both are at the top.
     QTest::newRow("first entry deeper than a later one")
@@ -100,8 +98,8 @@ void TestPdfOutlineTree::pageRangeKeepsTheGroupsReachingIntoIt_data()
     QTest::addColumn<int>("last");
     QTest::addColumn<QStringList>("kept"); // "title@page/top"
     const QStringList doc{"A 0 0", "a1 0 1", "a2 2 1", "B 5 0", "b1 6 1"};
-    QTest::newRow("every page") << doc << 0 << 6 << QStringList{"A@0/12.5", "a1@0/12.5", "a2@2/12.5", "B@5/12.5",
-                                                                "b1@6/12.5"};
+    QTest::newRow("every page") << doc << 0 << 6
+                                << QStringList{"A@0/12.5", "a1@0/12.5", "a2@2/12.5", "B@5/12.5", "b1@6/12.5"};
     QTest::newRow("groups begun earlier point at the first page")
         << doc << 3 << 6 << QStringList{"A@3/0", "a2@3/0", "B@5/12.5", "b1@6/12.5"};
     QTest::newRow("entries after the last page are left out") << doc << 0 << 1 << QStringList{"A@0/12.5", "a1@0/12.5"};

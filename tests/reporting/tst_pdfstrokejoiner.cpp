@@ -38,19 +38,17 @@ void TestPdfStrokeJoiner::joinsWhatMeetsOnALine_data()
     QTest::newRow("nothing") << Segments{} << Segments{};
     QTest::newRow("cells of a row overlap or touch")
         << Segments{{10, 0, 50}, {10, 49, 100}, {10, 100, 150}} << Segments{{10, 0, 150}};
-    QTest::newRow("a gap keeps two pieces") << Segments{{10, 0, 40}, {10, 41, 80}}
-                                            << Segments{{10, 0, 40}, {10, 41, 80}};
+    QTest::newRow("a gap keeps two pieces")
+        << Segments{{10, 0, 40}, {10, 41, 80}} << Segments{{10, 0, 40}, {10, 41, 80}};
     QTest::newRow("top and bottom lines of a row alternate")
-        << Segments{{10, 0, 50}, {20, 0, 50}, {10, 49, 100}, {20, 49, 100}}
-        << Segments{{10, 0, 100}, {20, 0, 100}};
+        << Segments{{10, 0, 50}, {20, 0, 50}, {10, 49, 100}, {20, 49, 100}} << Segments{{10, 0, 100}, {20, 0, 100}};
     QTest::newRow("a piece bridging one closed earlier")
         << Segments{{10, 0, 40}, {10, 60, 100}, {10, 30, 70}} << Segments{{10, 0, 100}};
-    QTest::newRow("pieces in reverse order") << Segments{{10, 60, 100}, {10, 0, 40}, {10, 40, 60}}
-                                             << Segments{{10, 0, 100}};
+    QTest::newRow("pieces in reverse order")
+        << Segments{{10, 60, 100}, {10, 0, 40}, {10, 40, 60}} << Segments{{10, 0, 100}};
     QTest::newRow("a piece inside another") << Segments{{5, 0, 100}, {5, 20, 30}} << Segments{{5, 0, 100}};
-    QTest::newRow("lines come out in order")
-        << Segments{{30, 0, 10}, {10, 5, 15}, {20, 0, 10}, {10, 0, 4}}
-        << Segments{{10, 0, 4}, {10, 5, 15}, {20, 0, 10}, {30, 0, 10}};
+    QTest::newRow("lines come out in order") << Segments{{30, 0, 10}, {10, 5, 15}, {20, 0, 10}, {10, 0, 4}}
+                                             << Segments{{10, 0, 4}, {10, 5, 15}, {20, 0, 10}, {30, 0, 10}};
     // A run of rows: the column lines continue from row to row.
     QTest::newRow("column lines of a run of rows")
         << Segments{{0, 100, 90}, {50, 100, 90}, {0, 90, 80}, {50, 90, 80}, {0, 80, 70}, {50, 80, 70}}

@@ -20,21 +20,21 @@ namespace {
 
 QByteArray label(const QByteArray &name, const QByteArray &text, int left = 0)
 {
-    return R"({"type": "label", "name": ")" + name + R"(", "left": )" + QByteArray::number(left) +
-           R"(, "top": 0, "width": 10, "height": 4, "text": ")" + text + "\"}";
+    return R"({"type": "label", "name": ")" + name + R"(", "left": )" + QByteArray::number(left)
+           + R"(, "top": 0, "width": 10, "height": 4, "text": ")" + text + "\"}";
 }
 
 QByteArray dataText(const QByteArray &name, const QByteArray &field, int left)
 {
-    return R"({"type": "dataText", "name": ")" + name + R"(", "left": )" + QByteArray::number(left) +
-           R"(, "top": 0, "width": 10, "height": 4, "field": ")" + field + "\"}";
+    return R"({"type": "dataText", "name": ")" + name + R"(", "left": )" + QByteArray::number(left)
+           + R"(, "top": 0, "width": 10, "height": 4, "field": ")" + field + "\"}";
 }
 
 QByteArray count(const QByteArray &name, const QByteArray &resetGroup, int left)
 {
-    return R"({"type": "calc", "name": ")" + name + R"(", "left": )" + QByteArray::number(left) +
-           R"(, "top": 0, "width": 10, "height": 4, "field": "K", "calc": "count", "resetGroup": ")" + resetGroup +
-           "\"}";
+    return R"({"type": "calc", "name": ")" + name + R"(", "left": )" + QByteArray::number(left)
+           + R"(, "top": 0, "width": 10, "height": 4, "field": "K", "calc": "count", "resetGroup": ")" + resetGroup
+           + "\"}";
 }
 
 QByteArray band(const QByteArray &name, const QByteArray &items)
@@ -48,12 +48,13 @@ const QByteArray kDetail = "\"detail\": " + band("detail", dataText("dK", "K", 0
 // footer "F<name>", the last row's K and the group's row count.
 QByteArray group(const QByteArray &name, const QByteArray &field, const QByteArray &options = {})
 {
-    return R"({"name": ")" + name + R"(", "field": ")" + field + "\"" + (options.isEmpty() ? "" : ", " + options) +
-           R"(, "header": )" + band(name + "H", label(name + "HL", "H" + name) + ", " + dataText(name + "HG", field, 15)) +
-           R"(, "footer": )" +
-           band(name + "F", label(name + "FL", "F" + name) + ", " + dataText(name + "FK", "K", 15) + ", " +
-                                count(name + "FN", name, 30)) +
-           "}";
+    return R"({"name": ")" + name + R"(", "field": ")" + field + "\"" + (options.isEmpty() ? "" : ", " + options)
+           + R"(, "header": )"
+           + band(name + "H", label(name + "HL", "H" + name) + ", " + dataText(name + "HG", field, 15))
+           + R"(, "footer": )"
+           + band(name + "F", label(name + "FL", "F" + name) + ", " + dataText(name + "FK", "K", 15) + ", "
+                                  + count(name + "FN", name, 30))
+           + "}";
 }
 
 class RecordingFrames final : public FrameSink {
@@ -115,17 +116,17 @@ void TestReportWalker::framesInPrintOrder_data()
 
     QTest::newRow("details only") << kDetail << "K" << QStringList{"1", "2"} << "1, 2";
     QTest::newRow("no rows: nothing, not even title and summary")
-        << QByteArray("\"title\": " + band("title", label("tL", "T")) + ", " + kDetail + ", \"summary\": " +
-                      band("summary", label("sL", "S")))
+        << QByteArray("\"title\": " + band("title", label("tL", "T")) + ", " + kDetail
+                      + ", \"summary\": " + band("summary", label("sL", "S")))
         << "K" << QStringList{} << "";
     QTest::newRow("title with the first row, summary after the last footer")
-        << QByteArray("\"title\": " + band("title", label("tL", "T") + ", " + dataText("tK", "K", 15)) +
-                      ", \"groups\": [" + group("g", "G") + "], " + kDetail + ", \"summary\": " +
-                      band("summary", label("sL", "S") + ", " + count("sN", "", 15)))
+        << QByteArray("\"title\": " + band("title", label("tL", "T") + ", " + dataText("tK", "K", 15))
+                      + ", \"groups\": [" + group("g", "G") + "], " + kDetail
+                      + ", \"summary\": " + band("summary", label("sL", "S") + ", " + count("sN", "", 15)))
         << "G,K" << QStringList{"A,1", "A,2"} << "T 1, Hg A, 1, 2, Fg 2 2, S 2";
     QTest::newRow("a break closes the group with the row before it")
-        << QByteArray("\"groups\": [" + group("g", "G") + "], " + kDetail) << "G,K"
-        << QStringList{"A,1", "A,2", "B,3"} << "Hg A, 1, 2, Fg 2 2, Hg B, 3, Fg 3 1";
+        << QByteArray("\"groups\": [" + group("g", "G") + "], " + kDetail) << "G,K" << QStringList{"A,1", "A,2", "B,3"}
+        << "Hg A, 1, 2, Fg 2 2, Hg B, 3, Fg 3 1";
     QTest::newRow("an inner break leaves the outer group open")
         << QByteArray("\"groups\": [" + group("g", "G") + ", " + group("h", "H") + "], " + kDetail) << "G,H,K"
         << QStringList{"A,x,1", "A,y,2", "B,y,3"}
@@ -134,12 +135,12 @@ void TestReportWalker::framesInPrintOrder_data()
         << QByteArray("\"groups\": [" + group("g", "G", R"("keepTogether": true)") + "], " + kDetail) << "G,K"
         << QStringList{"A,1", "B,2"} << "{, Hg A, 1, Fg 1 1, }, {, Hg B, 2, Fg 2 1, }";
     QTest::newRow("new-page group breaks before its header, not before the first")
-        << QByteArray("\"groups\": [" + group("g", "G") + ", " + group("h", "H", R"("newPage": true)") + "], " +
-                      kDetail)
+        << QByteArray("\"groups\": [" + group("g", "G") + ", " + group("h", "H", R"("newPage": true)") + "], "
+                      + kDetail)
         << "G,H,K" << QStringList{"A,x,1", "A,y,2"} << "/, Hg A, Hh x, 1, Fh 1 1, /, Hh y, 2, Fh 2 1, Fg 2 2";
     QTest::newRow("one page break when an outer and an inner group both break")
-        << QByteArray("\"groups\": [" + group("g", "G", R"("newPage": true)") + ", " +
-                      group("h", "H", R"("newPage": true)") + "], " + kDetail)
+        << QByteArray("\"groups\": [" + group("g", "G", R"("newPage": true)") + ", "
+                      + group("h", "H", R"("newPage": true)") + "], " + kDetail)
         << "G,H,K" << QStringList{"A,x,1", "B,y,2"}
         << "/, Hg A, Hh x, 1, Fh 1 1, Fg 1 1, /, Hg B, Hh y, 2, Fh 2 1, Fg 2 1";
     QTest::newRow("null group values are equal to each other")
@@ -187,8 +188,8 @@ void TestReportWalker::contextsNameTheOpenHeaders()
     w.walker.step(-1);
     const RecordingFrames &frames = w.frames;
     QCOMPARE(frames.events, (QStringList{"Hg A", "Hh x", "1", "Fh 1 1", "Fg 1 1"}));
-    const FramePtr &hg = frames.frames[0], &hh = frames.frames[1], &detail = frames.frames[2],
-                   &fh = frames.frames[3], &fg = frames.frames[4];
+    const FramePtr &hg = frames.frames[0], &hh = frames.frames[1], &detail = frames.frames[2], &fh = frames.frames[3],
+                   &fg = frames.frames[4];
     QCOMPARE(hg->role, Frame::Header);
     QCOMPARE(hg->group, 0);
     QVERIFY(hg->context->headers.empty());
@@ -219,7 +220,8 @@ void TestReportWalker::subReportPrintsInsideTheSummary()
            "detail": {"name": "legDetail", "height": 5, "items": [
              {"type": "dataText", "name": "legQ", "left": 0, "top": 0, "width": 20, "height": 4, "field": "Q"}]}}},
         {"type": "region", "name": "obs", "left": 0, "top": 12, "width": 90, "height": 4, "relativeTo": "legend",
-         "items": [{"type": "label", "name": "obsL", "left": 0, "top": 12, "width": 20, "height": 4, "text": "Obs"}]}]})",
+         "items": [{"type": "label", "name": "obsL", "left": 0, "top": 12, "width": 20, "height": 4,
+          "text": "Obs"}]}]})",
            "K", {"1"});
     auto legend = table("Q", {"100", "250"});
     w.report->item(QStringLiteral("legend")).child->setRowSource(legend.get());

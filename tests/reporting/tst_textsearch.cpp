@@ -34,8 +34,8 @@ struct TextFixture {
                                               {"x,Alfa beta ALFA,alfaalfa alfa", "x,alfabeto Alfa-1,-",
                                                "x,Peças peças PEÇAS,-", "x,nada aqui,beta", "x,alfa,-",
                                                "x,Total Alfa,alfa", "x,xalfax beta,-", "x,Página de teste,-",
-                                               "x,ALFA  alfa,betabeta", "x,fim,-", "x,última alfa,-",
-                                               "x,beta,-", "x,Alfa,-"});
+                                               "x,ALFA  alfa,betabeta", "x,fim,-", "x,última alfa,-", "x,beta,-",
+                                               "x,Alfa,-"});
     std::shared_ptr<Document> doc;
     QString pdf;
     QTemporaryDir dir;
@@ -57,7 +57,8 @@ int occurrences(const QString &pageText, const SearchQuery &q)
     QString pattern = QRegularExpression::escape(q.text);
     if (q.wholeWords)
         pattern = QStringLiteral("(?<![\\p{L}\\p{N}])%1(?![\\p{L}\\p{N}])").arg(pattern);
-    QRegularExpression re(pattern, QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    QRegularExpression re(pattern,
+                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     int n = 0;
     for (auto it = re.globalMatch(pageText); it.hasNext(); it.next())
         ++n;
@@ -163,7 +164,9 @@ void TestTextSearch::hitBoxesLieOnThePrintedWords()
                               && hit.box.top() <= word.center().y() && hit.box.bottom() >= word.center().y());
             }
             QVERIFY2(onAWord, qPrintable(QStringLiteral("page %1: hit at %2,%3 on no word \"beta\"")
-                                             .arg(p + 1).arg(hit.box.left()).arg(hit.box.top())));
+                                             .arg(p + 1)
+                                             .arg(hit.box.left())
+                                             .arg(hit.box.top())));
             ++matched;
         }
     }

@@ -31,16 +31,26 @@ void TestValueFormat::numbers_data()
     QTest::newRow("weight, rounds half up") << 2.0005 << weight << "2,001";
     QTest::newRow("weight, negative rounding to zero") << -0.0004 << weight << "0,000";
     QTest::newRow("weight, under a thousand") << 999.9996 << weight << "1.000,000";
-    QTest::newRow("integer") << 12.0 << "0" << "12";
-    QTest::newRow("integer rounds") << 7.6 << "0" << "8";
-    QTest::newRow("integer has no separators") << 1234567.0 << "0" << "1234567";
-    QTest::newRow("negative without own section") << -3.0 << "0.00" << "-3,00";
-    QTest::newRow("parenthesised negative") << -3.0 << "0.0;(0.0)" << "(3,0)";
-    QTest::newRow("optional decimals dropped") << 1.5 << "#,##0.##" << "1,5";
-    QTest::newRow("optional integer digit") << 0.5 << "#.00" << ",50";
-    QTest::newRow("literal suffix") << 2.0 << "0.00 kg" << "2,00 kg";
-    QTest::newRow("quoted literal") << 2.0 << "0 \"pç;s\"" << "2 pç;s";
-    QTest::newRow("zero section") << 0.0 << "0.0;-0.0;nada" << "nada";
+    QTest::newRow("integer") << 12.0 << "0"
+                             << "12";
+    QTest::newRow("integer rounds") << 7.6 << "0"
+                                    << "8";
+    QTest::newRow("integer has no separators") << 1234567.0 << "0"
+                                               << "1234567";
+    QTest::newRow("negative without own section") << -3.0 << "0.00"
+                                                  << "-3,00";
+    QTest::newRow("parenthesised negative") << -3.0 << "0.0;(0.0)"
+                                            << "(3,0)";
+    QTest::newRow("optional decimals dropped") << 1.5 << "#,##0.##"
+                                               << "1,5";
+    QTest::newRow("optional integer digit") << 0.5 << "#.00"
+                                            << ",50";
+    QTest::newRow("literal suffix") << 2.0 << "0.00 kg"
+                                    << "2,00 kg";
+    QTest::newRow("quoted literal") << 2.0 << "0 \"pç;s\""
+                                    << "2 pç;s";
+    QTest::newRow("zero section") << 0.0 << "0.0;-0.0;nada"
+                                  << "nada";
 }
 
 void TestValueFormat::numbers()
@@ -60,7 +70,8 @@ void TestValueFormat::values_data()
     const QDateTime morning(QDate(2026, 3, 5), QTime(8, 9, 10));
     const QDateTime midnight(QDate(2026, 3, 5), QTime(0, 0));
     QTest::newRow("null prints nothing") << QVariant() << "0" << false << "";
-    QTest::newRow("text as it is") << QVariant(QStringLiteral("Traseiro Serrote")) << "0" << false << "Traseiro Serrote";
+    QTest::newRow("text as it is") << QVariant(QStringLiteral("Traseiro Serrote")) << "0" << false
+                                   << "Traseiro Serrote";
     QTest::newRow("integer, no format") << QVariant(qlonglong(-42)) << "" << false << "-42";
     QTest::newRow("float, no format, decimal comma") << QVariant(2.5) << "" << false << "2,5";
     QTest::newRow("float, no format, no grouping") << QVariant(12345.25) << "" << false << "12345,25";

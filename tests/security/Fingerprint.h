@@ -71,23 +71,28 @@ public:
             q.next();
             result.insert(table, q.value(0).toString());
         }
-        result.insert(QStringLiteral("(catalog)"), scalar(QStringLiteral(
-            "SELECT md5(string_agg(n.nspname || '.' || c.relname || ':' || c.relkind::text || ':' || "
-            "coalesce(a.attname, '') || ':' || coalesce(format_type(a.atttypid, a.atttypmod), ''), ',' ORDER BY 1)) "
-            "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-            "LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
-            "WHERE n.nspname NOT IN ('pg_catalog','information_schema','pg_toast') AND n.nspname NOT LIKE 'pg_temp%' "
-            "AND n.nspname NOT LIKE 'pg_toast_temp%'")));
-        result.insert(QStringLiteral("(routines)"), scalar(QStringLiteral(
-            "SELECT md5(string_agg(n.nspname || '.' || p.proname || '(' || pg_get_function_identity_arguments(p.oid) "
-            "|| ')' || p.prosrc || p.prosecdef::text, ',' ORDER BY 1)) "
-            "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
-            "WHERE n.nspname NOT IN ('pg_catalog','information_schema')")));
-        result.insert(QStringLiteral("(roles)"), scalar(QStringLiteral(
-            "SELECT md5(string_agg(r.rolname || ':' || r.rolsuper::text || r.rolcanlogin::text || ':' || "
-            "coalesce((SELECT string_agg(g.rolname, ',' ORDER BY g.rolname) FROM pg_auth_members m "
-            "JOIN pg_roles g ON g.oid = m.roleid WHERE m.member = r.oid), ''), ';' ORDER BY r.rolname)) "
-            "FROM pg_roles r")));
+        result.insert(QStringLiteral("(catalog)"),
+                      scalar(QStringLiteral(
+                          "SELECT md5(string_agg(n.nspname || '.' || c.relname || ':' || c.relkind::text || ':' || "
+                          "coalesce(a.attname, '') || ':' || coalesce(format_type(a.atttypid, a.atttypmod), ''), ',' "
+                          "ORDER BY 1)) "
+                          "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                          "LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+                          "WHERE n.nspname NOT IN ('pg_catalog','information_schema','pg_toast') AND n.nspname NOT "
+                          "LIKE 'pg_temp%' "
+                          "AND n.nspname NOT LIKE 'pg_toast_temp%'")));
+        result.insert(QStringLiteral("(routines)"),
+                      scalar(QStringLiteral("SELECT md5(string_agg(n.nspname || '.' || p.proname || '(' || "
+                                            "pg_get_function_identity_arguments(p.oid) "
+                                            "|| ')' || p.prosrc || p.prosecdef::text, ',' ORDER BY 1)) "
+                                            "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                                            "WHERE n.nspname NOT IN ('pg_catalog','information_schema')")));
+        result.insert(QStringLiteral("(roles)"),
+                      scalar(QStringLiteral(
+                          "SELECT md5(string_agg(r.rolname || ':' || r.rolsuper::text || r.rolcanlogin::text || ':' || "
+                          "coalesce((SELECT string_agg(g.rolname, ',' ORDER BY g.rolname) FROM pg_auth_members m "
+                          "JOIN pg_roles g ON g.oid = m.roleid WHERE m.member = r.oid), ''), ';' ORDER BY r.rolname)) "
+                          "FROM pg_roles r")));
         return result;
     }
 

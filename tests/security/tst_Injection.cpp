@@ -124,10 +124,11 @@ const char *nomeEntrada(Entrada e)
 }
 
 const QList<Entrada> todasEntradas{
-    Entrada::EdtSIF,         Entrada::EdtFamilia,           Entrada::EdtHabilitacao,     Entrada::EdtPedido,
-    Entrada::EdRomaneio,     Entrada::DataAbateExportacao,  Entrada::NomeExportacao,     Entrada::SifExportacao,
-    Entrada::SifHost,        Entrada::ObservacaoV8,         Entrada::PalavraPesquisaUnica,
-    Entrada::PalavraPesquisaMultipla, Entrada::EmpresaConexao, Entrada::ServidorConexao, Entrada::UsuarioConexao,
+    Entrada::EdtSIF,         Entrada::EdtFamilia,           Entrada::EdtHabilitacao,
+    Entrada::EdtPedido,      Entrada::EdRomaneio,           Entrada::DataAbateExportacao,
+    Entrada::NomeExportacao, Entrada::SifExportacao,        Entrada::SifHost,
+    Entrada::ObservacaoV8,   Entrada::PalavraPesquisaUnica, Entrada::PalavraPesquisaMultipla,
+    Entrada::EmpresaConexao, Entrada::ServidorConexao,      Entrada::UsuarioConexao,
     Entrada::SenhaConexao,   Entrada::TextoLayout};
 
 const QString semDados = QStringLiteral("Não foi encontrado dados para a impressão do relatório!");
@@ -135,10 +136,7 @@ const QString numeroInvalido = QStringLiteral("invalid input syntax for type num
 
 QString pdfTexto(const QString &arquivo) { return karvo::test::pdfText(arquivo, karvo::test::PdfTextMode::Raw); }
 
-QString semBrancos(QString texto)
-{
-    return texto.remove(QRegularExpression(QStringLiteral("\\s")));
-}
+QString semBrancos(QString texto) { return texto.remove(QRegularExpression(QStringLiteral("\\s"))); }
 
 QString digitos(const QString &texto)
 {
@@ -332,9 +330,9 @@ QString TestInjection::numerico(Entrada e, const Carga &c, MessageRecorder &m)
     TF_RMapeamentoExpedicaoQuatosV6 janela;
     janela.FormShow(&janela);
     m.clear();
-    TNumEdit *edit = e == Entrada::EdtFamilia ? janela.edtFamilia
+    TNumEdit *edit = e == Entrada::EdtFamilia       ? janela.edtFamilia
                      : e == Entrada::EdtHabilitacao ? janela.edtHabilitacao
-                                                     : janela.edtPedido;
+                                                    : janela.edtPedido;
     edit->setText(c.texto);
     const long double valor = edit->Value();
     const QString d = digitos(c.texto);
@@ -361,8 +359,8 @@ QString TestInjection::numerico(Entrada e, const Carga &c, MessageRecorder &m)
         }
     }
     return QStringLiteral("looked up as the number %1: %2")
-        .arg(QString::number(double(valor), 'g', 20), m.messages().isEmpty() ? QStringLiteral("(no message)")
-                                                                              : m.lastText());
+        .arg(QString::number(double(valor), 'g', 20),
+             m.messages().isEmpty() ? QStringLiteral("(no message)") : m.lastText());
 }
 
 // edRomaneio is looked up with its text as a bound value: the server
@@ -447,8 +445,9 @@ QString TestInjection::host(const Carga &c)
     p.start(QStringLiteral(KARVO_HOST_PROGRAM),
             {QStringLiteral("--module"), qEnvironmentVariable("KARVO_MODULE"), QStringLiteral("--export"),
              QStringLiteral("v6"), QStringLiteral("--pdf"), pdf, QStringLiteral("--set"),
-             QStringLiteral("cbFiltrarDataAbate=0"), QStringLiteral("--set"), QStringLiteral("cbFiltrarDataCarregamento=0"),
-             QStringLiteral("--set"), QStringLiteral("EdtSIF=") + c.texto});
+             QStringLiteral("cbFiltrarDataAbate=0"), QStringLiteral("--set"),
+             QStringLiteral("cbFiltrarDataCarregamento=0"), QStringLiteral("--set"),
+             QStringLiteral("EdtSIF=") + c.texto});
     if (!p.waitForFinished(120000)) {
         QTest::qFail("karvo-host did not finish", __FILE__, __LINE__);
         return {};
@@ -580,15 +579,21 @@ QString TestInjection::conexao(Entrada e, const Carga &c)
 // A layout's texts are only drawn: the label prints what the file says.
 QString TestInjection::layout(const Carga &c)
 {
-    QJsonObject label{{QStringLiteral("type"), QStringLiteral("label")}, {QStringLiteral("name"), QStringLiteral("lbl")},
-                      {QStringLiteral("left"), 0}, {QStringLiteral("top"), 0}, {QStringLiteral("width"), 90},
-                      {QStringLiteral("height"), 5}, {QStringLiteral("text"), c.texto}};
-    QJsonObject detail{{QStringLiteral("name"), QStringLiteral("det")}, {QStringLiteral("height"), 5},
+    QJsonObject label{{QStringLiteral("type"), QStringLiteral("label")},
+                      {QStringLiteral("name"), QStringLiteral("lbl")},
+                      {QStringLiteral("left"), 0},
+                      {QStringLiteral("top"), 0},
+                      {QStringLiteral("width"), 90},
+                      {QStringLiteral("height"), 5},
+                      {QStringLiteral("text"), c.texto}};
+    QJsonObject detail{{QStringLiteral("name"), QStringLiteral("det")},
+                       {QStringLiteral("height"), 5},
                        {QStringLiteral("items"), QJsonArray{label}}};
     const QByteArray json = QJsonDocument(QJsonObject{{QStringLiteral("detail"), detail}}).toJson();
     std::unique_ptr<reporting::Report> report;
     try {
-        report = reporting::test::smallReport(json.mid(json.indexOf('{') + 1, json.lastIndexOf('}') - json.indexOf('{') - 1));
+        report = reporting::test::smallReport(
+            json.mid(json.indexOf('{') + 1, json.lastIndexOf('}') - json.indexOf('{') - 1));
     } catch (const std::exception &erro) {
         return QStringLiteral("refused: ") + QString::fromUtf8(erro.what());
     }

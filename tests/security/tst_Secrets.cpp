@@ -41,10 +41,7 @@ const QString senhaNoServidor = QStringLiteral("Zq9SegredoNoServidorXk"); // wri
 
 QStringList g_log; // Qt's log output of this process
 
-void coletaLog(QtMsgType, const QMessageLogContext &, const QString &texto)
-{
-    g_log << texto;
-}
+void coletaLog(QtMsgType, const QMessageLogContext &, const QString &texto) { g_log << texto; }
 
 QString papelDoCluster()
 {
@@ -147,14 +144,11 @@ void TestSecrets::initTestCase()
     QVERIFY(ini.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
     m_ajustesAbertos = m_dir.filePath(QStringLiteral("aberto.ini"));
     QVERIFY(QFile::copy(m_ajustesErrados, m_ajustesAbertos));
-    QVERIFY(QFile::setPermissions(m_ajustesAbertos, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                                        | QFile::ReadOther));
+    QVERIFY(QFile::setPermissions(m_ajustesAbertos,
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
 }
 
-void TestSecrets::cleanupTestCase()
-{
-    qInstallMessageHandler(nullptr);
-}
+void TestSecrets::cleanupTestCase() { qInstallMessageHandler(nullptr); }
 
 void TestSecrets::moduleStepsNeverShowAPassword()
 {
@@ -257,7 +251,9 @@ void TestSecrets::hostStepsNeverShowAPassword_data()
     QTest::addColumn<QStringList>("ambiente"); // KEY=VALUE; "@wrong-settings" for the wrong settings file
     QTest::addColumn<QString>("mensagem");
     QTest::addColumn<int>("codigo");
-    const QStringList exporta{"--export", "v6", "--set", "cbFiltrarDataAbate=0", "--set", "cbFiltrarDataCarregamento=0"};
+    const QStringList exporta{"--export", "v6",
+                              "--set",    "cbFiltrarDataAbate=0",
+                              "--set",    "cbFiltrarDataCarregamento=0"};
     QTest::newRow("unknown server") << QStringList{"--connect-only", "--server", "host=/nonexistent dbname=karvo"}
                                     << QStringList{"KARVO_PASSWORD=" + senhaConexaoErrada} << "/nonexistent" << 1;
     // A secret written into SERVER NAME is refused, and the refusal does not
@@ -271,18 +267,17 @@ void TestSecrets::hostStepsNeverShowAPassword_data()
     QTest::newRow("password glued to the database name")
         << QStringList{"--connect-only"}
         << QStringList{"KARVO_SERVER=" + TestDatabase::server() + ";PASSWORD=" + senhaNoServidor} << "SERVER NAME" << 1;
-    QTest::newRow("wrong login password") << QStringList{"--connect-only"}
-                                          << QStringList{"KARVO_PASSWORD=" + senhaConexaoErrada}
-                                          << "password authentication failed" << 1;
+    QTest::newRow("wrong login password")
+        << QStringList{"--connect-only"} << QStringList{"KARVO_PASSWORD=" + senhaConexaoErrada}
+        << "password authentication failed" << 1;
     QTest::newRow("wrong role password") << QStringList{"--connect-only"} << QStringList{"@wrong-settings"}
                                          << "Senha inválida" << 1;
     // The module refuses to start on it, and the host tells why.
-    QTest::newRow("settings file readable by others") << QStringList{"--connect-only"}
-                                                      << QStringList{"@open-settings"}
-                                                      << "pode ser lido por outros usuários" << 1;
-    QTest::newRow("malformed role password") << QStringList{"--connect-only"}
-                                             << QStringList{"KARVO_ROLE_PASSWORD=" + senhaPapelMalFormada}
-                                             << "senha do papel" << 1;
+    QTest::newRow("settings file readable by others")
+        << QStringList{"--connect-only"} << QStringList{"@open-settings"} << "pode ser lido por outros usuários" << 1;
+    QTest::newRow("malformed role password")
+        << QStringList{"--connect-only"} << QStringList{"KARVO_ROLE_PASSWORD=" + senhaPapelMalFormada}
+        << "senha do papel" << 1;
     // The module refuses a company that does not exist.
     QTest::newRow("company that does not exist") << exporta + QStringList{"--company", "999", "--pdf", "@pdf"}
                                                  << QStringList{} << "A empresa 999 não está cadastrada." << 1;

@@ -28,21 +28,46 @@ void TestConnectionText::values_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
     const QString crlf = QStringLiteral("SERVER NAME=srv\r\nUSER NAME=u\r\nPASSWORD=p=q\r\nDEFAULT COMPANY=12,0\r\n");
-    QTest::newRow("CR LF") << crlf << "DEFAULT COMPANY" << "12,0";
-    QTest::newRow("value keeps later equals") << crlf << "PASSWORD" << "p=q";
-    QTest::newRow("LF only") << "SERVER NAME=a\nUSER NAME=b" << "USER NAME" << "b";
-    QTest::newRow("CR only") << "SERVER NAME=a\rUSER NAME=b\r" << "USER NAME" << "b";
-    QTest::newRow("mixed breaks, no empty lines in between")
-        << "A=1\r\n\rB=2\n\nC=3" << "C" << "3";
-    QTest::newRow("lower-case key") << "server name=x\r\n" << "SERVER NAME" << "x";
-    QTest::newRow("blank before equals does not match") << "USER NAME =u\r\n" << "USER NAME" << "";
-    QTest::newRow("blank before name does not match") << " USER NAME=u\r\n" << "USER NAME" << "";
-    QTest::newRow("value not trimmed") << "USER NAME= u \r\n" << "USER NAME" << " u ";
-    QTest::newRow("missing key") << "USER NAME=u" << "DEFAULT COMPANY" << "";
-    QTest::newRow("empty value") << "DEFAULT COMPANY=" << "DEFAULT COMPANY" << "";
-    QTest::newRow("first line wins") << "USER NAME=a\nUSER NAME=b" << "USER NAME" << "a";
-    QTest::newRow("prefix is not the key") << "USER NAMES=a" << "USER NAME" << "";
-    QTest::newRow("line without equals ignored") << "USER NAME\nUSER NAME=z" << "USER NAME" << "z";
+    QTest::newRow("CR LF") << crlf << "DEFAULT COMPANY"
+                           << "12,0";
+    QTest::newRow("value keeps later equals") << crlf << "PASSWORD"
+                                              << "p=q";
+    QTest::newRow("LF only") << "SERVER NAME=a\nUSER NAME=b"
+                             << "USER NAME"
+                             << "b";
+    QTest::newRow("CR only") << "SERVER NAME=a\rUSER NAME=b\r"
+                             << "USER NAME"
+                             << "b";
+    QTest::newRow("mixed breaks, no empty lines in between") << "A=1\r\n\rB=2\n\nC=3"
+                                                             << "C"
+                                                             << "3";
+    QTest::newRow("lower-case key") << "server name=x\r\n"
+                                    << "SERVER NAME"
+                                    << "x";
+    QTest::newRow("blank before equals does not match") << "USER NAME =u\r\n"
+                                                        << "USER NAME"
+                                                        << "";
+    QTest::newRow("blank before name does not match") << " USER NAME=u\r\n"
+                                                      << "USER NAME"
+                                                      << "";
+    QTest::newRow("value not trimmed") << "USER NAME= u \r\n"
+                                       << "USER NAME"
+                                       << " u ";
+    QTest::newRow("missing key") << "USER NAME=u"
+                                 << "DEFAULT COMPANY"
+                                 << "";
+    QTest::newRow("empty value") << "DEFAULT COMPANY="
+                                 << "DEFAULT COMPANY"
+                                 << "";
+    QTest::newRow("first line wins") << "USER NAME=a\nUSER NAME=b"
+                                     << "USER NAME"
+                                     << "a";
+    QTest::newRow("prefix is not the key") << "USER NAMES=a"
+                                           << "USER NAME"
+                                           << "";
+    QTest::newRow("line without equals ignored") << "USER NAME\nUSER NAME=z"
+                                                 << "USER NAME"
+                                                 << "z";
 }
 
 void TestConnectionText::values()
@@ -55,7 +80,8 @@ void TestConnectionText::values()
 
 void TestConnectionText::postgresTarget()
 {
-    const auto target = parsePostgresTarget(QStringLiteral("host=/tmp/sock  port = 5433 dbname='my db' sslmode=disable"));
+    const auto target = parsePostgresTarget(
+        QStringLiteral("host=/tmp/sock  port = 5433 dbname='my db' sslmode=disable"));
     QCOMPARE(target.value("host"), QStringLiteral("/tmp/sock"));
     QCOMPARE(target.value("port"), QStringLiteral("5433"));
     QCOMPARE(target.value("dbname"), QStringLiteral("my db"));
@@ -95,7 +121,8 @@ void TestConnectionText::postgresTargetErrors()
         QFAIL("the target was accepted");
     } catch (const Error &e) {
         // Whatever is wrong, the text says which setting selects an Oracle driver.
-        QVERIFY2(e.text().contains(QStringLiteral("Database/Driver")) && e.text().contains(QStringLiteral("KARVO_SQL_DRIVER"))
+        QVERIFY2(e.text().contains(QStringLiteral("Database/Driver"))
+                     && e.text().contains(QStringLiteral("KARVO_SQL_DRIVER"))
                      && e.text().contains(QStringLiteral("QOCI")),
                  qPrintable(e.text()));
     }

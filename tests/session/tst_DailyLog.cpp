@@ -37,15 +37,22 @@ void TestDailyLog::entries_data()
     QTest::addColumn<QString>("nome");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("INICIO without stamp") << "INICIO da carga 12" << "" << "Notificacoes_260305.txt"
-                                         << QByteArray("INICIO da carga 12\r\n");
-    QTest::newRow("FIM then empty line") << "FIM" << "Carga" << "Carga260305.txt" << QByteArray("FIM\r\n\r\n");
-    QTest::newRow("INICIO wins over FIM") << "FIM e INICIO" << "X" << "X260305.txt"
-                                          << QByteArray("FIM e INICIO\r\n");
-    QTest::newRow("stamped") << "pedido enviado" << "" << "Notificacoes_260305.txt"
-                             << QByteArray("05/03/2026 14:07:09 - pedido enviado\r\n");
-    QTest::newRow("case-sensitive words") << "inicio fim" << "" << "Notificacoes_260305.txt"
-                                          << QByteArray("05/03/2026 14:07:09 - inicio fim\r\n");
+    QTest::newRow("INICIO without stamp") << "INICIO da carga 12"
+                                          << ""
+                                          << "Notificacoes_260305.txt" << QByteArray("INICIO da carga 12\r\n");
+    QTest::newRow("FIM then empty line") << "FIM"
+                                         << "Carga"
+                                         << "Carga260305.txt" << QByteArray("FIM\r\n\r\n");
+    QTest::newRow("INICIO wins over FIM") << "FIM e INICIO"
+                                          << "X"
+                                          << "X260305.txt" << QByteArray("FIM e INICIO\r\n");
+    QTest::newRow("stamped") << "pedido enviado"
+                             << ""
+                             << "Notificacoes_260305.txt" << QByteArray("05/03/2026 14:07:09 - pedido enviado\r\n");
+    QTest::newRow("case-sensitive words")
+        << "inicio fim"
+        << ""
+        << "Notificacoes_260305.txt" << QByteArray("05/03/2026 14:07:09 - inicio fim\r\n");
 }
 
 void TestDailyLog::entries()
@@ -91,7 +98,8 @@ void TestDailyLog::saveLogWritesBesideTheProgram()
     const QString name = QStringLiteral("tst_DailyLog_%1_").arg(QCoreApplication::applicationPid());
     TGlobal_Library session(ModuleSettings{});
     session.SaveLog(QStringLiteral("INICIO teste"), name);
-    const QString file = folder + name + QDate::currentDate().toString(QStringLiteral("yyMMdd")) + QStringLiteral(".txt");
+    const QString file = folder + name + QDate::currentDate().toString(QStringLiteral("yyMMdd"))
+                         + QStringLiteral(".txt");
     const QByteArray content = readAll(file);
     QFile::remove(file);
     QCOMPARE(content, QByteArray("INICIO teste\r\n"));

@@ -10,14 +10,11 @@ using namespace karvo;
 
 namespace {
 
-const QString closedUnexpectedly = QStringLiteral(
-    "server closed the connection unexpectedly\n"
-    "\tThis probably means the server terminated abnormally\n"
-    "\tbefore or while processing the request.");
-const QString immediateShutdown =
-    QStringLiteral("WARNING:  terminating connection due to immediate shutdown command");
-const QString administratorCommand =
-    QStringLiteral("FATAL:  terminating connection due to administrator command");
+const QString closedUnexpectedly = QStringLiteral("server closed the connection unexpectedly\n"
+                                                  "\tThis probably means the server terminated abnormally\n"
+                                                  "\tbefore or while processing the request.");
+const QString immediateShutdown = QStringLiteral("WARNING:  terminating connection due to immediate shutdown command");
+const QString administratorCommand = QStringLiteral("FATAL:  terminating connection due to administrator command");
 
 } // namespace
 
@@ -48,11 +45,13 @@ void TestDatabaseMessage::message_data()
         << QStringList{administratorCommand, administratorCommand}
         << administratorCommand + u'\n' + closedUnexpectedly + QStringLiteral("\n(57P01)");
     QTest::newRow("ordinary error unchanged")
-        << QStringLiteral("ERROR:  relation \"x\" does not exist\nLINE 1: SELECT * FROM x\n                      ^\n(42P01)")
+        << QStringLiteral(
+               "ERROR:  relation \"x\" does not exist\nLINE 1: SELECT * FROM x\n                      ^\n(42P01)")
         << driver << QStringList()
-        << QStringLiteral("ERROR:  relation \"x\" does not exist\nLINE 1: SELECT * FROM x\n                      ^\n(42P01)");
-    QTest::newRow("nothing from the server: the driver's text") << QStringLiteral("()") << driver << QStringList()
-                                                                 << driver;
+        << QStringLiteral(
+               "ERROR:  relation \"x\" does not exist\nLINE 1: SELECT * FROM x\n                      ^\n(42P01)");
+    QTest::newRow("nothing from the server: the driver's text")
+        << QStringLiteral("()") << driver << QStringList() << driver;
     QTest::newRow("nothing at all") << QString() << QString() << QStringList()
                                     << QStringLiteral("Erro desconhecido do banco de dados.");
 }

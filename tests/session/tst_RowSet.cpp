@@ -110,7 +110,8 @@ void TestRowSet::typeMap_data()
     QTest::newRow("odbc smallint") << describedField(5, QMetaType::Short, 5, -1) << odbc << FieldType::Int16;
     QTest::newRow("odbc bigint") << describedField(-5, QMetaType::LongLong, 19, -1) << odbc << FieldType::Int64;
     QTest::newRow("odbc type_date") << describedField(91, QMetaType::QDate, 10, -1) << odbc << FieldType::DateTime;
-    QTest::newRow("odbc type_timestamp") << describedField(93, QMetaType::QDateTime, 26, 6) << odbc << FieldType::DateTime;
+    QTest::newRow("odbc type_timestamp") << describedField(93, QMetaType::QDateTime, 26, 6) << odbc
+                                         << FieldType::DateTime;
     QTest::newRow("odbc wvarchar") << describedField(-9, QMetaType::QString, 40, -1) << odbc << FieldType::Text;
     QTest::newRow("odbc longvarchar") << describedField(-1, QMetaType::QString, 8190, -1) << odbc << FieldType::Text;
     QTest::newRow("odbc longvarbinary") << describedField(-4, QMetaType::QByteArray, -1, -1) << odbc << FieldType::Blob;
@@ -139,8 +140,8 @@ void TestRowSet::numbersGivenAsText_data()
     QTest::newRow("exponent") << int(FieldType::Double) << "1.5E+20" << QVariant(1.5e20);
     QTest::newRow("whole") << int(FieldType::Int32) << "3001" << QVariant(3001);
     QTest::newRow("whole with zero decimals") << int(FieldType::Int16) << "12.000" << QVariant(12);
-    QTest::newRow("int64 beyond a double's digits") << int(FieldType::Int64) << "9007199254740993"
-                                                    << QVariant(qlonglong(9007199254740993LL));
+    QTest::newRow("int64 beyond a double's digits")
+        << int(FieldType::Int64) << "9007199254740993" << QVariant(qlonglong(9007199254740993LL));
 }
 
 void TestRowSet::numbersGivenAsText()

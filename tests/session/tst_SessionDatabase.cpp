@@ -87,13 +87,15 @@ void TestSessionDatabase::cleanupTestCase()
 void TestSessionDatabase::init()
 {
     Global_Library->setEPDVOFFLine(false);
-    if (!Global_Library->DBXConnection().isOpen() || scalar(QStringLiteral("SELECT karvo.pkg_karvo_get_empresa()")).toDouble() != m_company)
+    if (!Global_Library->DBXConnection().isOpen()
+        || scalar(QStringLiteral("SELECT karvo.pkg_karvo_get_empresa()")).toDouble() != m_company)
         connectMain(TestDatabase::company());
 }
 
 void TestSessionDatabase::connectMain(const QString &company)
 {
-    Global_Library->setConnectionParams(TestDatabase::server(), TestDatabase::user(), TestDatabase::password(), company);
+    Global_Library->setConnectionParams(TestDatabase::server(), TestDatabase::user(), TestDatabase::password(),
+                                        company);
     Global_Library->openDBXConnection();
 }
 
@@ -182,7 +184,8 @@ void TestSessionDatabase::wrongRolePasswordStopsTheSetup()
     ModuleSettings wrong = m_settings;
     wrong.rolePassword = QStringLiteral("WRONG1234567890");
     TGlobal_Library session(wrong);
-    session.setConnectionParams(TestDatabase::server(), TestDatabase::user(), TestDatabase::password(), QStringLiteral("1"));
+    session.setConnectionParams(TestDatabase::server(), TestDatabase::user(), TestDatabase::password(),
+                                QStringLiteral("1"));
     try {
         session.openDBXConnection();
         QFAIL("a wrong role password was accepted");
@@ -214,21 +217,25 @@ void TestSessionDatabase::connectionFailures_data()
     QTest::addColumn<QString>("expected");
     const QString server = TestDatabase::server();
     const QString password = TestDatabase::password();
-    QTest::newRow("wrong login password") << server << "not-the-password" << "password authentication failed";
+    QTest::newRow("wrong login password") << server << "not-the-password"
+                                          << "password authentication failed";
     // The same faults in the form of the driver the cluster's settings
     // name: a libpq target (QPSQL) or an ODBC connection string (QODBC).
     if (server.startsWith(QLatin1String("DRIVER="), Qt::CaseInsensitive)) {
         static const QRegularExpression socket(QStringLiteral("SERVER=[^;]*"));
         QTest::newRow("no server name") << "" << password << "SERVER NAME";
         QTest::newRow("unknown socket folder")
-            << QString(server).replace(socket, QStringLiteral("SERVER=/nonexistent/karvo")) << password << "nonexistent";
+            << QString(server).replace(socket, QStringLiteral("SERVER=/nonexistent/karvo")) << password
+            << "nonexistent";
         QTest::newRow("unknown database")
             << QString(server).replace("DATABASE=karvo", "DATABASE=nao_existe") << password << "nao_existe";
         return;
     }
     QTest::newRow("no server name") << "" << password << "SERVER NAME";
-    QTest::newRow("unknown socket folder") << "host=/nonexistent/karvo port=5432 dbname=karvo" << password << "nonexistent";
-    QTest::newRow("unknown database") << QString(server).replace("dbname=karvo", "dbname=nao_existe") << password << "nao_existe";
+    QTest::newRow("unknown socket folder")
+        << "host=/nonexistent/karvo port=5432 dbname=karvo" << password << "nonexistent";
+    QTest::newRow("unknown database") << QString(server).replace("dbname=karvo", "dbname=nao_existe") << password
+                                      << "nao_existe";
 }
 
 void TestSessionDatabase::connectionFailures()
@@ -252,7 +259,8 @@ void TestSessionDatabase::offlinePointOfSaleSkipsTheSetup()
 {
     TGlobal_Library session(m_settings);
     session.setEPDVOFFLine(true);
-    session.setConnectionParams(TestDatabase::server(), TestDatabase::user(), TestDatabase::password(), QStringLiteral("1"));
+    session.setConnectionParams(TestDatabase::server(), TestDatabase::user(), TestDatabase::password(),
+                                QStringLiteral("1"));
     session.openDBXConnection();
     Query probe(session.DBXConnection());
     probe.setSql(QStringLiteral("SELECT current_user::text, current_setting('karvo.nls', true)"));
@@ -280,7 +288,8 @@ void TestSessionDatabase::secondConnection()
     pdv.pdvUser = QStringLiteral("PDV_USER");
     pdv.pdvPassword = QStringLiteral("pdv-secret");
     TGlobal_Library offline(pdv);
-    offline.setConnectionParams(QStringLiteral("host=/x dbname=y"), QStringLiteral("U"), QStringLiteral("P"), QStringLiteral("7"));
+    offline.setConnectionParams(QStringLiteral("host=/x dbname=y"), QStringLiteral("U"), QStringLiteral("P"),
+                                QStringLiteral("7"));
     offline.setEPDVOFFLine(true);
     offline.SQLconectionThreadsBeforeConnect();
     QCOMPARE(offline.threadsParam(QStringLiteral("User_Name")), QStringLiteral("PDV_USER"));
@@ -337,9 +346,10 @@ void TestSessionDatabase::bindNamesRepeatAndIgnoreCase()
 void TestSessionDatabase::datesAndNulls()
 {
     Query query;
-    query.setSql(QStringLiteral("SELECT CAST(:d AS date) AS d, CAST(:dt AS timestamp) AS dt, CAST(:f AS numeric) AS f,\n"
-                                "       CAST(:n AS timestamp) IS NULL AS n_null, CAST(:s AS text) IS NULL AS s_null,\n"
-                                "       CAST(:dt AS timestamp) BETWEEN CAST(:d AS date) AND CAST(:d AS date) + 1 AS inside"));
+    query.setSql(
+        QStringLiteral("SELECT CAST(:d AS date) AS d, CAST(:dt AS timestamp) AS dt, CAST(:f AS numeric) AS f,\n"
+                       "       CAST(:n AS timestamp) IS NULL AS n_null, CAST(:s AS text) IS NULL AS s_null,\n"
+                       "       CAST(:dt AS timestamp) BETWEEN CAST(:d AS date) AND CAST(:d AS date) + 1 AS inside"));
     query.setDate(QStringLiteral("d"), QDate(2026, 3, 5));
     query.setDateTime(QStringLiteral("dt"), QDateTime(QDate(2026, 3, 5), QTime(23, 59, 58)));
     query.setFloat(QStringLiteral("f"), 1234.5);
@@ -395,8 +405,8 @@ void TestSessionDatabase::typeMap_data()
     QTest::newRow("varchar") << "CAST('abc' AS varchar(10))" << FieldType::Text << QVariant(QStringLiteral("abc"));
     QTest::newRow("bytea") << "decode('00ff', 'hex')" << FieldType::Blob << QVariant(QByteArray("\x00\xff", 2));
     QTest::newRow("count") << "(SELECT count(*) FROM karvo.config_karvo)" << FieldType::Int64 << QVariant(qlonglong(1));
-    QTest::newRow("schema column numeric(4)") << "(SELECT dias_validade_senha FROM karvo.config_karvo)"
-                                             << FieldType::Int16 << QVariant(90);
+    QTest::newRow("schema column numeric(4)")
+        << "(SELECT dias_validade_senha FROM karvo.config_karvo)" << FieldType::Int16 << QVariant(90);
 }
 
 void TestSessionDatabase::typeMap()
@@ -474,9 +484,9 @@ void TestSessionDatabase::cellsReadAsTheDriverGivesThem()
         for (int row = 0; row < rows.rowCount(); ++row) {
             const QByteArray onde = QByteArray(zona) + " row " + QByteArray::number(row);
             QVERIFY2(rows.isNull(row, 0) == esperado.isNull(row, 0), onde.constData());
-            QVERIFY2(rows.value(row, 0) == esperado.value(row, 0) || (rows.toDouble(row, 0) != rows.toDouble(row, 0)
-                                                                        && esperado.toDouble(row, 0)
-                                                                               != esperado.toDouble(row, 0)),
+            QVERIFY2(rows.value(row, 0) == esperado.value(row, 0)
+                         || (rows.toDouble(row, 0) != rows.toDouble(row, 0)
+                             && esperado.toDouble(row, 0) != esperado.toDouble(row, 0)),
                      (onde + ": " + rows.text(row, 0).toUtf8() + " / " + esperado.text(row, 0).toUtf8()).constData());
             QVERIFY2(rows.text(row, 0) == esperado.text(row, 0), onde.constData());
         }
@@ -493,19 +503,34 @@ void TestSessionDatabase::buscaCampo_data()
     QTest::addColumn<QString>("condition");
     QTest::addColumn<QVariant>("keyValue");
     QTest::addColumn<QVariant>("result");
-    QTest::newRow("numeric field as text") << "KARVO_FIS.EMPRESA" << "SIF" << "CODIGO_EMPRESA" << "" << QVariant(1)
-                                           << QVariant(QStringLiteral("1234"));
-    QTest::newRow("text field, float key") << "KARVO_FIS.EMPRESA" << "UF" << "CODIGO_EMPRESA" << "" << QVariant(2.0)
-                                           << QVariant(QStringLiteral("GO"));
-    QTest::newRow("text key") << "KARVO_FIS.EMPRESA" << "CODIGO_EMPRESA" << "UF" << "" << QVariant(QStringLiteral("MT"))
-                              << QVariant(QStringLiteral("3"));
-    QTest::newRow("null column gives empty text") << "KARVO_FIS.EMPRESA" << "LOGOTIPO" << "CODIGO_EMPRESA" << ""
-                                                  << QVariant(2) << QVariant(QString());
-    QTest::newRow("missing key") << "KARVO_FIS.EMPRESA" << "SIF" << "CODIGO_EMPRESA" << "" << QVariant(99) << QVariant();
-    QTest::newRow("with condition") << "KARVO_PCP.LINHA_PRODUCAO" << "ID_LINHA_PRODUCAO" << "CODIGO_EMPRESA"
+    QTest::newRow("numeric field as text") << "KARVO_FIS.EMPRESA"
+                                           << "SIF"
+                                           << "CODIGO_EMPRESA"
+                                           << "" << QVariant(1) << QVariant(QStringLiteral("1234"));
+    QTest::newRow("text field, float key") << "KARVO_FIS.EMPRESA"
+                                           << "UF"
+                                           << "CODIGO_EMPRESA"
+                                           << "" << QVariant(2.0) << QVariant(QStringLiteral("GO"));
+    QTest::newRow("text key") << "KARVO_FIS.EMPRESA"
+                              << "CODIGO_EMPRESA"
+                              << "UF"
+                              << "" << QVariant(QStringLiteral("MT")) << QVariant(QStringLiteral("3"));
+    QTest::newRow("null column gives empty text") << "KARVO_FIS.EMPRESA"
+                                                  << "LOGOTIPO"
+                                                  << "CODIGO_EMPRESA"
+                                                  << "" << QVariant(2) << QVariant(QString());
+    QTest::newRow("missing key") << "KARVO_FIS.EMPRESA"
+                                 << "SIF"
+                                 << "CODIGO_EMPRESA"
+                                 << "" << QVariant(99) << QVariant();
+    QTest::newRow("with condition") << "KARVO_PCP.LINHA_PRODUCAO"
+                                    << "ID_LINHA_PRODUCAO"
+                                    << "CODIGO_EMPRESA"
                                     << "ATIVA = 0" << QVariant(1) << QVariant(QStringLiteral("12"));
-    QTest::newRow("condition rules the row out") << "KARVO_PCP.LINHA_PRODUCAO" << "ID_LINHA_PRODUCAO"
-                                                 << "CODIGO_EMPRESA" << "ATIVA = 0" << QVariant(2) << QVariant();
+    QTest::newRow("condition rules the row out") << "KARVO_PCP.LINHA_PRODUCAO"
+                                                 << "ID_LINHA_PRODUCAO"
+                                                 << "CODIGO_EMPRESA"
+                                                 << "ATIVA = 0" << QVariant(2) << QVariant();
 }
 
 void TestSessionDatabase::buscaCampo()
@@ -601,7 +626,8 @@ void TestSessionDatabase::substituiMarcadorSQLOnARunningQuery()
                                 " WHERE 1 = 1 /*FILTRO*/ /*FILTRO*/\n"
                                 "   AND 2 = 2 /*FILTRO*/"));
     SubstituiMarcadorSQL(query, QStringLiteral("/*FILTRO*/"), QStringLiteral(" AND L.codigo_empresa = :empresa"));
-    QCOMPARE(query.sql().at(1), QStringLiteral(" WHERE 1 = 1  AND L.codigo_empresa = :empresa  AND L.codigo_empresa = :empresa"));
+    QCOMPARE(query.sql().at(1),
+             QStringLiteral(" WHERE 1 = 1  AND L.codigo_empresa = :empresa  AND L.codigo_empresa = :empresa"));
     query.setInteger(QStringLiteral("EMPRESA"), 1);
     QCOMPARE(query.open().toInt64(0, 0), 3);
 }

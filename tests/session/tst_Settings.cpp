@@ -35,8 +35,8 @@ private:
 
 void TestSettings::init()
 {
-    for (const char *name : {"KARVO_SETTINGS", "KARVO_SQL_DRIVER", "KARVO_SQL_DIALECT", "KARVO_ROLE_PASSWORD", "KARVO_PDV_USER",
-                             "KARVO_PDV_PASSWORD", "KARVO_LOCALE"})
+    for (const char *name : {"KARVO_SETTINGS", "KARVO_SQL_DRIVER", "KARVO_SQL_DIALECT", "KARVO_ROLE_PASSWORD",
+                             "KARVO_PDV_USER", "KARVO_PDV_PASSWORD", "KARVO_LOCALE"})
         qunsetenv(name);
 }
 
@@ -92,16 +92,15 @@ void TestSettings::statementDialect_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QByteArray>("environment"); // KARVO_SQL_DIALECT, empty: unset
-    QTest::addColumn<QString>("expected");      // "oracle", "postgres" or "error"
+    QTest::addColumn<QString>("expected");       // "oracle", "postgres" or "error"
     QTest::newRow("default driver") << QByteArray() << QByteArray() << "postgres";
     QTest::newRow("QOCI") << QByteArray("Driver=QOCI\n") << QByteArray() << "oracle";
     QTest::newRow("QODBC") << QByteArray("Driver=QODBC\n") << QByteArray() << "oracle";
-    QTest::newRow("QODBC, postgres in file") << QByteArray("Driver=QODBC\nDialect=postgres\n") << QByteArray()
-                                             << "postgres";
-    QTest::newRow("QPSQL, oracle in file") << QByteArray("Driver=QPSQL\nDialect=Oracle\n") << QByteArray()
-                                           << "oracle";
-    QTest::newRow("environment over file") << QByteArray("Driver=QODBC\nDialect=oracle\n")
-                                           << QByteArray("POSTGRES") << "postgres";
+    QTest::newRow("QODBC, postgres in file")
+        << QByteArray("Driver=QODBC\nDialect=postgres\n") << QByteArray() << "postgres";
+    QTest::newRow("QPSQL, oracle in file") << QByteArray("Driver=QPSQL\nDialect=Oracle\n") << QByteArray() << "oracle";
+    QTest::newRow("environment over file")
+        << QByteArray("Driver=QODBC\nDialect=oracle\n") << QByteArray("POSTGRES") << "postgres";
     QTest::newRow("unknown dialect") << QByteArray("Dialect=mysql\n") << QByteArray() << "error";
     QTest::newRow("unknown driver") << QByteArray("Driver=QMYSQL\nDialect=postgres\n") << QByteArray() << "error";
 }
@@ -130,10 +129,18 @@ void TestSettings::connectionsCarryTheDialect_data()
     QTest::addColumn<QString>("driver");
     QTest::addColumn<QString>("dialect");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("QODBC") << "QODBC" << "" << "oracle";
-    QTest::newRow("QODBC, postgres") << "QODBC" << "postgres" << "postgres";
-    QTest::newRow("QPSQL") << "QPSQL" << "" << "postgres";
-    QTest::newRow("QPSQL, oracle") << "QPSQL" << "oracle" << "oracle";
+    QTest::newRow("QODBC") << "QODBC"
+                           << ""
+                           << "oracle";
+    QTest::newRow("QODBC, postgres") << "QODBC"
+                                     << "postgres"
+                                     << "postgres";
+    QTest::newRow("QPSQL") << "QPSQL"
+                           << ""
+                           << "postgres";
+    QTest::newRow("QPSQL, oracle") << "QPSQL"
+                                   << "oracle"
+                                   << "oracle";
 }
 
 void TestSettings::connectionsCarryTheDialect()
@@ -219,7 +226,8 @@ void TestSettings::readableByGroupOrWorld()
     } catch (const Error &e) {
         QVERIFY2(!accepted, qPrintable(e.text()));
         QVERIFY2(e.text().contains(path) && e.text().contains(QStringLiteral("chmod 600")), qPrintable(e.text()));
-        QVERIFY(!e.text().contains(QStringLiteral("ZQ9ROLESECRET")) && !e.text().contains(QStringLiteral("Zq9PdvSecret")));
+        QVERIFY(!e.text().contains(QStringLiteral("ZQ9ROLESECRET"))
+                && !e.text().contains(QStringLiteral("Zq9PdvSecret")));
     }
 }
 

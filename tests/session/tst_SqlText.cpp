@@ -52,7 +52,8 @@ void TestSqlText::placeholderPositions()
 
 void TestSqlText::markers()
 {
-    const QString sql = QStringLiteral("SELECT 1 FROM T\n/*FILTRODATAABATE*/ /* Clausula WHERE */\n/*FILTRODATAABATE*/");
+    const QString sql = QStringLiteral(
+        "SELECT 1 FROM T\n/*FILTRODATAABATE*/ /* Clausula WHERE */\n/*FILTRODATAABATE*/");
     QCOMPARE(sqltext::markers(sql),
              (QStringList{QStringLiteral("/*FILTRODATAABATE*/"), QStringLiteral("/* Clausula WHERE */")}));
 }

@@ -25,16 +25,46 @@ void TestTextRoutines::substituiTexto_data()
     QTest::addColumn<QString>("find");
     QTest::addColumn<QString>("replacement");
     QTest::addColumn<QString>("result");
-    QTest::newRow("every occurrence") << "a-b-c" << "-" << "+" << "a+b+c";
-    QTest::newRow("joins words") << "WHERE/*M*/AND" << "/*M*/" << "X=1" << "WHEREX=1AND";
-    QTest::newRow("blanks from replacement only") << "WHERE/*M*/AND" << "/*M*/" << " X=1 " << "WHERE X=1 AND";
-    QTest::newRow("replacement holds the text") << "aXa" << "a" << "aa" << "aaXaa";
-    QTest::newRow("no overlap") << "aaa" << "aa" << "b" << "ba";
-    QTest::newRow("case-sensitive") << "Abc abc" << "abc" << "x" << "Abc x";
-    QTest::newRow("empty find") << "abc" << "" << "x" << "abc";
-    QTest::newRow("not found") << "abc" << "z" << "x" << "abc";
-    QTest::newRow("to empty") << "a--b" << "-" << "" << "ab";
-    QTest::newRow("at both ends") << "#a#" << "#" << "[]" << "[]a[]";
+    QTest::newRow("every occurrence") << "a-b-c"
+                                      << "-"
+                                      << "+"
+                                      << "a+b+c";
+    QTest::newRow("joins words") << "WHERE/*M*/AND"
+                                 << "/*M*/"
+                                 << "X=1"
+                                 << "WHEREX=1AND";
+    QTest::newRow("blanks from replacement only") << "WHERE/*M*/AND"
+                                                  << "/*M*/"
+                                                  << " X=1 "
+                                                  << "WHERE X=1 AND";
+    QTest::newRow("replacement holds the text") << "aXa"
+                                                << "a"
+                                                << "aa"
+                                                << "aaXaa";
+    QTest::newRow("no overlap") << "aaa"
+                                << "aa"
+                                << "b"
+                                << "ba";
+    QTest::newRow("case-sensitive") << "Abc abc"
+                                    << "abc"
+                                    << "x"
+                                    << "Abc x";
+    QTest::newRow("empty find") << "abc"
+                                << ""
+                                << "x"
+                                << "abc";
+    QTest::newRow("not found") << "abc"
+                               << "z"
+                               << "x"
+                               << "abc";
+    QTest::newRow("to empty") << "a--b"
+                              << "-"
+                              << ""
+                              << "ab";
+    QTest::newRow("at both ends") << "#a#"
+                                  << "#"
+                                  << "[]"
+                                  << "[]a[]";
 }
 
 void TestTextRoutines::substituiTexto()
@@ -62,9 +92,15 @@ void TestTextRoutines::namesAreCheckedBeforeTheDatabase_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("key");
-    QTest::newRow("table") << "KARVO.T; DROP TABLE X" << "A" << "B";
-    QTest::newRow("field") << "KARVO.T" << "A, (SELECT 1)" << "B";
-    QTest::newRow("key") << "KARVO.T" << "A" << "B = B OR 1";
+    QTest::newRow("table") << "KARVO.T; DROP TABLE X"
+                           << "A"
+                           << "B";
+    QTest::newRow("field") << "KARVO.T"
+                           << "A, (SELECT 1)"
+                           << "B";
+    QTest::newRow("key") << "KARVO.T"
+                         << "A"
+                         << "B = B OR 1";
 }
 
 void TestTextRoutines::namesAreCheckedBeforeTheDatabase()

@@ -40,8 +40,8 @@ struct Fixture {
         rows.addRow({QStringLiteral("Traseiro; Serrote"), qlonglong(12), 1234.5, m, m, QStringLiteral("0042")});
         rows.addRow({QStringLiteral("Cliente \"Boi Gordo\"\nFilial"), qlonglong(-3), -0.125, QVariant(), QVariant(),
                      QStringLiteral("sem código")});
-        rows.addRow({QVariant(), QVariant(), 7.0, QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), QVariant(),
-                     qlonglong(5)});
+        rows.addRow(
+            {QVariant(), QVariant(), 7.0, QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), QVariant(), qlonglong(5)});
     }
     Sheet sheet() { return {QStringLiteral("Dados"), columns, &rows}; }
 };
@@ -170,8 +170,7 @@ void TestSheetExport::xlsxSheetsInOrderWithCaptions()
     for (const QJsonValue &c : rows[0])
         captions << c.toObject().value("v").toString();
     QCOMPARE(captions, QStringList({"Nome", "Qtd", "Peso (kg)", "Dia", "Momento", "Código"}));
-    QCOMPARE(cell(karvo::test::xlsxRows(book, QStringLiteral("Filtros"))[1], 1).value("v").toString(),
-             "(10) Desossa");
+    QCOMPARE(cell(karvo::test::xlsxRows(book, QStringLiteral("Filtros"))[1], 1).value("v").toString(), "(10) Desossa");
 }
 
 void TestSheetExport::csvAsABrazilianSpreadsheetReadsIt()
@@ -186,10 +185,9 @@ void TestSheetExport::csvAsABrazilianSpreadsheetReadsIt()
     QVERIFY(csv.crlf);
     QCOMPARE(csv.records.size(), 4);
     QCOMPARE(csv.records[0], QStringList({"Nome", "Qtd", "Peso (kg)", "Dia", "Momento", "Código"}));
-    QCOMPARE(csv.records[1], QStringList({"Traseiro; Serrote", "12", "1234,500", "02/03/2026", "02/03/2026 14:05:09",
-                                          "42"}));
-    QCOMPARE(csv.records[2],
-             QStringList({"Cliente \"Boi Gordo\"\nFilial", "-3", "-0,125", "", "", "sem código"}));
+    QCOMPARE(csv.records[1],
+             QStringList({"Traseiro; Serrote", "12", "1234,500", "02/03/2026", "02/03/2026 14:05:09", "42"}));
+    QCOMPARE(csv.records[2], QStringList({"Cliente \"Boi Gordo\"\nFilial", "-3", "-0,125", "", "", "sem código"}));
     QCOMPARE(csv.records[3], QStringList({"", "", "7,000", "31/12/2026", "", "5"}));
     // Quoting only where a field needs it.
     QFile raw(path);
@@ -210,8 +208,8 @@ void TestSheetExport::csvNumbersAndDates_data()
     QTest::newRow("integer") << int(K::Integer) << 0 << QVariant(qlonglong(123456789012)) << "123456789012";
     QTest::newRow("fraction in an integer column") << int(K::Integer) << 0 << QVariant(2.5) << "2,5";
     QTest::newRow("number text") << int(K::Integer) << 0 << QVariant(QStringLiteral(" 17 ")) << "17";
-    QTest::newRow("date from date-time") << int(K::Date) << 0
-                                         << QVariant(QDateTime(QDate(2026, 1, 5), QTime(8, 0))) << "05/01/2026";
+    QTest::newRow("date from date-time") << int(K::Date) << 0 << QVariant(QDateTime(QDate(2026, 1, 5), QTime(8, 0)))
+                                         << "05/01/2026";
     QTest::newRow("text with a semicolon") << int(K::Text) << 0 << QVariant(QStringLiteral("a;b")) << "\"a;b\"";
     QTest::newRow("null") << int(K::Decimal) << 3 << QVariant() << "";
 }
@@ -224,7 +222,9 @@ void TestSheetExport::csvNumbersAndDates()
     QFETCH(QString, text);
     MemoryTable rows({QStringLiteral("V")});
     rows.addRow({value});
-    const Sheet sheet{QStringLiteral("S"), {{QStringLiteral("V"), QStringLiteral("V"), SheetColumn::Kind(kind), decimals}}, &rows};
+    const Sheet sheet{QStringLiteral("S"),
+                      {{QStringLiteral("V"), QStringLiteral("V"), SheetColumn::Kind(kind), decimals}},
+                      &rows};
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("v.csv"));
     QVERIFY(exportCsv(sheet, path).ok());

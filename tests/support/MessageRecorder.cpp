@@ -19,9 +19,6 @@ int MessageRecorder::count(MessageKind kind) const
     return n;
 }
 
-QString MessageRecorder::lastText() const
-{
-    return m_messages.isEmpty() ? QString() : m_messages.last().text;
-}
+QString MessageRecorder::lastText() const { return m_messages.isEmpty() ? QString() : m_messages.last().text; }
 
 } // namespace karvo::test

@@ -64,10 +64,7 @@ QList<PdfBookmark> pdfBookmarks(const QString &file, double pageHeightPt)
     return out;
 }
 
-double brazilianNumber(QString text)
-{
-    return text.remove(u'.').replace(u',', u'.').toDouble();
-}
+double brazilianNumber(QString text) { return text.remove(u'.').replace(u',', u'.').toDouble(); }
 
 QStringList PdfText::wordsOnPage(int page) const
 {

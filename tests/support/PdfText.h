@@ -15,7 +15,7 @@ bool toolPresent(const QString &program, const char *package);
 enum class PdfTextMode { Layout, Raw };
 
 struct PdfWord {
-    int page = 0;            // 1-based
+    int page = 0;                                    // 1-based
     double left = 0, top = 0, right = 0, bottom = 0; // mm from the page's top-left corner
     QString text;
 };

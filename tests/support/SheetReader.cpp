@@ -13,7 +13,8 @@ QJsonObject readXlsx(const QString &file)
 {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
-            {QString::fromLocal8Bit(qgetenv("KARVO_SOURCE_DIR")) + QStringLiteral("/tests/support/read_xlsx.py"), file});
+            {QString::fromLocal8Bit(qgetenv("KARVO_SOURCE_DIR")) + QStringLiteral("/tests/support/read_xlsx.py"),
+             file});
     if (!p.waitForFinished(300000) || p.exitCode() != 0)
         throw std::runtime_error("read_xlsx.py failed: " + p.readAllStandardError().toStdString());
     QJsonParseError error;

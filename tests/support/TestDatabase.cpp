@@ -70,10 +70,7 @@ QByteArray TestDatabase::connectionText(const QString &companyCode)
     return text.toLocal8Bit();
 }
 
-void TestDatabase::useClusterSettings()
-{
-    qputenv("KARVO_SETTINGS", settingsFile().toLocal8Bit());
-}
+void TestDatabase::useClusterSettings() { qputenv("KARVO_SETTINGS", settingsFile().toLocal8Bit()); }
 
 QProcessEnvironment TestDatabase::hostEnvironment()
 {

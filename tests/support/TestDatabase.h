@@ -15,10 +15,10 @@ public:
     // with a clear text when the variable or the file is missing.
     static QMap<QString, QString> values();
 
-    static QString server();      // KARVO_SERVER
-    static QString user();        // KARVO_USER
-    static QString company();     // KARVO_COMPANY
-    static QString password();    // contents of KARVO_PASSWORD_FILE
+    static QString server();       // KARVO_SERVER
+    static QString user();         // KARVO_USER
+    static QString company();      // KARVO_COMPANY
+    static QString password();     // contents of KARVO_PASSWORD_FILE
     static QString settingsFile(); // KARVO_SETTINGS (module settings with the role password)
 
     // The host's connection text for DBSyncXE, lines joined by CR LF.

@@ -48,18 +48,30 @@ void TestMapeamento::entries_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("api");
     QTest::addColumn<TJSONTipoCampo>("type");
-    QTest::newRow("1 first") << 1 << 0 << "NUMERO_ORDEM_PRODUCAO" << "nr_op" << tpString;
-    QTest::newRow("1 date") << 1 << 1 << "DATA_ABATE" << "dt_abate" << tpDate;
-    QTest::newRow("1 quantity") << 1 << 20 << "QUANTIDADE" << "qtde" << tpInteger;
-    QTest::newRow("1 last") << 1 << 35 << "NUMERO_MONITORAMENTO_TAC" << "id_monitoramento" << tpString;
-    QTest::newRow("2 last") << 2 << 2 << "SERIE" << "serie" << tpString;
-    QTest::newRow("3 numeric") << 3 << 5 << "id_destino_mercado" << "in_id_destino_mercado" << tpNumeric;
-    QTest::newRow("3 last") << 3 << 22 << "cod_barra_ind" << "in_cod_barra_ind" << tpString;
-    QTest::newRow("4 weight") << 4 << 3 << "PESO" << "in_peso" << tpNumeric;
-    QTest::newRow("5 side") << 5 << 2 << "CARCACA" << "in_nr_banda" << tpInteger;
-    QTest::newRow("6 lot") << 6 << 3 << "ID_LOTE_ECOTRACE" << "in_nr_lote_abate" << tpString;
-    QTest::newRow("7 invoices") << 7 << 3 << "forn_nfs" << "v_forn_nfes" << tpString;
-    QTest::newRow("8 last") << 8 << 3 << "nr_lado" << "in_nr_lado" << tpInteger;
+    QTest::newRow("1 first") << 1 << 0 << "NUMERO_ORDEM_PRODUCAO"
+                             << "nr_op" << tpString;
+    QTest::newRow("1 date") << 1 << 1 << "DATA_ABATE"
+                            << "dt_abate" << tpDate;
+    QTest::newRow("1 quantity") << 1 << 20 << "QUANTIDADE"
+                                << "qtde" << tpInteger;
+    QTest::newRow("1 last") << 1 << 35 << "NUMERO_MONITORAMENTO_TAC"
+                            << "id_monitoramento" << tpString;
+    QTest::newRow("2 last") << 2 << 2 << "SERIE"
+                            << "serie" << tpString;
+    QTest::newRow("3 numeric") << 3 << 5 << "id_destino_mercado"
+                               << "in_id_destino_mercado" << tpNumeric;
+    QTest::newRow("3 last") << 3 << 22 << "cod_barra_ind"
+                            << "in_cod_barra_ind" << tpString;
+    QTest::newRow("4 weight") << 4 << 3 << "PESO"
+                              << "in_peso" << tpNumeric;
+    QTest::newRow("5 side") << 5 << 2 << "CARCACA"
+                            << "in_nr_banda" << tpInteger;
+    QTest::newRow("6 lot") << 6 << 3 << "ID_LOTE_ECOTRACE"
+                           << "in_nr_lote_abate" << tpString;
+    QTest::newRow("7 invoices") << 7 << 3 << "forn_nfs"
+                                << "v_forn_nfes" << tpString;
+    QTest::newRow("8 last") << 8 << 3 << "nr_lado"
+                            << "in_nr_lado" << tpInteger;
 }
 
 void TestMapeamento::entries()

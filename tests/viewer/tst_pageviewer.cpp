@@ -101,8 +101,8 @@ void TestPageViewer::paging()
     QCOMPARE(viewer.currentPage(), 7);
     QCOMPARE(viewer.statusText(), QStringLiteral("Página 7 de 30"));
     const auto before = pages.size();
-    viewer.gotoPage(7);  // the page shown
-    viewer.gotoPage(0);  // outside the document
+    viewer.gotoPage(7); // the page shown
+    viewer.gotoPage(0); // outside the document
     viewer.gotoPage(31);
     QCOMPARE(pages.size(), before);
     viewer.firstPage();

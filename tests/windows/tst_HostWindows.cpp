@@ -85,7 +85,7 @@ void TestHostWindows::disabledWhileTheModalRunLasts()
     }
     QVERIFY(!duringMain);
     QVERIFY(!duringTools);
-    QVERIFY(duringHidden);     // not shown: not touched
+    QVERIFY(duringHidden); // not shown: not touched
     QVERIFY(!duringDisabled);
     QVERIFY(main.enabled());
     QVERIFY(tools.enabled());

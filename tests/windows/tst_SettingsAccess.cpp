@@ -43,15 +43,14 @@ bool setAccessList(const QString &path, const QString &entries, bool nullList = 
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (!nullList) {
         const std::wstring sddl = (QStringLiteral("D:P(A;;FA;;;%1)").arg(currentUserSid()) + entries).toStdWString();
-        if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor,
-                                                                  nullptr))
+        if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr))
             return false;
         BOOL present = FALSE, defaulted = FALSE;
         GetSecurityDescriptorDacl(descriptor, &present, &acl, &defaulted);
     }
     const DWORD rc = SetNamedSecurityInfoW(const_cast<wchar_t *>(name.c_str()), SE_FILE_OBJECT,
-                                           DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                                           nullptr, nullptr, acl, nullptr);
+                                           DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                                           nullptr, acl, nullptr);
     if (descriptor)
         LocalFree(descriptor);
     return rc == ERROR_SUCCESS;
@@ -67,8 +66,8 @@ QString storedAccessList(const QString &path)
         != ERROR_SUCCESS)
         return QString();
     wchar_t *text = nullptr;
-    ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
-                                                         &text, nullptr);
+    ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text,
+                                                         nullptr);
     const QString sddl = QString::fromWCharArray(text);
     LocalFree(text);
     LocalFree(descriptor);
@@ -76,10 +75,7 @@ QString storedAccessList(const QString &path)
 }
 
 // The account an SDDL entry "(A;;FR;;;BU)" names.
-QString trustee(const QString &entry)
-{
-    return entry.section(QLatin1Char(';'), -1).chopped(1);
-}
+QString trustee(const QString &entry) { return entry.section(QLatin1Char(';'), -1).chopped(1); }
 
 } // namespace
 

@@ -38,8 +38,8 @@ static void appendUnixPath(UnixFileName unixName, WCHAR *line, size_t size, cons
  * reader after the Windows side has ended. So the tool runs through
  * /bin/sh with its output in files and its exit code written last; this
  * waits for the code, then passes the output on from Windows. */
-static const WCHAR recordExitCode[] =
-    L"f=$1; shift; \\\"$@\\\" > \\\"$f.out\\\" 2> \\\"$f.err\\\"; echo $? > \\\"$f.part\\\"; mv \\\"$f.part\\\" \\\"$f\\\"";
+static const WCHAR recordExitCode[] = L"f=$1; shift; \\\"$@\\\" > \\\"$f.out\\\" 2> \\\"$f.err\\\"; echo $? > "
+                                      L"\\\"$f.part\\\"; mv \\\"$f.part\\\" \\\"$f\\\"";
 
 static int waitForExitCode(const WCHAR *codeFile)
 {
@@ -77,8 +77,8 @@ int wmain(int argc, WCHAR **argv)
 {
     static WCHAR line[32768], self[MAX_PATH], tool[MAX_PATH + 16], temp[MAX_PATH], codeFile[MAX_PATH + 8];
     /* Through void (*)(void): the documented way to silence a cast of FARPROC. */
-    UnixFileName unixName =
-        (UnixFileName)(void (*)(void))GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name");
+    UnixFileName unixName = (UnixFileName)(void (*)(void))GetProcAddress(GetModuleHandleW(L"kernel32.dll"),
+                                                                         "wine_get_unix_file_name");
     STARTUPINFOW startup;
     PROCESS_INFORMATION process;
     WCHAR *name, *dot;

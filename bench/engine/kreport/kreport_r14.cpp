@@ -86,16 +86,12 @@ void resetPeak()
         f.write("5");
 }
 
-QString pt(double mm)
-{
-    return QString::number(mm * 72.0 / 25.4, 'f', 3) + QStringLiteral("pt");
-}
+QString pt(double mm) { return QString::number(mm * 72.0 / 25.4, 'f', 3) + QStringLiteral("pt"); }
 
 // The rows with, after their own columns, the running count and weight sum
 // of each group ("count:<group>", "sum:<group>"; an empty group name is the
 // whole report) and the formatted weight ("PESO|fmt").
-class TsvSource : public KReportDataSource
-{
+class TsvSource : public KReportDataSource {
 public:
     TsvSource(QStringList columns, QVector<QStringList> rows, QVector<QString> groupFields, QStringList groupNames)
         : m_columns(std::move(columns)), m_rows(std::move(rows)), m_groupFields(std::move(groupFields)),
@@ -181,7 +177,8 @@ public:
         const int levels = m_groupNames.size() + 1;
         const int g = (pos - m_columns.size()) / 2;
         const size_t at = size_t(m_at) * levels + g;
-        return (pos - m_columns.size()) % 2 == 0 ? QVariant(QString::number(m_counts[at])) : QVariant(weight(m_sums[at]));
+        return (pos - m_columns.size()) % 2 == 0 ? QVariant(QString::number(m_counts[at]))
+                                                 : QVariant(weight(m_sums[at]));
     }
     QVariant value(const QString &field) const override { return value(fieldNumber(field)); }
     QStringList dataSourceNames() const override { return {QStringLiteral("rows")}; }
@@ -203,8 +200,7 @@ private:
 };
 
 // Builds the KReport document from the layout file.
-class Translator
-{
+class Translator {
 public:
     explicit Translator(QString emitted) : m_emitted(std::move(emitted)) {}
 
@@ -214,8 +210,10 @@ public:
         m_doc.appendChild(root);
         QDomElement content = m_doc.createElement(QStringLiteral("report:content"));
         content.setAttribute(QStringLiteral("xmlns:report"), QStringLiteral("http://kexi-project.org/report/2.0"));
-        content.setAttribute(QStringLiteral("xmlns:fo"), QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"));
-        content.setAttribute(QStringLiteral("xmlns:svg"), QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"));
+        content.setAttribute(QStringLiteral("xmlns:fo"),
+                             QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"));
+        content.setAttribute(QStringLiteral("xmlns:svg"),
+                             QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"));
         root.appendChild(content);
         const QJsonObject page = report.value(QStringLiteral("page")).toObject();
         QDomElement title = m_doc.createElement(QStringLiteral("report:title"));
@@ -232,8 +230,10 @@ public:
 
         QDomElement body = m_doc.createElement(QStringLiteral("report:body"));
         content.appendChild(body);
-        body.appendChild(section(report.value(QStringLiteral("pageHeader")).toObject(), QStringLiteral("header-page-any")));
-        body.appendChild(section(report.value(QStringLiteral("pageFooter")).toObject(), QStringLiteral("footer-page-any")));
+        body.appendChild(
+            section(report.value(QStringLiteral("pageHeader")).toObject(), QStringLiteral("header-page-any")));
+        body.appendChild(
+            section(report.value(QStringLiteral("pageFooter")).toObject(), QStringLiteral("footer-page-any")));
         QDomElement detail = m_doc.createElement(QStringLiteral("report:detail"));
         for (const QJsonValue &gv : report.value(QStringLiteral("groups")).toArray()) {
             const QJsonObject g = gv.toObject();
@@ -270,8 +270,10 @@ private:
     QDomElement item(const QJsonObject &it)
     {
         const QString type = it.value(QStringLiteral("type")).toString();
-        const double left = it.value(QStringLiteral("left")).toDouble(), top = it.value(QStringLiteral("top")).toDouble();
-        const double width = it.value(QStringLiteral("width")).toDouble(), height = it.value(QStringLiteral("height")).toDouble();
+        const double left = it.value(QStringLiteral("left")).toDouble(),
+                     top = it.value(QStringLiteral("top")).toDouble();
+        const double width = it.value(QStringLiteral("width")).toDouble(),
+                     height = it.value(QStringLiteral("height")).toDouble();
         if (type == QLatin1String("line")) {
             const QString side = it.value(QStringLiteral("side")).toString();
             double x1 = left, y1 = top, x2 = left + width, y2 = top;
@@ -306,8 +308,8 @@ private:
             source = it.value(QStringLiteral("field")).toString();
             grow = true;
         } else if (type == QLatin1String("calc")) {
-            source = it.value(QStringLiteral("calc")).toString() + QLatin1Char(':') +
-                     it.value(QStringLiteral("resetGroup")).toString();
+            source = it.value(QStringLiteral("calc")).toString() + QLatin1Char(':')
+                     + it.value(QStringLiteral("resetGroup")).toString();
         } else if (type == QLatin1String("systemVariable")) {
             if (it.value(QStringLiteral("variable")).toString() == QLatin1String("pageNofM")) {
                 source = QStringLiteral("=\"Página \" + constants.PageNumber() + \" de \" + constants.PageTotal()");
@@ -323,7 +325,8 @@ private:
         e.setAttribute(QStringLiteral("svg:y"), pt(top));
         e.setAttribute(QStringLiteral("svg:width"), pt(width));
         e.setAttribute(QStringLiteral("svg:height"), pt(height));
-        e.setAttribute(QStringLiteral("report:horizontal-align"), it.value(QStringLiteral("align")).toString(QStringLiteral("left")));
+        e.setAttribute(QStringLiteral("report:horizontal-align"),
+                       it.value(QStringLiteral("align")).toString(QStringLiteral("left")));
         e.setAttribute(QStringLiteral("report:vertical-align"), QStringLiteral("top"));
         if (tag == QLatin1String("report:label"))
             e.setAttribute(QStringLiteral("report:caption"), caption);
@@ -338,15 +341,20 @@ private:
         const QStringList font = it.value(QStringLiteral("font")).toString(QStringLiteral("8")).split(QLatin1Char(' '));
         text.setAttribute(QStringLiteral("fo:font-family"), kFont);
         text.setAttribute(QStringLiteral("fo:font-size"), font.last());
-        text.setAttribute(QStringLiteral("fo:font-weight"), font.contains(QStringLiteral("bold")) ? QStringLiteral("bold") : QStringLiteral("normal"));
+        text.setAttribute(QStringLiteral("fo:font-weight"),
+                          font.contains(QStringLiteral("bold")) ? QStringLiteral("bold") : QStringLiteral("normal"));
         if (font.contains(QStringLiteral("italic")))
             text.setAttribute(QStringLiteral("fo:font-style"), QStringLiteral("italic"));
         text.setAttribute(QStringLiteral("fo:foreground-color"), QStringLiteral("#000000"));
         const QJsonValue fill = it.value(QStringLiteral("fill"));
-        text.setAttribute(QStringLiteral("fo:background-color"), fill.isString() ? fill.toString() : QStringLiteral("#ffffff"));
-        text.setAttribute(QStringLiteral("fo:background-opacity"), fill.isString() ? QStringLiteral("100%") : QStringLiteral("0%"));
+        text.setAttribute(QStringLiteral("fo:background-color"),
+                          fill.isString() ? fill.toString() : QStringLiteral("#ffffff"));
+        text.setAttribute(QStringLiteral("fo:background-opacity"),
+                          fill.isString() ? QStringLiteral("100%") : QStringLiteral("0%"));
         e.appendChild(text);
-        const bool outlined = type == QLatin1String("rectangle") && !(it.contains(QStringLiteral("outline")) && it.value(QStringLiteral("outline")).isNull());
+        const bool outlined = type == QLatin1String("rectangle")
+                              && !(it.contains(QStringLiteral("outline"))
+                                   && it.value(QStringLiteral("outline")).isNull());
         e.appendChild(lineStyle(outlined ? 0.75 : 0.0));
         return e;
     }
@@ -355,7 +363,8 @@ private:
     QDomElement lineStyle(double pen)
     {
         QDomElement l = m_doc.createElement(QStringLiteral("report:line-style"));
-        l.setAttribute(QStringLiteral("report:line-style"), pen > 0 ? QStringLiteral("solid") : QStringLiteral("nopen"));
+        l.setAttribute(QStringLiteral("report:line-style"),
+                       pen > 0 ? QStringLiteral("solid") : QStringLiteral("nopen"));
         l.setAttribute(QStringLiteral("report:line-weight"), QString::number(pen / 0.75, 'f', 3));
         l.setAttribute(QStringLiteral("report:line-color"), QStringLiteral("#000000"));
         return l;
@@ -380,7 +389,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 1;
     }
-    const QJsonObject report = QJsonDocument::fromJson(layoutFile.readAll()).object().value(QStringLiteral("report")).toObject();
+    const QJsonObject report =
+        QJsonDocument::fromJson(layoutFile.readAll()).object().value(QStringLiteral("report")).toObject();
     QFile tsv(QString::fromLocal8Bit(argv[2]));
     if (!tsv.open(QIODevice::ReadOnly | QIODevice::Text)) {
         std::fprintf(stderr, "cannot read %s\n", argv[2]);
@@ -434,7 +444,8 @@ int main(int argc, char **argv)
     }
     const double cpu = cpuSeconds() - cpuStart;
     const double aboveKb = double(statusKb("VmHWM:") - baselineKb);
-    std::printf("kreport %d rows: cpu %.3f s (wall %.3f s), %d pages, peak %.0f KB above a baseline of %.0f MB (%.3f KB/row)\n",
-                count, cpu, wall.nsecsElapsed() / 1e9, doc->pageCount(), aboveKb, baselineKb / 1024.0, aboveKb / count);
+    std::printf(
+        "kreport %d rows: cpu %.3f s (wall %.3f s), %d pages, peak %.0f KB above a baseline of %.0f MB (%.3f KB/row)\n",
+        count, cpu, wall.nsecsElapsed() / 1e9, doc->pageCount(), aboveKb, baselineKb / 1024.0, aboveKb / count);
     return 0;
 }

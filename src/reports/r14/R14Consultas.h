@@ -17,11 +17,12 @@ inline const QString kMarcadorDataAbate = QStringLiteral("/*FILTRODATAABATE*/");
 inline const QString kMarcadorDataCarregamento = QStringLiteral("/*FILTRODATACARREGAMENTO*/");
 inline const QString kMarcadorRomaneio = QStringLiteral("/*FILTRARROMANEIO*/");
 
-inline const QString kTextoDataAbate = QStringLiteral("AND R.DATA_ABATE BETWEEN :DATA_ABATE_INICIAL AND :DATA_ABATE_FINAL");
+inline const QString kTextoDataAbate = QStringLiteral(
+    "AND R.DATA_ABATE BETWEEN :DATA_ABATE_INICIAL AND :DATA_ABATE_FINAL");
 // The legend's text ends with one blank more.
 inline const QString kTextoDataAbateLegenda = kTextoDataAbate + QLatin1Char(' ');
-inline const QString kTextoDataCarregamento =
-    QStringLiteral("AND IPL.DATA_MOVIMENTACAO BETWEEN :DATA_CARREGA_INI AND :DATA_CARREGA_FIM");
+inline const QString kTextoDataCarregamento = QStringLiteral(
+    "AND IPL.DATA_MOVIMENTACAO BETWEEN :DATA_CARREGA_INI AND :DATA_CARREGA_FIM");
 inline const QString kTextoRomaneio = QStringLiteral("AND  P.SEQUENCIAL_ROMANEIO   = :SEQUENCIAL_ROMANEIO");
 
 // Family group of the chosen family: 0 when no family is chosen; the
@@ -37,8 +38,7 @@ int pesoFinalExpedicao();
 
 // Restores `query` to `modelo` (text and parameters), then fills in the
 // report query: parameters, markers of the switched-on filters.
-void montaRelatorio(Query &query, const QStringList &modelo, const R14Filtros &f, int referencia,
-                    int pesoFinal);
+void montaRelatorio(Query &query, const QStringList &modelo, const R14Filtros &f, int referencia, int pesoFinal);
 
 // The same for the legend query.
 void montaLegenda(Query &query, const QStringList &modelo, const R14Filtros &f, int referencia);

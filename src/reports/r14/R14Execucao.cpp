@@ -88,10 +88,7 @@ bool R14Execucao::gravaArquivo()
     return false;
 }
 
-std::shared_ptr<reporting::Document> R14Execucao::gera()
-{
-    return m_impressao.gera();
-}
+std::shared_ptr<reporting::Document> R14Execucao::gera() { return m_impressao.gera(); }
 
 reporting::ExportResult R14Execucao::gravaPlanilha(const QString &arquivo, FormatoPlanilha formato) const
 {

@@ -32,11 +32,11 @@ struct PedidoDeExecucao {
     R14Filtros filtros;
     QStringList modeloRelatorio; // the queries' pristine templates
     QStringList modeloLegenda;
-    int referenciaAnterior = 0;  // the family group of the last run
+    int referenciaAnterior = 0; // the family group of the last run
     // After Q_Relatorio has its markers and parameters, before it opens: a
     // later version sets its own parameters here.
     std::function<void(Query &)> ajustaRelatorio;
-    QString titulo;              // the PDF's title
+    QString titulo;                       // the PDF's title
     QList<LinhaDeFiltro> filtrosProprios; // a version's own filters, for the spreadsheet
 };
 

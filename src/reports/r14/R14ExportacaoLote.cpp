@@ -72,8 +72,8 @@ QDate data(const QString &nome, const QString &valor, const QDateTimeEdit *contr
 // clock); the batch export sets that time as documented.
 QDateTime dataHora(const QString &nome, const QString &valor, const QDateTimeEdit *controle)
 {
-    for (const QString &formato : {QStringLiteral("dd/MM/yyyy HH:mm:ss"), QStringLiteral("dd/MM/yyyy HH:mm"),
-                                   QStringLiteral("dd/MM/yyyy")}) {
+    for (const QString &formato :
+         {QStringLiteral("dd/MM/yyyy HH:mm:ss"), QStringLiteral("dd/MM/yyyy HH:mm"), QStringLiteral("dd/MM/yyyy")}) {
         const QDateTime d = QDateTime::fromString(valor, formato);
         if (d.isValid()) {
             cabeNoControle(nome, valor, d.date(), controle);
@@ -200,7 +200,6 @@ public:
 private:
     ScopedMessageHandler m_handler;
 };
-
 
 // Where the run's print command writes: the PDF, or a spreadsheet format.
 using Destino = std::optional<FormatoPlanilha>;

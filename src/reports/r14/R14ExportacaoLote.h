@@ -32,7 +32,7 @@
 namespace karvo {
 class TF_RMapeamentoExpedicaoQuatosV6;
 class TF_RMapeamentoExpedicaoQuartosV8;
-}
+} // namespace karvo
 
 namespace karvo::r14 {
 
@@ -47,8 +47,8 @@ void aplicaAjuste(TF_RMapeamentoExpedicaoQuartosV8 &janela, const QString &nome,
 QString textoObservacao(const QString &valor);
 
 struct ResultadoExportacao {
-    bool gravado = false;   // the PDF holds the whole report
-    QStringList mensagens;  // what the user would have seen, in order
+    bool gravado = false;  // the PDF holds the whole report
+    QStringList mensagens; // what the user would have seen, in order
     QString texto() const { return mensagens.join(QLatin1Char('\n')); }
 };
 

@@ -13,33 +13,33 @@
 namespace karvo::r14 {
 
 struct R14Filtros {
-    QVariant linha;               // key of DBLookupComboBoxLinha; null when no line is chosen
-    QVariant codigoEmpresaLinha;  // codigo_empresa of the chosen line's row
-    double familia = 0;           // edtFamilia
-    bool filtrarDataAbate = true; // cbFiltrarDataAbate
-    QDate dataAbateInicial;       // cxDateEditDataAbate
-    QDate dataAbateFinal;         // cxDateEditDataAbateFinal
+    QVariant linha;                      // key of DBLookupComboBoxLinha; null when no line is chosen
+    QVariant codigoEmpresaLinha;         // codigo_empresa of the chosen line's row
+    double familia = 0;                  // edtFamilia
+    bool filtrarDataAbate = true;        // cbFiltrarDataAbate
+    QDate dataAbateInicial;              // cxDateEditDataAbate
+    QDate dataAbateFinal;                // cxDateEditDataAbateFinal
     bool filtrarDataCarregamento = true; // cbFiltrarDataCarregamento
-    QDateTime carregaInicial;     // cxDtCarregamentoInicial
-    QDateTime carregaFinal;       // cxDtCarregamentoFinal
-    QString textoCarregaInicial;  // the two loading edits' texts as shown
+    QDateTime carregaInicial;            // cxDtCarregamentoInicial
+    QDateTime carregaFinal;              // cxDtCarregamentoFinal
+    QString textoCarregaInicial;         // the two loading edits' texts as shown
     QString textoCarregaFinal;
-    double habilitacao = 0;       // edtHabilitacao
-    double romaneio = 0;          // edRomaneio
-    double pedido = 0;            // edtPedido
+    double habilitacao = 0;            // edtHabilitacao
+    double romaneio = 0;               // edRomaneio
+    double pedido = 0;                 // edtPedido
     QString sif = QStringLiteral("0"); // EdtSIF
-    int ordem = 0;                // RdGOrdenacao: 0 slaughter sequence, 1 shipping time
-    bool exibirLegenda = true;    // CkB_ExibirLegenda
-    bool exibirCamara = true;     // ckbExibirCamara
-    bool conformePara = true;     // ckbComformePara
-    bool horarioExpedicao = true; // ckbHorarioExpedicao
-    bool pesoExpedicao = true;    // ckbPesoExpedicao
+    int ordem = 0;                     // RdGOrdenacao: 0 slaughter sequence, 1 shipping time
+    bool exibirLegenda = true;         // CkB_ExibirLegenda
+    bool exibirCamara = true;          // ckbExibirCamara
+    bool conformePara = true;          // ckbComformePara
+    bool horarioExpedicao = true;      // ckbHorarioExpedicao
+    bool pesoExpedicao = true;         // ckbPesoExpedicao
 
     // What the filter edits and their result labels show, for the page
     // header.
-    QString textoFamilia;         // edtFamilia as shown
-    QString textoRomaneio;        // edRomaneio as shown
-    QString textoPedido;          // edtPedido as shown
+    QString textoFamilia;  // edtFamilia as shown
+    QString textoRomaneio; // edRomaneio as shown
+    QString textoPedido;   // edtPedido as shown
     QString lblFamilia = QStringLiteral("<Todas>");
     QString lblHabilitacao = QStringLiteral("<Todas>");
     QString lblRomaneio;

@@ -27,10 +27,7 @@ qint64 agoraNs()
 
 } // namespace
 
-void setMedidorFases(MedidorFases medidor)
-{
-    medidorAtual() = std::move(medidor);
-}
+void setMedidorFases(MedidorFases medidor) { medidorAtual() = std::move(medidor); }
 
 void medeFase(Fase fase, const std::function<void()> &passo)
 {
@@ -50,9 +47,8 @@ using reporting::Item;
 using reporting::Report;
 
 R14Impressao::R14Impressao(std::unique_ptr<Report> relatorio, const QString &consultaRelatorio)
-    : Q_Relatorio(Query::fromCatalog(consultaRelatorio)),
-      Q_Legenda(Query::fromCatalog(QStringLiteral("Q_Legenda"))), logotipo([] { return LogotipoEmpresa(); }),
-      m_relatorio(std::move(relatorio))
+    : Q_Relatorio(Query::fromCatalog(consultaRelatorio)), Q_Legenda(Query::fromCatalog(QStringLiteral("Q_Legenda"))),
+      logotipo([] { return LogotipoEmpresa(); }), m_relatorio(std::move(relatorio))
 {
     m_relatorio->setRowSource(&m_fonteRelatorio);
     if (Item *legenda = m_relatorio->findItem(QStringLiteral("ppSubReportLegenda")); legenda && legenda->child)
@@ -104,18 +100,14 @@ bool R14Impressao::abreConsultas()
     legenda.start();
     if (!abreRelatorio())
         return false;
-    medeFase(Fase::Legenda, [&] {
-        cdsLegenda = TCF_Print_Form7::AguardaConsulta(legenda, TCF_Print_Form7::janelaDaConsulta());
-    });
+    medeFase(Fase::Legenda,
+             [&] { cdsLegenda = TCF_Print_Form7::AguardaConsulta(legenda, TCF_Print_Form7::janelaDaConsulta()); });
     ++m_legendasAbertas;
     m_legendaDaExecucao = true;
     return true;
 }
 
-void R14Impressao::preparaDatas(const R14Filtros &f)
-{
-    aplicaLinhasDatas(*m_relatorio, linhasDeData(f));
-}
+void R14Impressao::preparaDatas(const R14Filtros &f) { aplicaLinhasDatas(*m_relatorio, linhasDeData(f)); }
 
 std::shared_ptr<reporting::Document> R14Impressao::gera()
 {
@@ -133,10 +125,7 @@ void R14Impressao::ppRelatorioBeforePrint()
         aposLogotipo(*m_relatorio);
 }
 
-void R14Impressao::ppHeaderBand1BeforePrint()
-{
-    aplicaFiltrosCabecalho(*m_relatorio, cabecalho);
-}
+void R14Impressao::ppHeaderBand1BeforePrint() { aplicaFiltrosCabecalho(*m_relatorio, cabecalho); }
 
 // The legend's rows are the run's when the summary first prints; a later
 // printing (the preview's print command) queries them again. The legend

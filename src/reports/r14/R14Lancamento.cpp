@@ -42,10 +42,7 @@ const Relogios &relogios()
     return relogiosAtuais();
 }
 
-void setExibeModal(ExibeModal exibe)
-{
-    exibeModalAtual() = std::move(exibe);
-}
+void setExibeModal(ExibeModal exibe) { exibeModalAtual() = std::move(exibe); }
 
 bool relogiosDivergentes(const QDateTime &servidor, const QDateTime &local)
 {

@@ -7,10 +7,7 @@
 #include <array>
 
 // Qt resources of a static library must be registered by name, outside any namespace.
-static void registerLayoutResources()
-{
-    Q_INIT_RESOURCE(r14layouts);
-}
+static void registerLayoutResources() { Q_INIT_RESOURCE(r14layouts); }
 
 namespace karvo::r14 {
 
@@ -33,27 +30,53 @@ struct Column {
     std::array<const char *, 2> captions; // the loading-time caption has two lines
     const char *rowBox;
     const char *value;
-    double share;   // of the printable width, before the hidden columns' shares are spread
+    double share; // of the printable width, before the hidden columns' shares are spread
     Toggle toggle;
 };
 
 const std::array<Column, 10> &columns()
 {
     static const std::array<Column, 10> table{{
-        {"ppreclblcamaCamara", {"pplblcamaCamara"}, "pprecdbtcamaCamara", "ppdbtcamaCamara", 0.0675550255, Toggle::Camara},
+        {"ppreclblcamaCamara",
+         {"pplblcamaCamara"},
+         "pprecdbtcamaCamara",
+         "ppdbtcamaCamara",
+         0.0675550255,
+         Toggle::Camara},
         {"ppreclblcamaLote", {"pplblcamaLote"}, "pprecdbtcamaLote", "ppdbtcamaLote", 0.0423792376, Toggle::Always},
-        {"ppreclblcamaSequencial", {"pplblcamaSequencial"}, "pprecdbtcamaSequencial", "ppdbtcamaSequencial",
-         0.0933830139, Toggle::Always},
+        {"ppreclblcamaSequencial",
+         {"pplblcamaSequencial"},
+         "pprecdbtcamaSequencial",
+         "ppdbtcamaSequencial",
+         0.0933830139,
+         Toggle::Always},
         {"ppreclblcamaBanda", {"pplblcamaBanda"}, "pprecdbtcamaBanda", "ppdbtcamaBanda", 0.0569633946, Toggle::Always},
-        {"ppreclblcamaSisbov", {"pplblcamaSisbov"}, "pprecdbtcamaSisbov", "ppdbtcamaSisbov", 0.1682073186, Toggle::Always},
+        {"ppreclblcamaSisbov",
+         {"pplblcamaSisbov"},
+         "pprecdbtcamaSisbov",
+         "ppdbtcamaSisbov",
+         0.1682073186,
+         Toggle::Always},
         {"ppreclblcamaPeso", {"pplblcamaPeso"}, "pprecdbtcamaPeso", "ppdbtcamaPeso", 0.0962711940, Toggle::Peso},
         {"ppreclblcamaSif", {"pplblcamaSif"}, "pprecdbtcamaSif", "ppdbtccamaSif", 0.0410568743, Toggle::Always},
-        {"ppreclblcamaHorarioExpedicao", {"pplblcamaHorario", "pplblcamaExpedicao"}, "pprecdbtcamaExpedicao",
-         "ppdbtcamaExpedicao", 0.1099342631, Toggle::Horario},
-        {"ppreclblcamaHabilitacao", {"pplblcamaHabilitacao"}, "pprecdbtcamaHabilitacao", "ppdbtcamaHabilitacao",
-         0.0953628236, Toggle::Always},
-        {"ppreclblcamaComformePara", {"pplblcamaComformePara"}, "pprecdbtcamaComformePara", "ppdbtcamaComformePara",
-         0.2253868549, Toggle::ConformePara},
+        {"ppreclblcamaHorarioExpedicao",
+         {"pplblcamaHorario", "pplblcamaExpedicao"},
+         "pprecdbtcamaExpedicao",
+         "ppdbtcamaExpedicao",
+         0.1099342631,
+         Toggle::Horario},
+        {"ppreclblcamaHabilitacao",
+         {"pplblcamaHabilitacao"},
+         "pprecdbtcamaHabilitacao",
+         "ppdbtcamaHabilitacao",
+         0.0953628236,
+         Toggle::Always},
+        {"ppreclblcamaComformePara",
+         {"pplblcamaComformePara"},
+         "pprecdbtcamaComformePara",
+         "ppdbtcamaComformePara",
+         0.2253868549,
+         Toggle::ConformePara},
     }};
     return table;
 }
@@ -172,22 +195,26 @@ struct QuarterType {
 };
 
 constexpr std::array<QuarterType, 4> kQuarterTypes{{
-    {"pprctLegTraseiro", "pplblLegendaTraseiro",
+    {"pprctLegTraseiro",
+     "pplblLegendaTraseiro",
      {"ppreclblcamalegPecaTra", "pplblcamalegPecaTra", "pprecdbtcamalegPecaTra", "ppcdbtcamalegPecaTra",
       "ppreccalccamalegPecaTra", "ppcalccamalegPecaTra"},
      {"ppreclblcamalegTraseiro", "pplblcamalegTraseiro", "pprecdbtcamalegPesoTraseiro", "ppdbtcamalegPesoTraseiro",
       "ppreccalccamalegTraseiro", "ppcalccamalegTraseiro"}},
-    {"pprctLegDianteiro", "pplblLegendaDianteiro",
+    {"pprctLegDianteiro",
+     "pplblLegendaDianteiro",
      {"ppreclblcamalegPecaDia", "pplblcamalegPecaDia", "pprecdbtcamalegPecaDian", "ppdbtcamalegPecaDian",
       "ppreccalccamalegPecaDia", "ppcalccamalegPecaDia"},
-     {"ppreclblcamalegdianteiro", "pplblcamalegDianteiro", "pprecdbtcamalegPesoDianteiro",
-      "ppdbtcamalegPesoDianteiro", "ppreccalccamalegDianteiro", "ppdbtcamalegDianteiro"}},
-    {"pprctLegPA", "pplblLegendaPA",
+     {"ppreclblcamalegdianteiro", "pplblcamalegDianteiro", "pprecdbtcamalegPesoDianteiro", "ppdbtcamalegPesoDianteiro",
+      "ppreccalccamalegDianteiro", "ppdbtcamalegDianteiro"}},
+    {"pprctLegPA",
+     "pplblLegendaPA",
      {"ppreclblcamalegPecaAgulha", "pplblcamalegPecaAgulha", "pprecdbtcamalegPecaAgulha", "ppdbtcamalegPecaAgulha",
       "ppreccalccamalegPecaAgulha", "ppcalccamalegPecaAgulha"},
      {"ppreclblcamalegAgulha", "pplblcamalegAgulha", "pprecdbtcamalegPesoAgulha", "ppdbtcamalegPesoAgulha",
       "ppreccalccamalegAgulha", "ppcaclcamalegAgulha"}},
-    {"pprctLegTotalGeral", "pplblLegendaTotalGeral",
+    {"pprctLegTotalGeral",
+     "pplblLegendaTotalGeral",
      {"ppreclblcamalegPecasTotal", "pplblcamalegPesoTotal", "pprecdbtcamalegPecaTotal", "ppdbtcamalegPecaTotal",
       "ppreccalccamalegPecaTotal", "ppcalccamalegPecaTotal"},
      {"ppreclblcamalegGeral", "pplblcamalegTotal", "pprecdbtcamalegPesoGeral", "ppdbtcamalegPesoTotal",
@@ -223,7 +250,7 @@ QString trimControls(const QString &text)
 QString caminhoDoLayout(VersaoLayout version)
 {
     return version == VersaoLayout::V6 ? QStringLiteral(":/r14/layouts/R14MapeamentoV6.json")
-                                        : QStringLiteral(":/r14/layouts/R14MapeamentoV8.json");
+                                       : QStringLiteral(":/r14/layouts/R14MapeamentoV8.json");
 }
 
 std::unique_ptr<Report> carregaLayout(VersaoLayout version)
@@ -249,8 +276,8 @@ void AjustaColunasLegenda(Report &report, bool pesoExpedicao)
 {
     for (const QuarterType &q : kQuarterTypes) {
         const double piecesBox = pesoExpedicao ? kLegendPiecesBoxIn : widthIn(report.item(QLatin1String(q.box)));
-        const double piecesCaption =
-            pesoExpedicao ? kLegendPiecesCaptionIn : widthIn(report.item(QLatin1String(q.caption)));
+        const double piecesCaption = pesoExpedicao ? kLegendPiecesCaptionIn
+                                                   : widthIn(report.item(QLatin1String(q.caption)));
         sizeCell(report, q.pieces, piecesBox, piecesCaption);
         sizeCell(report, q.weight, pesoExpedicao ? kLegendWeightBoxIn : 0, pesoExpedicao ? kLegendWeightCaptionIn : 0);
     }
@@ -263,8 +290,9 @@ void aplicaFiltrosCabecalho(Report &report, const FiltrosCabecalho &f)
     report.item(QStringLiteral("ppLbProcedencia")).text = f.lblHabilitacao;
     report.item(QStringLiteral("ppLbRomaneio")).text = f.romaneio == 0 ? f.lblRomaneioIni : f.romaneioTexto;
     report.item(QStringLiteral("ppLbPedidoRel")).text = f.pedido == 0 ? f.lblDescricaoPedido : f.pedidoTexto;
-    report.item(QStringLiteral("ppLbFamilia")).text =
-        f.familia == 0 ? f.lblFamilia : f.familiaTexto + QStringLiteral(" - ") + f.lblFamilia;
+    report.item(QStringLiteral("ppLbFamilia")).text = f.familia == 0
+                                                          ? f.lblFamilia
+                                                          : f.familiaTexto + QStringLiteral(" - ") + f.lblFamilia;
 }
 
 void aplicaLinhasDatas(Report &report, const LinhasDatas &lines)
@@ -275,8 +303,8 @@ void aplicaLinhasDatas(Report &report, const LinhasDatas &lines)
     inicial.text = lines.abate ? lines.abate->first.toString(shortDate) : QString();
     final.text = lines.abate ? lines.abate->second.toString(shortDate) : QString();
     if (lines.carregamento)
-        report.item(QStringLiteral("ppLblCarregaIniFimRel")).text =
-            lines.carregamento->first + QStringLiteral(" a ") + lines.carregamento->second;
+        report.item(QStringLiteral("ppLblCarregaIniFimRel")).text = lines.carregamento->first + QStringLiteral(" a ")
+                                                                    + lines.carregamento->second;
     report.item(QStringLiteral("ppRegionDataAbate")).visible = lines.abate.has_value();
     report.item(QStringLiteral("ppRegionDataCarregamento")).visible = lines.carregamento.has_value();
 }

@@ -24,10 +24,10 @@ std::unique_ptr<reporting::Report> carregaLayout(VersaoLayout version);
 
 // Which of the four optional columns the user wants printed.
 struct ColunasEscolhidas {
-    bool camara = true;             // ckbExibirCamara
-    bool conformePara = true;       // ckbComformePara
-    bool horarioExpedicao = true;   // ckbHorarioExpedicao
-    bool pesoExpedicao = true;      // ckbPesoExpedicao
+    bool camara = true;           // ckbExibirCamara
+    bool conformePara = true;     // ckbComformePara
+    bool horarioExpedicao = true; // ckbHorarioExpedicao
+    bool pesoExpedicao = true;    // ckbPesoExpedicao
 };
 
 // Spreads the ten columns across the width of ppShapeFiltro: the shares of
@@ -43,15 +43,15 @@ void AjustaColunasLegenda(reporting::Report &report, bool pesoExpedicao);
 
 // What the page header's filter lines print, as the filter form holds it.
 struct FiltrosCabecalho {
-    bool imprimirDataEmissao = false;   // company's emission-date setting
-    double familia = 0;                 // edtFamilia
-    QString familiaTexto;               // edtFamilia as the edit shows it
-    QString lblFamilia;                 // family description or "<Todas>"
-    QString lblHabilitacao;             // qualification description or "<Todas>"
-    double romaneio = 0;                // edRomaneio
+    bool imprimirDataEmissao = false; // company's emission-date setting
+    double familia = 0;               // edtFamilia
+    QString familiaTexto;             // edtFamilia as the edit shows it
+    QString lblFamilia;               // family description or "<Todas>"
+    QString lblHabilitacao;           // qualification description or "<Todas>"
+    double romaneio = 0;              // edRomaneio
     QString romaneioTexto;
     QString lblRomaneioIni;
-    double pedido = 0;                  // edtPedido
+    double pedido = 0; // edtPedido
     QString pedidoTexto;
     QString lblDescricaoPedido;
 };
@@ -62,7 +62,7 @@ void aplicaFiltrosCabecalho(reporting::Report &report, const FiltrosCabecalho &f
 // The date lines of the page header, filled by the run before each preview
 // or print. An absent range hides its line.
 struct LinhasDatas {
-    std::optional<std::pair<QDate, QDate>> abate;          // slaughter-date range
+    std::optional<std::pair<QDate, QDate>> abate;            // slaughter-date range
     std::optional<std::pair<QString, QString>> carregamento; // loading range as the edits show it
 };
 void aplicaLinhasDatas(reporting::Report &report, const LinhasDatas &lines);

@@ -17,10 +17,7 @@ std::shared_ptr<R14Pesquisa> &pesquisaAtual()
     return p;
 }
 
-QString doCatalogo(const QString &nome)
-{
-    return SqlCatalog::text(nome, Global_Library->dialect());
-}
+QString doCatalogo(const QString &nome) { return SqlCatalog::text(nome, Global_Library->dialect()); }
 
 } // namespace
 
@@ -40,10 +37,7 @@ std::optional<QStringList> R14Pesquisa::pesquisaUnicaReport(const QString &sql)
     return F_PesquisaGlobal7Report->Open();
 }
 
-std::shared_ptr<R14Pesquisa> pesquisaPadrao()
-{
-    return pesquisaAtual();
-}
+std::shared_ptr<R14Pesquisa> pesquisaPadrao() { return pesquisaAtual(); }
 
 void setPesquisaPadrao(std::shared_ptr<R14Pesquisa> pesquisa)
 {

@@ -84,7 +84,8 @@ QList<LinhaDeFiltro> filtrosDaPlanilha(const R14Filtros &f, const FiltrosCabecal
     const QString semFiltro = QStringLiteral("<Todas>");
     const QString shortDate = QStringLiteral("dd/MM/yyyy");
     QStringList colunas;
-    for (const SheetColumn &c : colunasDaPlanilha({f.exibirCamara, f.conformePara, f.horarioExpedicao, f.pesoExpedicao}))
+    for (const SheetColumn &c :
+         colunasDaPlanilha({f.exibirCamara, f.conformePara, f.horarioExpedicao, f.pesoExpedicao}))
         colunas << c.caption;
     return {
         {QStringLiteral("Linha Produção:"), linhaProducao},
@@ -93,9 +94,8 @@ QList<LinhaDeFiltro> filtrosDaPlanilha(const R14Filtros &f, const FiltrosCabecal
         {QStringLiteral("Romaneio:"), h.romaneio == 0 ? h.lblRomaneioIni : h.romaneioTexto},
         {QStringLiteral("Pedido:"), h.pedido == 0 ? h.lblDescricaoPedido : h.pedidoTexto},
         {QStringLiteral("Data do Abate:"),
-         f.filtrarDataAbate
-             ? intervalo(f.dataAbateInicial.toString(shortDate), f.dataAbateFinal.toString(shortDate))
-             : semFiltro},
+         f.filtrarDataAbate ? intervalo(f.dataAbateInicial.toString(shortDate), f.dataAbateFinal.toString(shortDate))
+                            : semFiltro},
         {QStringLiteral("Carregamento:"),
          f.filtrarDataCarregamento ? intervalo(f.textoCarregaInicial, f.textoCarregaFinal) : semFiltro},
         {QStringLiteral("SIF:"), f.sif == QStringLiteral("0") ? QStringLiteral("<Todos>") : f.sif},
@@ -121,7 +121,8 @@ reporting::ExportResult gravaPlanilha(const RowSet &linhas, const R14Filtros &f,
 {
     RowSetSource fonte(&linhas);
     const reporting::Sheet mapa{QStringLiteral("Mapa"),
-                                colunasDaPlanilha({f.exibirCamara, f.conformePara, f.horarioExpedicao, f.pesoExpedicao}),
+                                colunasDaPlanilha(
+                                    {f.exibirCamara, f.conformePara, f.horarioExpedicao, f.pesoExpedicao}),
                                 &fonte};
     if (formato == FormatoPlanilha::Csv)
         return reporting::exportCsv(mapa, arquivo);

@@ -14,16 +14,13 @@ ExibePrevia &exibeAtual()
 }
 } // namespace
 
-void setExibePrevia(ExibePrevia exibe)
-{
-    exibeAtual() = std::move(exibe);
-}
+void setExibePrevia(ExibePrevia exibe) { exibeAtual() = std::move(exibe); }
 
 void previsualiza(QWidget *janela, reporting::Report &relatorio,
                   std::function<reporting::ExportResult(const QString &)> planilha)
 {
     std::unique_ptr<TCF_Preview7, void (*)(TCF_Preview7 *)> previa(new TCF_Preview7(janela),
-                                                                  [](TCF_Preview7 *w) { w->deleteLater(); });
+                                                                   [](TCF_Preview7 *w) { w->deleteLater(); });
     previa->setSpreadsheetExport(std::move(planilha));
     CF_Preview7 = previa.get();
     if (exibeAtual())

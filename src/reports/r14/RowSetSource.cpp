@@ -8,10 +8,7 @@ void RowSetSource::setRows(const RowSet *rows)
     m_row = 0;
 }
 
-QStringList RowSetSource::columns() const
-{
-    return m_rows ? m_rows->fieldNames() : QStringList();
-}
+QStringList RowSetSource::columns() const { return m_rows ? m_rows->fieldNames() : QStringList(); }
 
 bool RowSetSource::first()
 {
@@ -36,15 +33,11 @@ QVariant RowSetSource::value(int column) const
     case FieldType::Int16:
     case FieldType::Int32:
     case FieldType::Int64:
-    case FieldType::Boolean:
-        return qlonglong(m_rows->toInt64(m_row, column));
-    case FieldType::Double:
-        return m_rows->toDouble(m_row, column);
-    case FieldType::DateTime:
-        return m_rows->toDateTime(m_row, column);
+    case FieldType::Boolean: return qlonglong(m_rows->toInt64(m_row, column));
+    case FieldType::Double: return m_rows->toDouble(m_row, column);
+    case FieldType::DateTime: return m_rows->toDateTime(m_row, column);
     case FieldType::Text:
-    case FieldType::Blob:
-        break;
+    case FieldType::Blob: break;
     }
     return m_rows->text(m_row, column);
 }

@@ -57,15 +57,9 @@ QIcon lupa()
 }
 
 // Values of the numeric filter edits: whole numbers (display format "0").
-double valor(const TNumEdit *edit)
-{
-    return double(edit->Value());
-}
+double valor(const TNumEdit *edit) { return double(edit->Value()); }
 
-QString textoDoValor(double v)
-{
-    return QString::number(v, 'f', 0);
-}
+QString textoDoValor(double v) { return QString::number(v, 'f', 0); }
 
 } // namespace
 
@@ -176,10 +170,7 @@ void TF_RMapeamentoExpedicaoQuatosV6::connectHandlers()
                        [this, edit = edit, handler = handler](QKeyEvent *key) { (this->*handler)(edit, key); });
 }
 
-int TF_RMapeamentoExpedicaoQuatosV6::ordenacao() const
-{
-    return ui->RdGOrdenacaoItem1->isChecked() ? 1 : 0;
-}
+int TF_RMapeamentoExpedicaoQuatosV6::ordenacao() const { return ui->RdGOrdenacaoItem1->isChecked() ? 1 : 0; }
 
 void TF_RMapeamentoExpedicaoQuatosV6::setOrdenacao(int item)
 {
@@ -395,8 +386,8 @@ void TF_RMapeamentoExpedicaoQuatosV6::btnFamíliaClick(QObject *Sender)
 
 void TF_RMapeamentoExpedicaoQuatosV6::btnHabiitacaoClick(QObject *Sender)
 {
-    pesquisaCodigo(edtHabilitacao, r14::sqlPesquisaHabilitacao(),
-                   &TF_RMapeamentoExpedicaoQuatosV6::edtHabilitacaoExit, Sender);
+    pesquisaCodigo(edtHabilitacao, r14::sqlPesquisaHabilitacao(), &TF_RMapeamentoExpedicaoQuatosV6::edtHabilitacaoExit,
+                   Sender);
 }
 
 void TF_RMapeamentoExpedicaoQuatosV6::spbBuscaPedidosClick(QObject *Sender)
@@ -424,7 +415,8 @@ r14::R14Filtros TF_RMapeamentoExpedicaoQuatosV6::filtros() const
     const int linha = DBLookupComboBoxLinha->currentIndex();
     if (linha >= 0) {
         f.linha = DBLookupComboBoxLinha->itemData(linha);
-        f.codigoEmpresaLinha = cds_LinhaProducao.value(linha, cds_LinhaProducao.fieldIndex(QStringLiteral("codigo_empresa")));
+        f.codigoEmpresaLinha = cds_LinhaProducao.value(linha,
+                                                       cds_LinhaProducao.fieldIndex(QStringLiteral("codigo_empresa")));
     }
     f.familia = valor(edtFamilia);
     f.filtrarDataAbate = cbFiltrarDataAbate->isChecked();
