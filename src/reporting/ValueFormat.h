@@ -17,6 +17,9 @@ QString formatDateTime(const QDateTime &value, const QString &format);
 // Date text when an item has no format: the date, and the time when not midnight.
 QString defaultDateTimeText(const QDateTime &value);
 
+// Whether a row value is a number (any of Qt's integer or floating types).
+bool isNumeric(const QVariant &value);
+
 // The text a data item prints for a row value.
 QString formatValue(const QVariant &value, const QString &format, const QLocale &locale, bool blankWhenZero);
 

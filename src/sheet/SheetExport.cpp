@@ -1,5 +1,6 @@
 #include "sheet/SheetExport.h"
 
+#include "reporting/ValueFormat.h"
 #include "sheet/WorkbookCheck.h"
 
 #include <QDateTime>
@@ -30,26 +31,11 @@ struct Cell {
     QDateTime date;
 };
 
-bool isNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort: return true;
-    default: return false;
-    }
-}
-
 Cell textCell(const QVariant &value) { return {Cell::Text, 0, value.toString(), {}}; }
 
 Cell numberCell(const QVariant &value)
 {
-    if (isNumber(value))
+    if (isNumeric(value))
         return {Cell::Number, value.toDouble(), {}, {}};
     // A number the source holds as text ("12", "1.5") is still a number;
     // anything else stays the text it is.
