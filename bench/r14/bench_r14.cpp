@@ -71,6 +71,8 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 using namespace karvo;
 
@@ -151,7 +153,19 @@ struct Fases {
     qint64 fimConsulta = 0;
     qint64 fimGeracao = 0;
     qint64 fimImpressao = 0;
+    std::vector<std::pair<qint64, qint64>> legendas; // each opening of the legend, start and end
 };
+
+// The legend opens inside the generation when a print repeats a run's
+// pages; that time is the legend's, not the generation's.
+qint64 legendaDentro(const Fases &fases, qint64 inicio, qint64 fim)
+{
+    qint64 total = 0;
+    for (const auto &[de, ate] : fases.legendas)
+        if (de >= inicio && ate <= fim)
+            total += ate - de;
+    return total;
+}
 
 void mede(Fases &fases)
 {
@@ -163,9 +177,12 @@ void mede(Fases &fases)
             fases.consulta += fim - inicio;
             fases.fimConsulta = fim;
             break;
-        case r14::Fase::Legenda: fases.legenda += fim - inicio; break;
+        case r14::Fase::Legenda:
+            fases.legenda += fim - inicio;
+            fases.legendas.emplace_back(inicio, fim);
+            break;
         case r14::Fase::Geracao:
-            fases.geracao += fim - inicio;
+            fases.geracao += fim - inicio - legendaDentro(fases, inicio, fim);
             fases.fimGeracao = fim;
             break;
         case r14::Fase::Impressao: fases.fimImpressao = fim; break;
@@ -187,14 +204,15 @@ int exporta(const QString &de, const QString &ate, const QString &pdf)
         std::fprintf(stderr, "karvo_bench_r14: no PDF: %s\n", qPrintable(resultado.texto()));
         return 1;
     }
-    // The legend query runs inside the generation, when the summary prints;
+    // Both queries are open before the generation starts (the legend's time
+    // is its wait after the map's rows are in, when it runs beside them);
     // the PDF is written after the generation, within the print command.
     // Before the query: the window made and shown, its filters set.
     std::printf("window and filters %.2f s, query %.2f s, legend query %.2f s, generation %.2f s, "
                 "PDF writing %.2f s, export %.2f s, peak %ld MB\n",
                 segundos(fases.inicioConsulta - inicio), segundos(fases.consulta), segundos(fases.legenda),
-                segundos(fases.geracao - fases.legenda), segundos(fases.fimImpressao - fases.fimGeracao),
-                segundos(fim - inicio), memoriaMb("VmHWM"));
+                segundos(fases.geracao), segundos(fases.fimImpressao - fases.fimGeracao), segundos(fim - inicio),
+                memoriaMb("VmHWM"));
     return 0;
 }
 
