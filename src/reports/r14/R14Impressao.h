@@ -18,6 +18,7 @@
 namespace karvo::reporting {
 class Report;
 class Document;
+struct ExportResult;
 } // namespace karvo::reporting
 
 namespace karvo::r14 {
@@ -75,6 +76,9 @@ public:
 
     // Generates the pages (events run here).
     std::shared_ptr<reporting::Document> gera();
+    // Generates the pages into the PDF `arquivo`, each written as it closes
+    // and not kept (the batch export); events run here.
+    reporting::ExportResult gravaPdf(const QString &arquivo);
 
     // The company logo's source; tests replace it. Default: LogotipoEmpresa.
     std::function<QImage()> logotipo;
