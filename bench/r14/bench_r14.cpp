@@ -188,10 +188,11 @@ int exporta(const QString &de, const QString &ate, const QString &pdf)
         return 1;
     }
     // The legend query runs inside the generation, when the summary prints;
-    // the PDF is written after the generation, within the print command.
+    // each page goes to the PDF as it closes, so the generation writes the
+    // PDF too, and what follows it is the rest of the print command.
     // Before the query: the window made and shown, its filters set.
-    std::printf("window and filters %.2f s, query %.2f s, legend query %.2f s, generation %.2f s, "
-                "PDF writing %.2f s, export %.2f s, peak %ld MB\n",
+    std::printf("window and filters %.2f s, query %.2f s, legend query %.2f s, generation and PDF %.2f s, "
+                "after it %.2f s, export %.2f s, peak %ld MB\n",
                 segundos(fases.inicioConsulta - inicio), segundos(fases.consulta), segundos(fases.legenda),
                 segundos(fases.geracao - fases.legenda), segundos(fases.fimImpressao - fases.fimGeracao),
                 segundos(fim - inicio), memoriaMb("VmHWM"));

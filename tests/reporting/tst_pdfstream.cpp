@@ -176,8 +176,9 @@ void TestPdfStream::printsWhatTheWholeDocumentPrints_data()
     QTest::newRow("page number without the count")
         << detail() << 20 << caption("Folha %1", HAlign::Right, false) << 4 << "Folha %1";
     QTest::newRow("bookmarks, a font and an image first met on the last page")
-        << groupsAndSummary() << 45 << Setup([](Report &r) { r.item(QStringLiteral("sumImage")).image = checkerboard(); })
-        << 9 << "Página %1 de %2";
+        << groupsAndSummary() << 45
+        << Setup([](Report &r) { r.item(QStringLiteral("sumImage")).image = checkerboard(); }) << 9
+        << "Página %1 de %2";
 }
 
 void TestPdfStream::printsWhatTheWholeDocumentPrints()
@@ -197,8 +198,8 @@ void TestPdfStream::printsWhatTheWholeDocumentPrints()
     Fixture f = fixtureOf(bands, rowCount, setup);
     const ExportResult r = generatePdf(*f.report, streamed);
     QVERIFY2(r.ok(), qPrintable(r.message));
-    QCOMPARE(r.message, QStringLiteral("PDF gravado em %1 (%2).").arg(QDir::toNativeSeparators(streamed),
-                                                                       describePages(pages)));
+    QCOMPARE(r.message,
+             QStringLiteral("PDF gravado em %1 (%2).").arg(QDir::toNativeSeparators(streamed), describePages(pages)));
 
     const PdfText read = readPdf(streamed);
     QCOMPARE(read.pages, pages);

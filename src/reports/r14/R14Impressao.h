@@ -25,7 +25,8 @@ namespace karvo::r14 {
 
 // Steps of a run that a benchmark times: the main query until its rows are
 // in memory, the legend query, the generation of the pages (legend query
-// included) and the whole print command (generation and output included).
+// included; in the batch export, the PDF written as the pages close) and
+// the whole print command (generation and output included).
 enum class Fase { Consulta, Legenda, Geracao, Impressao };
 
 // Called after each step that completed, with its start and end on the
