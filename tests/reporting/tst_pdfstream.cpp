@@ -132,7 +132,7 @@ private:
     rlimit before_{};
 };
 
-enum class Failure { DiskFull, HandlerThrows, DestinationIsAFolder };
+enum class Failure { DiskFull, HandlerThrows, DestinationIsAFolder, NoPages };
 
 } // namespace
 
@@ -267,16 +267,22 @@ void TestPdfStream::generatorHandsPagesOnAndKeepsNone()
 void TestPdfStream::failureLeavesTheDestinationAsItWas_data()
 {
     QTest::addColumn<Failure>("failure");
+    QTest::addColumn<int>("status");     // ExportResult::Status
     QTest::addColumn<QString>("reason"); // in the message
-    QTest::newRow("the disk fills up midway")
-        << Failure::DiskFull << QStringLiteral("a gravação foi interrompida (disco cheio?)");
-    QTest::newRow("a handler throws on page 5") << Failure::HandlerThrows << QString();
-    QTest::newRow("the destination is a folder") << Failure::DestinationIsAFolder << QStringLiteral("é uma pasta");
+    QTest::newRow("the disk fills up midway") << Failure::DiskFull << int(ExportResult::FileError)
+                                              << QStringLiteral("a gravação foi interrompida (disco cheio?)");
+    QTest::newRow("a handler throws on page 5") << Failure::HandlerThrows << -1 << QString();
+    QTest::newRow("the destination is a folder")
+        << Failure::DestinationIsAFolder << int(ExportResult::FileError) << QStringLiteral("é uma pasta");
+    // A report of no rows makes no page: known only once generation ends.
+    QTest::newRow("no page to print") << Failure::NoPages << int(ExportResult::NothingToPrint)
+                                      << QStringLiteral("O relatório não tem páginas.");
 }
 
 void TestPdfStream::failureLeavesTheDestinationAsItWas()
 {
     QFETCH(Failure, failure);
+    QFETCH(int, status);
     QFETCH(QString, reason);
     constexpr int kRows = 3000; // 500 pages, well past what the device buffers before the disk fills
     QTemporaryDir dir;
@@ -285,7 +291,7 @@ void TestPdfStream::failureLeavesTheDestinationAsItWas()
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("report.pdf")));
     else
         writeFile(path, "old contents");
-    Fixture f = fixtureOf(detail(), kRows, [](Report &) {});
+    Fixture f = fixtureOf(detail(), failure == Failure::NoPages ? 0 : kRows, [](Report &) {});
     int printed = 0;
     f.report->onBeforePrint(QStringLiteral("detail"), [&](Band &) {
         if (++printed == 27 && failure == Failure::HandlerThrows)
@@ -300,9 +306,10 @@ void TestPdfStream::failureLeavesTheDestinationAsItWas()
             FileSizeLimit limit(failure == Failure::DiskFull ? 16 * 1024 : RLIM_INFINITY);
             r = generatePdf(*f.report, path);
         }
-        QCOMPARE(r.status, ExportResult::FileError);
+        QCOMPARE(int(r.status), status);
         QVERIFY2(r.message.contains(reason), qPrintable(r.message));
-        QVERIFY2(r.message.contains(QDir::toNativeSeparators(path)), qPrintable(r.message));
+        if (status == ExportResult::FileError)
+            QVERIFY2(r.message.contains(QDir::toNativeSeparators(path)), qPrintable(r.message));
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("report.pdf")});
