@@ -206,10 +206,11 @@ int exporta(const QString &de, const QString &ate, const QString &pdf)
     }
     // Both queries are open before the generation starts (the legend's time
     // is its wait after the map's rows are in, when it runs beside them);
-    // the PDF is written after the generation, within the print command.
+    // each page goes to the PDF as it closes, so the generation writes the
+    // PDF too, and what follows it is the rest of the print command.
     // Before the query: the window made and shown, its filters set.
-    std::printf("window and filters %.2f s, query %.2f s, legend query %.2f s, generation %.2f s, "
-                "PDF writing %.2f s, export %.2f s, peak %ld MB\n",
+    std::printf("window and filters %.2f s, query %.2f s, legend query %.2f s, generation and PDF %.2f s, "
+                "after it %.2f s, export %.2f s, peak %ld MB\n",
                 segundos(fases.inicioConsulta - inicio), segundos(fases.consulta), segundos(fases.legenda),
                 segundos(fases.geracao), segundos(fases.fimImpressao - fases.fimGeracao), segundos(fim - inicio),
                 memoriaMb("VmHWM"));

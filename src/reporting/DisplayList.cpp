@@ -197,15 +197,19 @@ quint32 Document::imageIndex(const QImage &image)
     return quint32(images.size() - 1);
 }
 
+QString pageNumberText(QStringView pattern, int pageIndex, int pageCount)
+{
+    QString out = pattern.toString();
+    out.replace(QLatin1String("%1"), QString::number(pageIndex + 1));
+    out.replace(QLatin1String("%2"), QString::number(pageCount));
+    return out;
+}
+
 QString Document::resolvedText(const DisplayList &page, const TextOp &op, int pageIndex) const
 {
-    const QString text = page.textOf(op).toString();
     if (!(op.flags & TextOp::PageNumberPattern))
-        return text;
-    QString out = text;
-    out.replace(QLatin1String("%1"), QString::number(pageIndex + 1));
-    out.replace(QLatin1String("%2"), QString::number(pageCount()));
-    return out;
+        return page.textOf(op).toString();
+    return pageNumberText(page.textOf(op), pageIndex, pageCount());
 }
 
 QStringList Document::pageTexts(int page) const

@@ -109,7 +109,13 @@ struct OutlineEntry {
     int level = 0;
 };
 
+// A page-number pattern as it prints on page `pageIndex` (0-based) of
+// `pageCount` pages: "%1" the page, "%2" the count.
+QString pageNumberText(QStringView pattern, int pageIndex, int pageCount);
+
 // The generated pages of one report and the tables their primitives index.
+// A PDF written while the report generates takes each page as it closes,
+// and the document then keeps none (pages stays empty).
 class Document {
 public:
     double pageWidthPt = 0, pageHeightPt = 0;

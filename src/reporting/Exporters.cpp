@@ -1,6 +1,7 @@
 #include "reporting/Exporters.h"
 
 #include "reporting/FileReplace.h"
+#include "reporting/Generator.h"
 #include "reporting/PdfWriter.h"
 
 #include <QDir>
@@ -65,15 +66,49 @@ ExportResult writeReplacing(const QString &path, const FileWriter &write)
     return {};
 }
 
+namespace {
+ExportResult nothingToPrint() { return {ExportResult::NothingToPrint, QStringLiteral("O relatório não tem páginas.")}; }
+
+ExportResult pdfWritten(const QString &path, int pages)
+{
+    return {ExportResult::Success,
+            QStringLiteral("PDF gravado em %1 (%2).").arg(QDir::toNativeSeparators(path), describePages(pages))};
+}
+
+// Rows generated between two looks at the device: a failed write stops
+// generation within a page or two.
+constexpr int kRowsPerStep = 256;
+} // namespace
+
 ExportResult exportPdf(const Document &doc, const QString &path)
 {
     if (doc.pageCount() == 0)
-        return {ExportResult::NothingToPrint, QStringLiteral("O relatório não tem páginas.")};
+        return nothingToPrint();
     ExportResult result = writePdfPages(doc, path, 1, doc.pageCount());
-    if (result.ok())
-        result.message = QStringLiteral("PDF gravado em %1 (%2).")
-                             .arg(QDir::toNativeSeparators(path), describePages(doc.pageCount()));
-    return result;
+    return result.ok() ? pdfWritten(path, doc.pageCount()) : result;
+}
+
+ExportResult generatePdf(Report &report, const QString &path)
+{
+    int pages = 0;
+    bool empty = false;
+    const ExportResult result = writeReplacing(path, [&](QFile &file, QString *error) {
+        Generator generator(report);
+        PdfStreamWriter writer(*generator.document(), file);
+        generator.setPageConsumer([&writer](const DisplayList &page, int) { writer.addPage(page); });
+        bool finished = false;
+        while (!finished && !writer.failed())
+            finished = generator.step(kRowsPerStep);
+        pages = writer.pageCount();
+        if (finished && pages == 0) {
+            empty = true;
+            return false; // the staged file is removed: `path` stays as it was
+        }
+        return writer.finish(error);
+    });
+    if (empty)
+        return nothingToPrint();
+    return result.ok() ? pdfWritten(path, pages) : result;
 }
 
 } // namespace karvo::reporting

@@ -37,6 +37,14 @@ ExportResult writeReplacing(const QString &path, const FileWriter &write);
 // either the whole document or what it held before.
 ExportResult exportPdf(const Document &doc, const QString &path);
 
+// Generates `report` and writes it as PDF at `path` page by page, each as
+// it closes, keeping no page in memory: the file, results and messages
+// exportPdf gives for the whole document. `path` holds either the whole
+// document or what it held before, also when generation throws (the
+// exception passes through). A destination that cannot be written is
+// refused before generation starts; a failed write stops generation.
+ExportResult generatePdf(Report &report, const QString &path);
+
 // Writes pages first..last (1-based, inclusive) of the document as a PDF
 // file as exportPdf does; the result has no message when it succeeds.
 ExportResult writePdfPages(const Document &doc, const QString &path, int first, int last);

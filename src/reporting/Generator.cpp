@@ -28,6 +28,8 @@ public:
     Report &root;
     std::shared_ptr<Document> doc = std::make_shared<Document>();
     std::function<void(int)> pageAdded;
+    std::function<void(const DisplayList &, int)> pageConsumer;
+    int pagesClosed = 0;
     bool started = false;
     BandLayout layout;
     Paginator paginator;
@@ -91,7 +93,7 @@ void GeneratorEngine::place(const Frame &frame, const DisplayList &ops, double y
     if (kind != Placement::RepeatedHeader && !frame.outlineRecorded) {
         frame.outlineRecorded = true;
         for (const OutlineStart &start : frame.outlineStarts)
-            doc->outline.push_back(OutlineEntry{start.title, doc->pageCount(), float(y), start.level});
+            doc->outline.push_back(OutlineEntry{start.title, pagesClosed, float(y), start.level});
     }
 }
 
@@ -102,13 +104,16 @@ void GeneratorEngine::closePage(const RowPtr &lastRow)
         if (FramePtr footer = layout.print(*root.pageFooter, pageBandValues(lastRow)))
             page_.append(footer->ops, left(), float(mmToPt(p.pageHeight() - p.marginBottom - root.pageFooter->height)));
     }
-    // Pages are kept for the whole document: each is copied at its exact
-    // size into the document's storage, and the page being built keeps its
-    // capacity for the next one.
-    doc->pages.push_back(page_.compactCopy(doc->storage.get()));
+    // A kept page is copied at its exact size into the document's storage;
+    // either way the page being built keeps its capacity for the next one.
+    const int index = pagesClosed++;
+    if (pageConsumer)
+        pageConsumer(page_, index);
+    else
+        doc->pages.push_back(page_.compactCopy(doc->storage.get()));
     page_.clear();
     if (pageAdded)
-        pageAdded(doc->pageCount() - 1);
+        pageAdded(index);
 }
 
 std::pair<double, double> GeneratorEngine::lineExtent(const TextOp &t) const
@@ -125,6 +130,11 @@ Generator::~Generator() = default;
 
 void Generator::setPrintTime(const QDateTime &time) { engine_->layout.printTime = time; }
 void Generator::setPageAddedHandler(std::function<void(int)> handler) { engine_->pageAdded = std::move(handler); }
+void Generator::setPageConsumer(std::function<void(const DisplayList &, int)> consumer)
+{
+    engine_->pageConsumer = std::move(consumer);
+}
+int Generator::pagesClosed() const { return engine_->pagesClosed; }
 
 bool Generator::step(int maxRows)
 {

@@ -27,6 +27,12 @@ public:
     void setPrintTime(const QDateTime &time);
     // Called after each completed page with its index.
     void setPageAddedHandler(std::function<void(int)> handler);
+    // Hands each page to `consumer` as it closes (with its index) instead of
+    // keeping it in the document: a PDF written while the report generates.
+    // The page lives only during the call. Set before generation starts.
+    void setPageConsumer(std::function<void(const DisplayList &page, int index)> consumer);
+    // The pages closed so far, kept or handed on.
+    int pagesClosed() const;
 
     // Processes up to maxRows rows; returns true when the report is complete.
     bool step(int maxRows);

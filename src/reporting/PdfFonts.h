@@ -32,6 +32,8 @@ public:
     // The face that prints document font `font`.
     int faceOf(quint16 font)
     {
+        if (font >= faceOfFont_.size())
+            faceOfFont_.resize(std::size_t(font) + 1, -1); // a document being generated gains fonts
         const int known = faceOfFont_[font];
         return known >= 0 ? known : addFace(font);
     }

@@ -20,33 +20,50 @@ using pdf::Segment;
 qint32 hundredthsOf(double points) { return qRound(points * 100); }
 
 // The pages of a document as PDF: each page's content stream and page
-// object, then the images, fonts and bookmarks they refer to, and the
-// objects that tie the file together.
+// object as it is given, then the images, fonts and bookmarks they refer
+// to, and the objects that tie the file together. Only what the end needs
+// stays from a page: its object, the glyphs it printed and the texts that
+// print the page count while that is not known.
 class Writer {
 public:
-    Writer(const Document &doc, QIODevice &out, int first, int last)
-        : doc_(doc), file_(out), fonts_(doc), first_(first), last_(last)
+    // `first`: the 0-based index of the first page given. `pageCount`: the
+    // document's, or -1 while its pages are still being generated; a text
+    // printing the count ("%2") then draws from a form of its own, written
+    // after the last page.
+    Writer(const Document &doc, QIODevice &out, int first, int pageCount)
+        : doc_(doc), file_(out), fonts_(doc), first_(first), pageCount_(pageCount)
     {
     }
-    bool run(QString *error);
+    void begin();
+    void page(const DisplayList &p, int index);
+    // Writes what follows the last page; `pageCount` is the document's.
+    bool end(int pageCount, QString *error);
+    bool failed() const { return file_.failed(); }
 
 private:
-    void page(int index);
     void texts(Buffer &content, const DisplayList &page, int index);
     void outlines(Buffer &content, const std::vector<const BoxOp *> &boxes);
     const MeasuredFont *fontOf(quint16 font)
     {
+        if (font >= metricsOfFont_.size())
+            metricsOfFont_.resize(std::size_t(font) + 1, nullptr); // the document gains fonts as it generates
         if (!metricsOfFont_[font])
             metricsOfFont_[font] = &FontCache::font(doc_.fonts[font]);
         return metricsOfFont_[font];
     }
     void images();
+    void countForms();
 
     const Document &doc_;
     pdf::File file_;
     pdf::FontEmbedder fonts_;
-    int first_, last_; // 0-based, inclusive
+    int first_;
+    int pageCount_;
     std::vector<int> pageObjects_;
+    // The texts that print the page count before it is known, their pages
+    // and, once written, their forms (resources /Pc0, /Pc1...).
+    DisplayList counted_;
+    std::vector<int> countedPage_, countedForm_;
     std::vector<const MeasuredFont *> metricsOfFont_;
     std::vector<int> imageObjects_;
     std::vector<std::vector<const BoxOp *>> byStyle_; // reused from page to page
@@ -69,7 +86,12 @@ void Writer::texts(Buffer &c, const DisplayList &page, int index)
     for (const TextOp &t : page.texts) {
         QStringView text = page.textOf(t);
         if (t.flags & TextOp::PageNumberPattern) {
-            resolved = doc_.resolvedText(page, t, index);
+            if (pageCount_ < 0 && text.contains(u"%2")) {
+                counted_.addText(t.left, t.right, t.baseline, text, t.font, t.color, HAlign(t.align), t.flags);
+                countedPage_.push_back(index);
+                continue;
+            }
+            resolved = pageNumberText(text, index, pageCount_);
             text = resolved;
         }
         const MeasuredFont &metrics = *fontOf(t.font);
@@ -148,9 +170,8 @@ void Writer::outlines(Buffer &c, const std::vector<const BoxOp *> &boxes)
     c << "S\n";
 }
 
-void Writer::page(int index)
+void Writer::page(const DisplayList &p, int index)
 {
-    const DisplayList &p = doc_.pages[std::size_t(index)];
     const double height = doc_.pageHeightPt;
     Buffer &c = content_;
     c.data.clear(); // keeps the capacity the largest page needed
@@ -187,7 +208,11 @@ void Writer::page(int index)
         outlines(c, byStyle[s]);
     }
     c << "0 0 0 rg\n";
+    const std::size_t countedBefore = counted_.texts.size();
     texts(c, p, index);
+    // Outside the text object, as forms must be; each restores the state it changes.
+    for (std::size_t k = countedBefore; k < counted_.texts.size(); ++k)
+        c << "/Pc" << k << " Do\n";
 
     const int contents = file_.newObject();
     file_.flateStream(contents, std::string(), c.data);
@@ -224,22 +249,69 @@ void Writer::images()
     }
 }
 
-bool Writer::run(QString *error)
+void Writer::begin()
 {
     const int catalog = file_.newObject(), pages = file_.newObject();
     resources_ = file_.newObject();
     const int info = file_.newObject();
-    Q_ASSERT(pages == 2);
-    metricsOfFont_.assign(doc_.fonts.size(), nullptr);
+    Q_ASSERT(catalog == 1 && pages == 2 && info == 4);
     Buffer b;
     b << "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     file_.flush(b);
+}
+
+// The texts that print the page count, now that it is known: each is the
+// form its page called, placed and drawn as the page would have drawn it.
+void Writer::countForms()
+{
+    const double height = doc_.pageHeightPt;
+    std::string dict = "/Type /XObject /Subtype /Form /BBox [0 0 ";
+    {
+        Buffer b;
+        b.real(doc_.pageWidthPt, 6) << ' ';
+        b.real(doc_.pageHeightPt, 6) << "] /Resources " << resources_ << " 0 R";
+        dict += b.data;
+    }
+    Buffer c;
+    QString resolved;
+    for (std::size_t k = 0; k < counted_.texts.size() && !file_.failed(); ++k) {
+        const TextOp &t = counted_.texts[k];
+        resolved = pageNumberText(counted_.textOf(t), countedPage_[k], pageCount_);
+        const QStringView text = resolved;
+        const MeasuredFont &metrics = *fontOf(t.font);
+        const TextPlacement place = placeText(metrics, text, t.left, t.right, HAlign(t.align),
+                                              t.flags & TextOp::AutoSize);
+        c.data.clear();
+        if (place.first < place.last) {
+            const int face = fonts_.faceOf(t.font);
+            c << "BT\n/F" << face << ' ' << double(doc_.fonts[t.font].pointSize) << " Tf\n";
+            c.colour(t.color) << " rg\n";
+            c.hundredths(hundredthsOf(place.x)) << ' ';
+            c.hundredths(hundredthsOf(height - t.baseline)) << " Td (";
+            for (qsizetype i = place.first; i < place.last; ++i) {
+                const quint32 g = metrics.glyph(text[i]);
+                fonts_.use(face, g, text[i].unicode());
+                c.glyph(g);
+            }
+            c << ") Tj\nET\n";
+        }
+        const int form = file_.newObject();
+        file_.flateStream(form, dict, c.data);
+        countedForm_.push_back(form);
+    }
+}
+
+bool Writer::end(int pageCount, QString *error)
+{
+    pageCount_ = pageCount;
+    const int catalog = 1, pages = 2, info = 4;
+    Buffer b;
     images();
-    for (int i = first_; i <= last_ && !file_.failed(); ++i)
-        page(i);
+    countForms();
     fonts_.write(file_);
-    const int outlines = pdf::writeOutline(file_, pdf::entriesInRange(doc_.outline, first_, last_), pageObjects_,
-                                           first_, doc_.pageHeightPt);
+    const int last = first_ + int(pageObjects_.size()) - 1;
+    const int outlines = pdf::writeOutline(file_, pdf::entriesInRange(doc_.outline, first_, last), pageObjects_, first_,
+                                           doc_.pageHeightPt);
 
     file_.beginObject(resources_, b);
     b << "<< /ProcSet [/PDF /Text /ImageC] /Font <<";
@@ -248,6 +320,8 @@ bool Writer::run(QString *error)
     b << " >> /XObject <<";
     for (std::size_t i = 0; i < imageObjects_.size(); ++i)
         b << " /Im" << i << ' ' << imageObjects_[i] << " 0 R";
+    for (std::size_t k = 0; k < countedForm_.size(); ++k)
+        b << " /Pc" << k << ' ' << countedForm_[k] << " 0 R";
     b << " >> >>\nendobj\n";
     file_.beginObject(pages, b);
     b << "<< /Type /Pages /Count " << pageObjects_.size() << " /Kids [";
@@ -291,7 +365,35 @@ bool PdfWriter::write(QIODevice &out, QString *error)
     // An empty document has no page to clamp to: first 1, last 0, no page.
     const int first = std::clamp(first_, 1, std::max(1, count));
     const int last = last_ < 0 ? count : std::min(std::max(last_, first), count);
-    return Writer(doc_, out, first - 1, last - 1).run(error);
+    Writer writer(doc_, out, first - 1, count);
+    writer.begin();
+    for (int i = first - 1; i < last && !writer.failed(); ++i)
+        writer.page(doc_.pages[std::size_t(i)], i);
+    return writer.end(count, error);
 }
+
+struct PdfStreamWriter::State {
+    State(const Document &doc, QIODevice &out) : writer(doc, out, 0, -1) {}
+    Writer writer;
+    int pages = 0;
+};
+
+PdfStreamWriter::PdfStreamWriter(const Document &doc, QIODevice &out) : state_(std::make_unique<State>(doc, out))
+{
+    state_->writer.begin();
+}
+
+PdfStreamWriter::~PdfStreamWriter() = default;
+
+void PdfStreamWriter::addPage(const DisplayList &page)
+{
+    if (!state_->writer.failed())
+        state_->writer.page(page, state_->pages);
+    ++state_->pages;
+}
+
+int PdfStreamWriter::pageCount() const { return state_->pages; }
+bool PdfStreamWriter::failed() const { return state_->writer.failed(); }
+bool PdfStreamWriter::finish(QString *error) { return state_->writer.end(state_->pages, error); }
 
 } // namespace karvo::reporting

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class QIODevice;
 
 namespace karvo::reporting {
@@ -34,6 +36,31 @@ public:
 private:
     const Document &doc_;
     int first_ = 1, last_ = -1; // -1: to the last page
+};
+
+// Writes a document as PdfWriter does while it is being generated: each
+// page goes to `out` when it is added, and nothing of it is kept but its
+// object and the glyphs it printed. A text that prints the page count
+// draws from a form of its own, filled in with the count by finish(); the
+// images, fonts, bookmarks and page tree follow the last page. `doc`
+// supplies the tables and outline and must outlive the writer.
+class PdfStreamWriter {
+public:
+    PdfStreamWriter(const Document &doc, QIODevice &out);
+    ~PdfStreamWriter();
+    PdfStreamWriter(const PdfStreamWriter &) = delete;
+    PdfStreamWriter &operator=(const PdfStreamWriter &) = delete;
+
+    // The next page (index pageCount()); nothing is written once the device has failed.
+    void addPage(const DisplayList &page);
+    int pageCount() const;
+    bool failed() const;
+    // Writes the end of the file; false with `error` set when the device failed.
+    bool finish(QString *error);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 } // namespace karvo::reporting

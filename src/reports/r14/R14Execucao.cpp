@@ -77,7 +77,8 @@ bool R14Execucao::gravaArquivo()
         return true;
     }
     case SaidaImpressao::Pdf: {
-        const reporting::ExportResult result = reporting::exportPdf(*gera(), m_arquivoPdf);
+        // Each page goes to the file as it closes: a month at a plant never holds all its pages.
+        const reporting::ExportResult result = m_impressao.gravaPdf(m_arquivoPdf);
         if (!result.ok())
             throw Error(result.message);
         m_pdfGravado = true;

@@ -1,6 +1,7 @@
 #include "reports/r14/R14Impressao.h"
 
 #include "framework/C_Print_Form7.h"
+#include "reporting/Exporters.h"
 #include "reporting/Generator.h"
 #include "reporting/ReportModel.h"
 #include "session/BackgroundQuery.h"
@@ -125,6 +126,13 @@ std::shared_ptr<reporting::Document> R14Impressao::gera()
     std::shared_ptr<reporting::Document> documento;
     medeFase(Fase::Geracao, [&] { documento = reporting::generate(*m_relatorio); });
     return documento;
+}
+
+reporting::ExportResult R14Impressao::gravaPdf(const QString &arquivo)
+{
+    reporting::ExportResult resultado;
+    medeFase(Fase::Geracao, [&] { resultado = reporting::generatePdf(*m_relatorio, arquivo); });
+    return resultado;
 }
 
 // The logo is fetched once per window, by its first preview or print; a

@@ -18,13 +18,15 @@
 namespace karvo::reporting {
 class Report;
 class Document;
+struct ExportResult;
 } // namespace karvo::reporting
 
 namespace karvo::r14 {
 
 // Steps of a run that a benchmark times: the main query until its rows are
 // in memory, the legend query, the generation of the pages (legend query
-// included) and the whole print command (generation and output included).
+// included; in the batch export, the PDF written as the pages close) and
+// the whole print command (generation and output included).
 enum class Fase { Consulta, Legenda, Geracao, Impressao };
 
 // Called after each step that completed, with its start and end on the
@@ -75,6 +77,9 @@ public:
 
     // Generates the pages (events run here).
     std::shared_ptr<reporting::Document> gera();
+    // Generates the pages into the PDF `arquivo`, each written as it closes
+    // and not kept (the batch export); events run here.
+    reporting::ExportResult gravaPdf(const QString &arquivo);
 
     // The company logo's source; tests replace it. Default: LogotipoEmpresa.
     std::function<QImage()> logotipo;
