@@ -232,7 +232,7 @@ bool Writer::run(QString *error)
     Q_ASSERT(pages == 2);
     metricsOfFont_.assign(doc_.fonts.size(), nullptr);
     Buffer b;
-    b << "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    b << "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
     file_.flush(b);
     images();
     for (int i = first_; i <= last_ && !file_.failed(); ++i)
