@@ -69,8 +69,8 @@ private:
     bool failed_ = false;
     qint64 written_ = 0;
     std::vector<Place> places_;
-    std::vector<Begun> begun_;       // objects begun and not flushed yet
-    std::string packed_;             // the bodies of the object stream being filled
+    std::vector<Begun> begun_;                          // objects begun and not flushed yet
+    std::string packed_;                                // the bodies of the object stream being filled
     std::vector<std::pair<int, std::size_t>> packedAt_; // its objects and their offsets in `packed_`
     std::unique_ptr<Deflater> deflate_; // every stream of the file
 };
