@@ -158,7 +158,6 @@ quint32 FontEmbedder::assign(int faceIndex, quint32 glyph, char16_t ch)
     const auto open = [&] {
         face.resources.push_back(int(resources_.size()));
         resources_.emplace_back();
-        resources_.back().face = faceIndex;
     };
     if (face.resources.empty())
         open();

@@ -69,7 +69,6 @@ private:
         std::vector<int> resources; // the face's font resources, in the order they were opened
     };
     struct Resource {
-        int face = 0;
         int count = 0;                    // codes given out
         std::array<quint32, 256> glyph{}; // code -> glyph
         std::array<bool, 256> taken{};
