@@ -109,53 +109,6 @@ public:
         data.append(out, 4);
         return *this;
     }
-    // A two-byte glyph code inside a literal string: raw bytes, half the
-    // size of hex; the string delimiters, the escape and end-of-line bytes
-    // are escaped so readers see exactly these bytes.
-    Buffer &glyph(quint32 g)
-    {
-        char buf[4];
-        data.append(buf, glyphAt(buf, g));
-        return *this;
-    }
-    // Writes glyph code `g` as glyph() does at `out`; gives the end. At most
-    // 4 bytes.
-    static char *glyphAt(char *out, quint32 g)
-    {
-        const uchar high = uchar(g >> 8), low = uchar(g);
-        if (plainInString(high) && plainInString(low)) { // nearly every glyph
-            out[0] = char(high);
-            out[1] = char(low);
-            return out + 2;
-        }
-        for (const char byte : {char(high), char(low)}) {
-            switch (byte) {
-            case '(':
-            case ')':
-            case '\\':
-                *out++ = '\\';
-                *out++ = byte;
-                break;
-            case '\r':
-                *out++ = '\\';
-                *out++ = 'r';
-                break;
-            case '\n':
-                *out++ = '\\';
-                *out++ = 'n';
-                break;
-            default: *out++ = byte;
-            }
-        }
-        return out;
-    }
-    // Not '\n', '\r', '(', ')' or '\\': one test of a mask for the bytes below 64.
-    static bool plainInString(uchar b)
-    {
-        constexpr quint64 special = (quint64(1) << '\n') | (quint64(1) << '\r') | (quint64(1) << '(')
-                                    | (quint64(1) << ')');
-        return b < 64 ? !((special >> b) & 1) : b != '\\';
-    }
     Buffer &colour(QRgb c)
     {
         real(qRed(c) / 255.0, 3) << ' ';

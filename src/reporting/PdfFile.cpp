@@ -4,8 +4,8 @@
 #include <QIODevice>
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
+#include <string_view>
 
 #if defined(KARVO_HAVE_LIBDEFLATE)
 #include <libdeflate.h>
@@ -17,8 +17,19 @@ namespace karvo::reporting::pdf {
 
 namespace {
 
-constexpr int kCompression =
-    1; // page streams are repetitive text: the fastest level already shrinks them about fivefold
+// Levels measured on a month's map (133 MB of streams): libdeflate's 7
+// writes 7.9 % fewer bytes than its 1 in 3.2 times the processor time (1.96
+// against 0.62 s), its 8 and above take 7 to 45 times as long for 1 to 8 %
+// more; zlib's 4 writes 9 % fewer bytes than its 1 in twice the time.
+#if defined(KARVO_HAVE_LIBDEFLATE)
+constexpr int kCompression = 7;
+#else
+constexpr int kCompression = 4;
+#endif
+
+// Enough objects that their dictionaries, alike from page to page, compress
+// together; few enough that a reader looking for one page inflates little.
+constexpr std::size_t kObjectsPerStream = 200;
 
 // A zlib stream as FlateDecode reads it, kept without copying: the bytes of
 // `compressed` from `start` (qCompress puts a four-byte length in front).
@@ -39,8 +50,8 @@ private:
 
 // Compresses the streams of one file. With libdeflate at hand it does, at
 // its fastest level, what zlib's fastest level does in half the time and
-// some 8 % fewer bytes (page streams of a plant's map); the compressor is
-// made once per file. Otherwise one zlib state serves every stream: setting
+// some 8 % fewer bytes (page streams of a plant's map), and its levels up
+// to 7 stay cheap; the compressor is made once per file. Otherwise one zlib state serves every stream: setting
 // up and freeing zlib's state (some 270 KB) for each page cost more than
 // compressing the page, the allocator giving the memory back and faulting it
 // in again each time; its bytes are those qCompress writes at the same level.
@@ -125,8 +136,8 @@ File::~File() = default;
 
 int File::newObject()
 {
-    offsets_.push_back(-1);
-    return int(offsets_.size());
+    places_.emplace_back();
+    return int(places_.size());
 }
 
 bool File::write(const char *data, qint64 size)
@@ -143,48 +154,112 @@ bool File::write(const char *data, qint64 size)
 
 bool File::flush(Buffer &b)
 {
-    if (!write(b.data.data(), qint64(b.data.size())))
+    const auto mine = [&b](const Begun &o) { return o.buffer == &b; };
+    const auto first = std::find_if(begun_.begin(), begun_.end(), mine);
+    const std::size_t direct = first == begun_.end() ? b.data.size() : first->at;
+    if (!write(b.data.data(), qint64(direct)))
         return false;
+    // The objects begun in `b`, in the order they were begun: each one runs
+    // up to the next and ends with its "endobj", which an object stream
+    // does without.
+    for (auto it = first; it != begun_.end();) {
+        auto next = std::find_if(it + 1, begun_.end(), mine);
+        const std::size_t end = next == begun_.end() ? b.data.size() : next->at;
+        std::string_view body(b.data.data() + it->at, end - it->at);
+        while (!body.empty() && (body.back() == '\n' || body.back() == ' '))
+            body.remove_suffix(1);
+        if (body.ends_with("endobj"))
+            body.remove_suffix(6);
+        while (!body.empty() && (body.back() == '\n' || body.back() == ' '))
+            body.remove_suffix(1);
+        pack(it->id, body.data(), body.size());
+        it = next;
+    }
+    begun_.erase(std::remove_if(begun_.begin(), begun_.end(), mine), begun_.end());
     b.data.clear();
-    return true;
+    return !failed_;
 }
 
-void File::beginObject(int id, Buffer &b)
+void File::beginObject(int id, Buffer &b) { begun_.push_back(Begun{&b, b.data.size(), id}); }
+
+void File::pack(int id, const char *body, std::size_t size)
 {
-    offsets_[std::size_t(id - 1)] = written_ + qint64(b.data.size());
-    b << id << " 0 obj\n";
+    packedAt_.emplace_back(id, packed_.size());
+    packed_.append(body, size);
+    packed_ += '\n';
+    if (packedAt_.size() >= kObjectsPerStream)
+        writeObjectStream();
+}
+
+void File::writeObjectStream()
+{
+    if (packedAt_.empty())
+        return;
+    const int id = newObject();
+    Buffer index;
+    for (std::size_t i = 0; i < packedAt_.size(); ++i) {
+        index << packedAt_[i].first << ' ' << packedAt_[i].second << (i + 1 < packedAt_.size() ? ' ' : '\n');
+        places_[std::size_t(packedAt_[i].first - 1)] = Place{id, int(i)};
+    }
+    Buffer dict;
+    dict << "/Type /ObjStm /N " << packedAt_.size() << " /First " << index.data.size();
+    index.data += packed_;
+    flateStream(id, dict.data, index.data);
+    packed_.clear();
+    packedAt_.clear();
 }
 
 void File::flateStream(int id, const std::string &dict, const char *data, qsizetype size)
 {
     const Deflated deflated = deflate_->deflate(data, size);
     const QByteArrayView bytes = deflated.bytes();
+    places_[std::size_t(id - 1)] = Place{written_, -1};
     Buffer b;
-    beginObject(id, b);
-    b << "<< ";
+    b << id << " 0 obj\n<< ";
     if (!dict.empty())
         b << dict << ' ';
     b << "/Filter /FlateDecode /Length " << qint64(bytes.size()) << " >>\nstream\n";
-    flush(b);
+    write(b.data.data(), qint64(b.data.size()));
     write(bytes.data(), bytes.size());
-    b << "\nendstream\nendobj\n";
-    flush(b);
+    write("\nendstream\nendobj\n", 18);
 }
 
 void File::finish(int catalog, int info)
 {
-    Buffer b;
-    const qint64 xref = written_;
-    b << "xref\n0 " << qint64(offsets_.size() + 1) << "\n0000000000 65535 f \n";
-    for (qint64 off : offsets_) {
-        char line[21];
-        std::snprintf(line, sizeof line, "%010lld 00000 n \n", static_cast<long long>(off));
-        b.data.append(line, 20);
+    writeObjectStream();
+    const int xref = newObject();
+    const qint64 at = written_;
+    places_[std::size_t(xref - 1)] = Place{at, -1};
+    // Each entry: its type (0 free, 1 at an offset, 2 in an object stream),
+    // the offset or the object stream, and the generation or the index.
+    int wide = 1;
+    while (wide < 8 && (at >> (8 * wide)) != 0)
+        ++wide;
+    std::string entries;
+    entries.reserve((places_.size() + 1) * std::size_t(wide + 3));
+    auto entry = [&](int type, qint64 field, int last) {
+        entries += char(type);
+        for (int i = wide - 1; i >= 0; --i)
+            entries += char((field >> (8 * i)) & 0xFF);
+        entries += char((last >> 8) & 0xFF);
+        entries += char(last & 0xFF);
+    };
+    entry(0, 0, 0xFFFF);
+    for (const Place &p : places_) {
+        if (p.offset < 0)
+            entry(0, 0, 0); // a number given out and never written
+        else if (p.index < 0)
+            entry(1, p.offset, 0);
+        else
+            entry(2, p.offset, p.index);
     }
-    b << "trailer\n<< /Size " << qint64(offsets_.size() + 1) << " /Root " << catalog << " 0 R /Info " << info
-      << " 0 R >>\nstartxref\n"
-      << xref << "\n%%EOF\n";
-    flush(b);
+    Buffer dict;
+    dict << "/Type /XRef /Size " << qint64(places_.size() + 1) << " /W [1 " << wide << " 2] /Root " << catalog
+         << " 0 R /Info " << info << " 0 R";
+    flateStream(xref, dict.data, entries);
+    Buffer b;
+    b << "startxref\n" << at << "\n%%EOF\n";
+    write(b.data.data(), qint64(b.data.size()));
 }
 
 QString File::errorString() const { return out_.errorString(); }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <string>
 
 #ifdef KARVO_HAVE_HARFBUZZ_SUBSET
 #include <hb-subset.h>
@@ -138,14 +140,61 @@ int FontEmbedder::addFace(quint16 font)
     return faceOfFont_[font] = int(faces_.size() - 1);
 }
 
+quint32 FontEmbedder::assign(int faceIndex, quint32 glyph, char16_t ch)
+{
+    Face &face = faces_[std::size_t(faceIndex)];
+    if (glyph >= face.used.size()) {
+        face.used.resize(std::size_t(glyph) + 1, 0);
+        face.codes.resize(std::size_t(glyph) + 1, kNoCode);
+    }
+    face.used[glyph] = ch;
+    // The bytes a literal string escapes are never codes, so strings are
+    // written as they are. A glyph is given the low byte of its number where
+    // that is free: faces numbered alike (a family's weights) print a text
+    // with the same bytes, which compress together.
+    const auto plain = [](quint32 c) { return c != '\n' && c != '\r' && c != '(' && c != ')' && c != '\\'; };
+    constexpr int kCodes = 256 - 5;
+    const quint32 preferred = glyph & 0xFF;
+    const auto open = [&] {
+        face.resources.push_back(int(resources_.size()));
+        resources_.emplace_back();
+    };
+    if (face.resources.empty())
+        open();
+    int chosen = -1;
+    quint32 code = 0;
+    if (plain(preferred)) {
+        for (int r : face.resources)
+            if (!resources_[std::size_t(r)].taken[preferred]) {
+                chosen = r;
+                code = preferred;
+                break;
+            }
+    }
+    if (chosen < 0) {
+        if (resources_[std::size_t(face.resources.back())].count == kCodes)
+            open();
+        chosen = face.resources.back();
+        const Resource &r = resources_[std::size_t(chosen)];
+        while (r.taken[code] || !plain(code))
+            ++code;
+    }
+    Resource &r = resources_[std::size_t(chosen)];
+    r.taken[code] = true;
+    r.glyph[code] = glyph;
+    ++r.count;
+    return face.codes[glyph] = (quint32(chosen) << 8) | code;
+}
+
 void FontEmbedder::write(File &file)
 {
-    for (Face &face : faces_)
+    for (std::size_t face = 0; face < faces_.size(); ++face)
         writeFace(file, face);
 }
 
-void FontEmbedder::writeFace(File &file, Face &face)
+void FontEmbedder::writeFace(File &file, std::size_t faceIndex)
 {
+    Face &face = faces_[faceIndex];
     const QRawFont &raw = face.metrics->raw();
     const double size = face.spec.pointSize;
     const QByteArray head = raw.fontTable("head");
@@ -183,45 +232,129 @@ void FontEmbedder::writeFace(File &file, Face &face)
       << (face.spec.bold ? 120 : 80) << " /FontFile2 " << fontFile << " 0 R >>\nendobj\n";
     file.flush(b);
 
-    const int cid = file.newObject();
-    file.beginObject(cid, b);
-    b << "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" << name
-      << " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " << descriptor
-      << " 0 R /CIDToGIDMap /Identity /W [";
-    for (const auto &[glyph, ch] : used) {
-        b << ' ' << qint64(glyph) << " [";
-        b.real(face.metrics->advance(glyph) / size * 1000, 3) << ']';
-    }
-    b << "] >>\nendobj\n";
-    file.flush(b);
+    // Each font resource of the face is a CID font of its own over the
+    // face's program whose CIDs are the codes: its map of CIDs to the
+    // face's glyphs, its widths and its map of codes to characters (keyed by
+    // code, which is also the CID: Ghostscript's text extraction looks the
+    // characters up by CID), and the one-byte identity map of codes to CIDs
+    // that every resource shares. Maps of characters are written as ranges
+    // of codes whose values go up with them, codes given to no glyph joining
+    // any range (they are never printed): faces of one family whose glyphs
+    // kept their numbers as codes share theirs.
+    Buffer identity;
+    identity << "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> def\n"
+                "/CMapName /KARVO-OneByte def\n/CMapType 1 def\n1 begincodespacerange\n<00> <FF>\n"
+                "endcodespacerange\n1 begincidrange\n<00> <FF> 0\nendcidrange\n"
+                "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    const int encoding = shared(
+        file,
+        "/Type /CMap /CMapName /KARVO-OneByte /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
+        "/Supplement 0 >>",
+        identity.data);
+    for (const int index : face.resources) {
+        Resource &r = resources_[std::size_t(index)];
+        std::string toGlyph(512, '\0');
+        for (quint32 code = 0; code < 256; ++code)
+            if (r.taken[code]) {
+                toGlyph[2 * code] = char((r.glyph[code] >> 8) & 0xFF);
+                toGlyph[2 * code + 1] = char(r.glyph[code] & 0xFF);
+            }
+        const int cidToGid = shared(file, std::string(), toGlyph);
 
-    Buffer cmap;
-    cmap << "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-            "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-            "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-            "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-    std::size_t left = used.size();
-    auto it = used.begin();
-    while (left > 0) {
-        const std::size_t chunk = std::min<std::size_t>(left, 100);
-        cmap << chunk << " beginbfchar\n";
-        for (std::size_t i = 0; i < chunk; ++i, ++it) {
-            cmap << '<';
-            cmap.hex4(it->first) << "> <";
-            cmap.hex4(it->second) << ">\n";
+        const int cid = file.newObject();
+        file.beginObject(cid, b);
+        b << "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" << name
+          << " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " << descriptor
+          << " 0 R /CIDToGIDMap " << cidToGid << " 0 R /W [";
+        // Runs of consecutive codes: "first [w1 w2 ...]".
+        for (quint32 code = 0; code < 256; ++code) {
+            if (!r.taken[code])
+                continue;
+            b << ' ' << qint64(code) << " [";
+            for (; code < 256 && r.taken[code]; ++code) {
+                if (b.data.back() != '[')
+                    b << ' ';
+                b.real(face.metrics->advance(r.glyph[code]) / size * 1000, 3);
+            }
+            b << ']';
         }
-        cmap << "endbfchar\n";
-        left -= chunk;
-    }
-    cmap << "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-    const int toUnicode = file.newObject();
-    file.flateStream(toUnicode, std::string(), cmap.data);
+        b << "] >>\nendobj\n";
+        file.flush(b);
 
-    face.object = file.newObject();
-    file.beginObject(face.object, b);
-    b << "<< /Type /Font /Subtype /Type0 /BaseFont /" << name << " /Encoding /Identity-H /DescendantFonts [" << cid
-      << " 0 R] /ToUnicode " << toUnicode << " 0 R >>\nendobj\n";
-    file.flush(b);
+        Buffer unicode;
+        unicode << "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                   "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                   "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                   "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
+        writeCharacters(unicode, r.taken, [&](quint32 code) { return quint32(face.used[r.glyph[code]]); });
+        unicode << "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+        const int toUnicode = shared(file, std::string(), unicode.data);
+
+        r.object = file.newObject();
+        file.beginObject(r.object, b);
+        b << "<< /Type /Font /Subtype /Type0 /BaseFont /" << name << " /Encoding " << encoding
+          << " 0 R /DescendantFonts [" << cid << " 0 R] /ToUnicode " << toUnicode << " 0 R >>\nendobj\n";
+        file.flush(b);
+    }
+}
+
+void FontEmbedder::writeCharacters(Buffer &cmap, const std::array<bool, 256> &taken,
+                                   const std::function<quint32(quint32)> &character)
+{
+    struct Range {
+        quint32 first, last, character;
+    };
+    std::vector<Range> ranges;
+    for (quint32 code = 0; code < 256; ++code) {
+        if (!taken[code])
+            continue;
+        const quint32 c = character(code);
+        if (!ranges.empty()) {
+            Range &open = ranges.back();
+            // Only characters below U+0100 in ranges: Ghostscript (10.0)
+            // keeps only the last byte of a range's first character.
+            const quint32 step = code - open.first;
+            if (c <= 0xFF && c == open.character + step) {
+                open.last = code;
+                continue;
+            }
+        }
+        ranges.push_back(Range{code, code, c});
+    }
+    static const char digits[] = "0123456789ABCDEF";
+    auto hex2 = [&cmap](quint32 code) { cmap << '<' << digits[code >> 4] << digits[code & 15] << '>'; };
+    // Runs as ranges, single codes one by one.
+    for (const bool runs : {true, false}) {
+        std::vector<const Range *> of;
+        for (const Range &r : ranges)
+            if ((r.last > r.first) == runs)
+                of.push_back(&r);
+        for (std::size_t at = 0; at < of.size(); at += 100) {
+            const std::size_t end = std::min(of.size(), at + 100);
+            cmap << qint64(end - at) << (runs ? " beginbfrange\n" : " beginbfchar\n");
+            for (std::size_t i = at; i < end; ++i) {
+                hex2(of[i]->first);
+                if (runs) {
+                    cmap << ' ';
+                    hex2(of[i]->last);
+                }
+                cmap << " <";
+                cmap.hex4(of[i]->character) << ">\n";
+            }
+            cmap << (runs ? "endbfrange\n" : "endbfchar\n");
+        }
+    }
+}
+
+int FontEmbedder::shared(File &file, const std::string &dict, const std::string &data)
+{
+    auto [it, added] = streams_.try_emplace(dict + '\n' + data, 0);
+    if (added) {
+        it->second = file.newObject();
+        file.flateStream(it->second, dict, data);
+    }
+    return it->second;
 }
 
 } // namespace karvo::reporting::pdf

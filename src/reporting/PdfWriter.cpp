@@ -67,6 +67,7 @@ private:
     std::vector<const MeasuredFont *> metricsOfFont_;
     std::vector<int> imageObjects_;
     std::vector<std::vector<const BoxOp *>> byStyle_; // reused from page to page
+    std::vector<quint32> codes_;                      // a text's glyph codes, reused
     pdf::StrokeJoiner across_, down_;
     Buffer content_; // a page's content stream, reused
     int resources_ = 0;
@@ -78,11 +79,12 @@ void Writer::texts(Buffer &c, const DisplayList &page, int index)
         return;
     const double height = doc_.pageHeightPt;
     c << "BT\n";
-    int currentFace = -1;
+    int currentFont = -1;
     double currentSize = -1;
     QRgb currentColour = 0x01000000; // never a real colour: forces the first one out
     qint32 lastX = 0, lastY = 0;     // hundredths of a point: the moves add up exactly, with no drift
     QString resolved;
+    auto &codes = codes_;
     for (const TextOp &t : page.texts) {
         QStringView text = page.textOf(t);
         if (t.flags & TextOp::PageNumberPattern) {
@@ -100,30 +102,42 @@ void Writer::texts(Buffer &c, const DisplayList &page, int index)
         if (place.first >= place.last)
             continue;
         const int face = fonts_.faceOf(t.font);
+        codes.clear();
+        for (qsizetype i = place.first; i < place.last; ++i)
+            codes.push_back(fonts_.code(face, metrics.glyph(text[i]), text[i].unicode()));
         const double size = doc_.fonts[t.font].pointSize;
-        if (face != currentFace || size != currentSize) {
-            c << "/F" << face << ' ' << size << " Tf\n";
-            currentFace = face;
+        auto setFont = [&](int font) {
+            c << "/F" << font << ' ' << size << " Tf\n";
+            currentFont = font;
             currentSize = size;
-        }
+        };
+        if (int(codes.front() >> 8) != currentFont || size != currentSize)
+            setFont(int(codes.front() >> 8));
         if (t.color != currentColour) {
             c.colour(t.color) << " rg\n";
             currentColour = t.color;
         }
         const qint32 x = hundredthsOf(place.x), y = hundredthsOf(height - t.baseline);
         // The move, the string and the operators written in place: two
-        // numbers of at most 13 bytes, at most 4 bytes a glyph.
-        char *out = c.open(2 * 13 + 10 + 4 * std::size_t(place.last - place.first));
+        // numbers of at most 13 bytes, a byte a glyph (codes are never bytes
+        // a string escapes). A glyph of another of the face's font resources
+        // ends the string; the next one goes on from where it ended.
+        char *out = c.open(2 * 13 + 11 + codes.size());
         out = Buffer::hundredthsAt(out, x - lastX);
         *out++ = ' ';
         out = Buffer::hundredthsAt(out, y - lastY);
         out = std::copy_n(" Td (", 5, out);
         lastX = x;
         lastY = y;
-        for (qsizetype i = place.first; i < place.last; ++i) {
-            const quint32 g = metrics.glyph(text[i]);
-            fonts_.use(face, g, text[i].unicode());
-            out = Buffer::glyphAt(out, g);
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            if (int(codes[i] >> 8) != currentFont) {
+                out = std::copy_n(") Tj\n", 5, out);
+                c.close(out);
+                setFont(int(codes[i] >> 8));
+                out = c.open(6 + codes.size() - i);
+                *out++ = '(';
+            }
+            *out++ = char(codes[i] & 0xFF);
         }
         out = std::copy_n(") Tj\n", 5, out);
         c.close(out);
@@ -256,7 +270,7 @@ void Writer::begin()
     const int info = file_.newObject();
     Q_ASSERT(catalog == 1 && pages == 2 && info == 4);
     Buffer b;
-    b << "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    b << "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
     file_.flush(b);
 }
 
@@ -283,15 +297,27 @@ void Writer::countForms()
                                               t.flags & TextOp::AutoSize);
         c.data.clear();
         if (place.first < place.last) {
+            // As texts() writes them: a byte a glyph, the font resource
+            // changed where a glyph belongs to another of the face's.
             const int face = fonts_.faceOf(t.font);
-            c << "BT\n/F" << face << ' ' << double(doc_.fonts[t.font].pointSize) << " Tf\n";
+            const double size = doc_.fonts[t.font].pointSize;
+            int font = -1;
+            c << "BT\n";
             c.colour(t.color) << " rg\n";
-            c.hundredths(hundredthsOf(place.x)) << ' ';
-            c.hundredths(hundredthsOf(height - t.baseline)) << " Td (";
             for (qsizetype i = place.first; i < place.last; ++i) {
-                const quint32 g = metrics.glyph(text[i]);
-                fonts_.use(face, g, text[i].unicode());
-                c.glyph(g);
+                const quint32 code = fonts_.code(face, metrics.glyph(text[i]), text[i].unicode());
+                if (int(code >> 8) != font) {
+                    if (font >= 0)
+                        c << ") Tj\n";
+                    font = int(code >> 8);
+                    c << "/F" << font << ' ' << size << " Tf\n";
+                    if (i == place.first) {
+                        c.hundredths(hundredthsOf(place.x)) << ' ';
+                        c.hundredths(hundredthsOf(height - t.baseline)) << " Td";
+                    }
+                    c << " (";
+                }
+                c << char(code & 0xFF);
             }
             c << ") Tj\nET\n";
         }
@@ -315,8 +341,8 @@ bool Writer::end(int pageCount, QString *error)
 
     file_.beginObject(resources_, b);
     b << "<< /ProcSet [/PDF /Text /ImageC] /Font <<";
-    for (std::size_t i = 0; i < fonts_.faceCount(); ++i)
-        b << " /F" << i << ' ' << fonts_.object(i) << " 0 R";
+    for (std::size_t i = 0; i < fonts_.resourceCount(); ++i)
+        b << " /F" << i << ' ' << fonts_.resourceObject(i) << " 0 R";
     b << " >> /XObject <<";
     for (std::size_t i = 0; i < imageObjects_.size(); ++i)
         b << " /Im" << i << ' ' << imageObjects_[i] << " 0 R";

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -96,7 +97,16 @@ void TestExport::pdfWriterPageRangeOfAnEmptyDocument()
     QString error;
     QVERIFY2(writer.write(out, &error), qPrintable(error));
     QVERIFY(out.data().startsWith("%PDF-"));
-    QVERIFY(out.data().contains("/Type /Pages /Count 0 "));
+    // The page tree sits in a compressed object stream: qpdf reads it.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("empty.pdf"));
+    writeFile(pdf, out.data());
+    QVERIFY(karvo::test::toolPresent(QStringLiteral("qpdf"), "qpdf"));
+    QProcess pages;
+    pages.start(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), pdf});
+    QVERIFY(pages.waitForFinished(60000));
+    QCOMPARE(pages.readAllStandardOutput().trimmed(), QByteArray("0"));
+    QCOMPARE(pages.exitCode(), 0);
 }
 
 QTEST_MAIN(TestExport)

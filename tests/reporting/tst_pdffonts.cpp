@@ -19,6 +19,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <map>
+#include <set>
+
 using namespace karvo::reporting;
 using namespace karvo::reporting::test;
 
@@ -68,6 +71,8 @@ private slots:
     void pdfJsReadsTheText();
     void glyphCodesWithStringBytesReadBack_data();
     void glyphCodesWithStringBytesReadBack();
+    void glyphsOfManyFontResourcesPrintAndReadBack_data();
+    void glyphsOfManyFontResourcesPrintAndReadBack();
 };
 
 void TestPdfFonts::fontsHoldThePrintedGlyphsOnly_data()
@@ -111,7 +116,7 @@ void TestPdfFonts::fontsHoldThePrintedGlyphsOnly()
         if (line.trimmed().isEmpty())
             continue;
         ++seen;
-        QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+\\S+ +CID TrueType +Identity-H +yes yes yes"))
+        QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+\\S+ +CID TrueType +Custom +yes yes yes"))
                      .match(line)
                      .hasMatch(),
                  qPrintable(line));
@@ -188,9 +193,10 @@ void TestPdfFonts::pdfJsReadsTheText()
     QVERIFY2(QString::fromUtf8(node.readAllStandardOutput()).simplified().contains(text), qPrintable(text));
 }
 
-// Glyph codes go into literal strings as raw bytes. A code holding a
+// Glyph codes go into literal strings as raw bytes, a glyph's code being
+// the low byte of its number where it can. A glyph whose number holds a
 // string delimiter, the escape or an end-of-line byte must reach the reader
-// as that code (an unescaped carriage return is read as a line feed, an
+// as that glyph (an unescaped carriage return is read as a line feed, an
 // unbalanced parenthesis ends the string or the page's operators): poppler
 // or Ghostscript (which reads a bare carriage return as the format says,
 // poppler does not) then give back other text, qpdf finds the page broken.
@@ -261,6 +267,122 @@ void TestPdfFonts::glyphCodesWithStringBytesReadBack()
     QVERIFY(check.waitForFinished(60000));
     const QByteArray said = check.readAllStandardOutput() + check.readAllStandardError();
     QVERIFY2(check.exitCode() == 0 && !said.contains("WARNING"), said.constData());
+}
+
+// A face printing more glyphs than one font resource holds (251 one-byte
+// codes) is printed through several; a text whose glyphs fall in two of
+// them changes font resource within the text. Every glyph must still print
+// as itself (a code mapped to the wrong glyph gives back the right text but
+// draws another letter: the raster is compared with the screen's) and read
+// back as its character.
+void TestPdfFonts::glyphsOfManyFontResourcesPrintAndReadBack_data()
+{
+    QTest::addColumn<int>("glyphs");    // distinct letters of the label's face
+    QTest::addColumn<int>("resources"); // font resources of that face
+    QTest::newRow("one resource") << 200 << 1;
+    QTest::newRow("two resources") << 300 << 2;
+    QTest::newRow("three resources") << 505 << 3;
+}
+
+void TestPdfFonts::glyphsOfManyFontResourcesPrintAndReadBack()
+{
+    QFETCH(int, glyphs);
+    QFETCH(int, resources);
+    auto report = smallReport(R"("detail": {"name": "detail", "height": 5, "items": [
+        {"type": "dataText", "name": "dK", "left": 0, "top": 0, "width": 90, "height": 4, "field": "K",
+         "font": "10"}]})");
+    // Letters of distinct glyphs of the face, in order of their characters:
+    // written left to right, each a character of its own for every reader
+    // (no mark, ligature or digraph).
+    auto probe = smallReport(R"("detail": {"name": "detail", "height": 5, "items": [
+        {"type": "label", "name": "t", "left": 0, "top": 0, "width": 90, "height": 4, "text": "Probe",
+         "font": "10"}]})");
+    auto one = table(QStringLiteral("K"), {"1"});
+    probe->setRowSource(one.get());
+    const auto probed = generate(*probe);
+    const DisplayList &probePage = probed->pages.front();
+    const auto op = std::find_if(probePage.texts.begin(), probePage.texts.end(),
+                                 [&](const TextOp &t) { return probePage.textOf(t) == u"Probe"; });
+    QVERIFY(op != probePage.texts.end());
+    const MeasuredFont &metrics = FontCache::font(probed->fonts[op->font]);
+    QString letters;
+    std::set<quint32> seen;
+    for (char16_t c = 0xA1; c < 0xD800 && letters.size() < glyphs; ++c) {
+        const QChar ch(c);
+        const bool single = !(c >= 0x1C4 && c <= 0x1CC) && c != 0x149 && c != 0x17F && !(c >= 0xFB00 && c <= 0xFB4F);
+        const bool leftToRight = ch.direction() == QChar::DirL || ch.direction() == QChar::DirON;
+        const bool whole = ch.decompositionTag() == QChar::NoDecomposition || ch.decompositionTag() == QChar::Canonical;
+        const quint32 g = metrics.glyph(ch);
+        if (ch.isPrint() && !ch.isSpace() && !ch.isMark() && leftToRight && whole && single && g != 0
+            && seen.insert(g).second)
+            letters += ch;
+    }
+    QCOMPARE(letters.size(), glyphs);
+    // Rows of twelve letters, then one that goes back and forth between the
+    // first letters and the last.
+    QStringList rows;
+    for (qsizetype at = 0; at < letters.size(); at += 12)
+        rows << letters.mid(at, 12);
+    QString mixed;
+    for (qsizetype i = 0; i < 6; ++i)
+        mixed += QString(letters[i]) + letters[letters.size() - 1 - i];
+    rows << mixed;
+    auto data = table(QStringLiteral("K"), rows);
+    report->setRowSource(data.get());
+    const auto doc = generate(*report);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("many.pdf"));
+    QVERIFY(exportPdf(*doc, pdf).ok());
+
+    QStringList words;
+    for (const PdfWord &w : readPdf(pdf).words)
+        words << w.text;
+    QVERIFY(karvo::test::toolPresent(QStringLiteral("gs"), "ghostscript"));
+    const QStringList byGs = QString::fromUtf8(
+                                 run(QStringLiteral("gs"),
+                                     {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+                                      QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=txtwrite"),
+                                      QStringLiteral("-sOutputFile=-"), pdf}))
+                                 .simplified()
+                                 .split(u' ');
+    for (const QString &row : std::as_const(rows)) {
+        QVERIFY2(words.contains(row), qPrintable(QStringLiteral("poppler: ") + row));
+        QVERIFY2(byGs.contains(row), qPrintable(QStringLiteral("Ghostscript: ") + row));
+    }
+
+    // The label's face, once for each of its font resources.
+    std::map<QString, int> fonts;
+    for (const QString &line : QString::fromUtf8(run(QStringLiteral("pdffonts"), {pdf})).split(u'\n').mid(2))
+        if (!line.trimmed().isEmpty())
+            ++fonts[line.section(u' ', 0, 0)];
+    QVERIFY(!fonts.empty());
+    QCOMPARE(std::max_element(fonts.begin(), fonts.end(), [](auto &a, auto &b) { return a.second < b.second; })->second,
+             resources);
+
+    QProcess check;
+    check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+    QVERIFY(check.waitForFinished(60000));
+    const QByteArray said = check.readAllStandardOutput() + check.readAllStandardError();
+    QVERIFY2(check.exitCode() == 0 && !said.contains("WARNING"), said.constData());
+
+    // Each page drawn as the screen draws it.
+    constexpr int kRasterDpi = 200;
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(kRasterDpi), QStringLiteral("-gray"),
+                                     QStringLiteral("-png"), pdf, dir.filePath(QStringLiteral("page"))});
+    for (int page = 0; page < doc->pageCount(); ++page) {
+        const QString name = dir.filePath(
+            QStringLiteral("page-%1.png").arg(page + 1, doc->pageCount() >= 10 ? 2 : 1, 10, QLatin1Char('0')));
+        const QImage printed = QImage(name).convertToFormat(QImage::Format_Grayscale8);
+        QVERIFY2(!printed.isNull(), qPrintable(name));
+        QImage screen(printed.size(), QImage::Format_Grayscale8);
+        screen.fill(Qt::white);
+        {
+            QPainter painter(&screen);
+            PageRenderer(*doc).paintScaled(painter, page, pixelsPerPoint(kRasterDpi));
+        }
+        QVERIFY2(unmatched(screen, printed) < 0.02, qPrintable(QStringLiteral("page %1: ink missing").arg(page + 1)));
+        QVERIFY2(unmatched(printed, screen) < 0.02, qPrintable(QStringLiteral("page %1: ink added").arg(page + 1)));
+    }
 }
 
 QTEST_MAIN(TestPdfFonts)
