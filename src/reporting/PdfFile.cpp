@@ -17,15 +17,11 @@ namespace karvo::reporting::pdf {
 
 namespace {
 
-// Levels measured on a month's map (133 MB of streams): libdeflate's 7
-// writes 7.9 % fewer bytes than its 1 in 3.2 times the processor time (1.96
-// against 0.62 s), its 8 and above take 7 to 45 times as long for 1 to 8 %
-// more; zlib's 4 writes 9 % fewer bytes than its 1 in twice the time.
-#if defined(KARVO_HAVE_LIBDEFLATE)
-constexpr int kCompression = 7;
-#else
-constexpr int kCompression = 4;
-#endif
+// The fastest level. Measured on a month's map (133 MB of streams):
+// libdeflate's 7 writes 7.9 % fewer bytes in 3.2 times the processor time
+// (1.96 against 0.62 s), which made the month's batch export some 1.5 s
+// longer; its 8 and above take 7 to 45 times as long for 1 to 8 % more.
+constexpr int kCompression = 1;
 
 // Enough objects that their dictionaries, alike from page to page, compress
 // together; few enough that a reader looking for one page inflates little.
@@ -50,8 +46,8 @@ private:
 
 // Compresses the streams of one file. With libdeflate at hand it does, at
 // its fastest level, what zlib's fastest level does in half the time and
-// some 8 % fewer bytes (page streams of a plant's map), and its levels up
-// to 7 stay cheap; the compressor is made once per file. Otherwise one zlib state serves every stream: setting
+// some 8 % fewer bytes (page streams of a plant's map); the compressor is
+// made once per file. Otherwise one zlib state serves every stream: setting
 // up and freeing zlib's state (some 270 KB) for each page cost more than
 // compressing the page, the allocator giving the memory back and faulting it
 // in again each time; its bytes are those qCompress writes at the same level.
