@@ -72,7 +72,7 @@ private:
     std::vector<Begun> begun_;                          // objects begun and not flushed yet
     std::string packed_;                                // the bodies of the object stream being filled
     std::vector<std::pair<int, std::size_t>> packedAt_; // its objects and their offsets in `packed_`
-    std::unique_ptr<Deflater> deflate_; // every stream of the file
+    std::unique_ptr<Deflater> deflate_;                 // every stream of the file
 };
 
 } // namespace karvo::reporting::pdf

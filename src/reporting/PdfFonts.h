@@ -88,7 +88,7 @@ private:
     const Document &doc_;
     std::vector<Face> faces_;
     std::vector<Resource> resources_;
-    std::vector<int> faceOfFont_; // document font index -> face
+    std::vector<int> faceOfFont_;        // document font index -> face
     std::map<std::string, int> streams_; // dictionary and data -> the object written
 };
 

@@ -15,6 +15,7 @@
 #include "reporting/ReportModel.h"
 #include "reporting/RowSource.h"
 #include "support/MessageRecorder.h"
+#include "support/PdfText.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -517,10 +518,7 @@ void TestPreview::printingGoesThroughThePrintDialog()
     }
     QCOMPARE(offeredFirst, 1);
     QCOMPARE(offeredLast, kPages);
-    QFile file(pdf);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 2);
+    QCOMPARE(test::readPdf(pdf).pages, 2);
     QVERIFY(recorder.messages().isEmpty());
 }
 
