@@ -136,7 +136,10 @@ void TestTrabalhadores::duasConsultasLadoALado()
         BackgroundQuery lentaQ(consulta(lenta));
         lentaQ.start();
         QVERIFY(esperaAte([&] { return m_cluster.esperando() == 1; }));
-        QVERIFY(!pidDoTrabalhador().isEmpty());
+        BackgroundQuery rapida(consulta(QStringLiteral("SELECT 1")));
+        rapida.start();
+        QVERIFY(esperaAte([&] { return rapida.isFinished(); }));
+        QCOMPARE(rapida.takeResult().text(0, 0), QStringLiteral("1"));
         QVERIFY(!lentaQ.isFinished());
         lentaQ.cancel();
         QVERIFY_THROWS_EXCEPTION(QueryCancelled, lentaQ.takeResult());
