@@ -202,8 +202,6 @@ TCF_Print_Form7::ConsultasNaSessao::ConsultasNaSessao() : m_anterior(g_consultas
 
 TCF_Print_Form7::ConsultasNaSessao::~ConsultasNaSessao() { g_consultasNaSessao = m_anterior; }
 
-bool TCF_Print_Form7::ConsultasNaSessao::ativa() { return g_consultasNaSessao; }
-
 RowSet TCF_Print_Form7::AbreConsulta(const Query &query, QWidget *janela)
 {
     // LibExit came while the run was on its way: nothing more starts.

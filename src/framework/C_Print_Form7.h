@@ -111,8 +111,6 @@ public:
         ~ConsultasNaSessao();
         ConsultasNaSessao(const ConsultasNaSessao &) = delete;
         ConsultasNaSessao &operator=(const ConsultasNaSessao &) = delete;
-        // Whether one lives now.
-        static bool ativa();
 
     private:
         bool m_anterior;

@@ -1,15 +1,16 @@
 #pragma once
 // A report query run off the user-interface thread. The statement runs on
-// a thread of its own over a connection of its own, opened with the
-// session's parameters and set-up (role, national language, the company
-// the session holds now), so the caller's event loop keeps running: the
-// window repaints and its cancel button answers. Cancelling asks the
+// one of the session's query workers (QueryWorkers): a lasting thread with
+// a connection of its own, opened with the session's parameters and set-up
+// (role, national language, the company the session holds now), so the
+// caller's event loop keeps running: the window repaints and its cancel
+// button answers. Cancelling asks the
 // server to stop the statement (PostgreSQL: the protocol's cancel request,
 // which needs no rights); a dialect without such a request cannot cancel,
 // and the caller then simply waits.
 //
-// Only statements that read belong here: the connection ends with the
-// query, so nothing it did outlives it.
+// Only statements that read belong here: a worker keeps its connection
+// for the next query, so nothing a statement changes may outlive it.
 
 #include "session/Errors.h"
 #include "session/Global_Library.h"
@@ -19,13 +20,15 @@
 #include <QObject>
 
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <memory>
 #include <mutex>
-
-class QThread;
+#include <vector>
 
 namespace karvo {
+
+class BackgroundQuery;
 
 // The user stopped a query; nothing of its result is kept.
 class QueryCancelled : public Error {
@@ -66,21 +69,61 @@ signals:
     void finished();
 
 private:
-    void runInWorker();
-    void runStatement(const QString &connectionName);
+    friend class QueryWorkers;
+    struct Worker;
+    // In a worker's thread: runs the statement on the worker's connection.
+    void runOn(Worker &worker);
+    void runStatement(Worker &worker);
+    // In a worker's thread, last: nothing of the worker touches the
+    // object afterwards.
+    void markDone();
+    void fail(std::exception_ptr error);
+    void waitDone();
     void checkCancel() const;
     void registerCancel(const QSqlDatabase &db);
     void unregisterCancel();
 
     Query m_query;
     SessionSetup m_setup;
-    QThread *m_thread = nullptr;
+    bool m_started = false;
     RowSet m_rows;
     std::exception_ptr m_error;
     std::atomic<bool> m_finished{false};
+    std::mutex m_doneMutex;
+    std::condition_variable m_doneChanged;
+    bool m_done = false;
     std::atomic<bool> m_cancelRequested{false};
     std::mutex m_cancelMutex;
     void *m_cancelHandle = nullptr; // the driver's cancel object while connected
+};
+
+// The session's query workers: lasting threads, each with its connection,
+// kept open from one query to the next while the session's set-up stays
+// the same; so a run neither starts a thread nor logs in for each of its
+// statements. A query goes to an idle worker, or to a new one when all
+// are busy (a window runs the map's and the legend's statements side by
+// side: two workers). The session owns them; destroying them (LibExit,
+// through the session) waits for the statements running and closes the
+// connections in their own threads before the module can be unloaded.
+class QueryWorkers {
+public:
+    QueryWorkers();
+    ~QueryWorkers();
+    QueryWorkers(const QueryWorkers &) = delete;
+    QueryWorkers &operator=(const QueryWorkers &) = delete;
+
+    // Hands `query` to a worker; it must stay alive until it is done.
+    void run(BackgroundQuery *query);
+    // How many threads have been started (for tests and figures).
+    int threadCount() const;
+
+private:
+    void loop(BackgroundQuery::Worker &worker);
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::unique_ptr<BackgroundQuery::Worker>> m_workers;
+    bool m_stopping = false;
 };
 
 } // namespace karvo

@@ -1,5 +1,7 @@
 #include "session/Global_Library.h"
 
+#include "session/BackgroundQuery.h"
+
 #include "session/ConnectionText.h"
 #include "session/Errors.h"
 #include "session/Query.h"
@@ -74,7 +76,8 @@ QString roleStatementText(Dialect dialect, const QString &password)
 
 TGlobal_Library::TGlobal_Library(const ModuleSettings &settings, QObject *parent)
     : QObject(parent), m_settings(settings), m_mainName(uniqueConnectionName(QStringLiteral("DBXConnection"))),
-      m_threadsName(uniqueConnectionName(QStringLiteral("SQLconectionThreads")))
+      m_threadsName(uniqueConnectionName(QStringLiteral("SQLconectionThreads"))),
+      m_trabalhadores(std::make_unique<QueryWorkers>())
 {
     setObjectName(QStringLiteral("Global_Library"));
     const Dialect statements = settings.statementDialect(); // refuses an unknown driver or dialect early
@@ -85,6 +88,9 @@ TGlobal_Library::TGlobal_Library(const ModuleSettings &settings, QObject *parent
 
 TGlobal_Library::~TGlobal_Library()
 {
+    // Their statements end and their connections close before the module
+    // can be unloaded.
+    m_trabalhadores.reset();
     for (const QString &name : {m_mainName, m_threadsName}) {
         {
             QSqlDatabase db = QSqlDatabase::database(name, false);
@@ -251,7 +257,7 @@ bool TGlobal_Library::ehConexaoPrincipal(const QSqlDatabase &connection) const
 
 // A plain driver query, not karvo::Query: a check that fails must not
 // report a failure again.
-bool TGlobal_Library::respondendo(const QSqlDatabase &connection) const
+bool TGlobal_Library::responde(const QSqlDatabase &connection)
 {
     if (!connection.isOpen())
         return false;

@@ -18,6 +18,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <memory>
+
 namespace karvo {
 
 // What opening a connection of the session needs: driver, the host's
@@ -31,7 +33,11 @@ struct SessionSetup {
     QString rolePassword;
     double company = 0;
     bool offline = false; // ePDVOFFLine: no set-up at all
+
+    friend bool operator==(const SessionSetup &, const SessionSetup &) = default;
 };
+
+class QueryWorkers;
 
 class TGlobal_Library : public QObject {
     Q_OBJECT
@@ -101,6 +107,11 @@ public:
     // set-up on it. Throws karvo::DatabaseError (the server's message) or
     // karvo::Error; the connection is closed again then.
     static QSqlDatabase abreConexao(const SessionSetup &setup, const QString &name);
+    // Whether `connection` is open and answers a cheap statement.
+    static bool responde(const QSqlDatabase &connection);
+    // The threads the session's background queries run on; stopped with
+    // the session.
+    QueryWorkers &trabalhadores() { return *m_trabalhadores; }
 
     // Appends one entry to the daily log file <host program folder>/LogPDV/
     // <Nome or "Notificacoes_">yymmdd.txt.
@@ -135,8 +146,9 @@ private:
     bool m_conexaoPerdida = false;
     bool m_abrindo = false;
     double m_empresaAtual = 0;
+    std::unique_ptr<QueryWorkers> m_trabalhadores;
 
-    bool respondendo(const QSqlDatabase &connection) const;
+    bool respondendo(const QSqlDatabase &connection) const { return responde(connection); }
     void reopenDBXConnection();
     void openMain(double company);
     void applyParams(QSqlDatabase db, const QMap<QString, QString> &params);

@@ -87,27 +87,16 @@ bool R14Impressao::abreRelatorio()
     return !cds_Relatorio.isEmpty();
 }
 
-// The legend needs nothing of the map's rows, so in a window its statement
-// runs while the map's runs, on a connection of its own; the run waits for
-// both before any page is made. Leaving early (an error, a cancel, no rows)
-// stops the legend's statement. The batch export keeps both statements on
-// the session's connection, one after the other: with the legend on a
-// worker connection there, a host without Qt that loads, exports and
-// unloads the module again and again was seen hanging at its own exit
-// under Wine.
+// The legend needs nothing of the map's rows, so its statement runs while
+// the map's runs, on a query worker of the session (the batch export's
+// too, whose map query keeps the session's connection); the run waits for
+// both before any page is made. Leaving early (an error, a cancel, no
+// rows) stops the legend's statement.
 bool R14Impressao::abreConsultas()
 {
     if (!exibirLegenda)
         return abreRelatorio();
     Q_Legenda.setFloat(QStringLiteral("ID_LINHA_PRODUCAO"), linha.toDouble());
-    if (TCF_Print_Form7::ConsultasNaSessao::ativa()) {
-        if (!abreRelatorio())
-            return false;
-        medeFase(Fase::Legenda, [&] { cdsLegenda = TCF_Print_Form7::AbreConsulta(Q_Legenda, nullptr); });
-        ++m_legendasAbertas;
-        m_legendaDaExecucao = true;
-        return true;
-    }
     BackgroundQuery legenda(Q_Legenda);
     legenda.start();
     if (!abreRelatorio())
