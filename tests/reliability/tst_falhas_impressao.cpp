@@ -4,6 +4,7 @@
 // with a clear message, leave no temporary file, and keep an existing file
 // at the destination as it was; a printer that cannot start says so.
 #include "ReportTestKit.h"
+#include "support/FileSizeLimit.h"
 #include "reporting/Exporters.h"
 #include "reporting/Generator.h"
 #include "sheet/SheetExport.h"
@@ -15,31 +16,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <tuple>
-#include <sys/resource.h>
 
 using namespace karvo::reporting;
 using namespace karvo::reporting::test;
 
 namespace {
-
-// Files of this process cannot grow beyond `bytes` while it lives: a disk
-// that fills up in the middle of a file.
-class DiscoCheio {
-public:
-    explicit DiscoCheio(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
-        getrlimit(RLIMIT_FSIZE, &m_antes);
-        const rlimit limite{bytes, m_antes.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limite);
-    }
-    ~DiscoCheio() { setrlimit(RLIMIT_FSIZE, &m_antes); }
-
-private:
-    rlimit m_antes{};
-};
 
 enum class Caminho { ExportaPdf, ImpressoraPdf, PlanilhaXlsx, PlanilhaCsv };
 
@@ -136,7 +118,7 @@ void TestFalhasImpressao::destinoQueNaoPodeSerGravado()
     }
     ExportResult r;
     {
-        std::unique_ptr<DiscoCheio> cheio(discoCheio ? new DiscoCheio(4096) : nullptr);
+        std::unique_ptr<karvo::test::FileSizeLimit> cheio(discoCheio ? new karvo::test::FileSizeLimit(4096) : nullptr);
         r = grava(caminho, *doc, destino);
     }
     QVERIFY(!r.ok());

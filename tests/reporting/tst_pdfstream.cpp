@@ -5,6 +5,7 @@
 // the destination as it was.
 
 #include "ReportTestKit.h"
+#include "support/FileSizeLimit.h"
 
 #include "reporting/Exporters.h"
 #include "reporting/Generator.h"
@@ -16,10 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <functional>
 #include <stdexcept>
-#include <sys/resource.h>
 
 using namespace karvo::reporting;
 using namespace karvo::reporting::test;
@@ -112,25 +111,6 @@ QString wordsOf(const PdfText &pdf)
                    .arg(w.right, 0, 'f', 2);
     return out.join(u'\n');
 }
-
-// Files of this process cannot grow beyond `bytes` while it lives: a disk
-// that fills up in the middle of a file.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
-        getrlimit(RLIMIT_FSIZE, &before_);
-        const rlimit limit{bytes, before_.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &before_); }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit before_{};
-};
 
 enum class Failure { DiskFull, HandlerThrows, DestinationIsAFolder, NoPages };
 
@@ -303,7 +283,7 @@ void TestPdfStream::failureLeavesTheDestinationAsItWas()
     } else {
         ExportResult r;
         {
-            FileSizeLimit limit(failure == Failure::DiskFull ? 16 * 1024 : RLIM_INFINITY);
+            karvo::test::FileSizeLimit limit(failure == Failure::DiskFull ? 16 * 1024 : RLIM_INFINITY);
             r = generatePdf(*f.report, path);
         }
         QCOMPARE(int(r.status), status);
