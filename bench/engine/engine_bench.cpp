@@ -3,6 +3,7 @@
 // writing, and the wall time), pages, rows per second and peak memory.
 // Usage: karvo_bench_engine <rows> [--pdf file] [--tsv file] [--generate-only]
 
+#include "ProcessFigures.h"
 #include "R14ShapeRows.h"
 
 #include "reporting/Exporters.h"
@@ -18,37 +19,9 @@
 #include <ctime>
 
 using namespace karvo;
+using namespace karvo::bench;
 
 namespace {
-
-// Resident memory figures of this process, in KB.
-long statusKb(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-// Processor time of this process in seconds: on a shared machine it
-// measures the work done, where wall time also counts waiting for a core.
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec / 1e9;
-}
-
-// Restarts the peak (VmHWM) from the current resident size.
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
 
 } // namespace
 

@@ -38,6 +38,7 @@
 #include "framework/SearchBar.h"
 #include "framework/U_Preview7.h"
 #include "viewer/PageViewer.h"
+#include "ProcessFigures.h"
 #include "reports/r14/R14Consultas.h"
 #include "reports/r14/R14ExportacaoLote.h"
 #include "reports/r14/R14Impressao.h"
@@ -89,15 +90,8 @@ double segundos(qint64 ns) { return double(ns) / 1e9; }
 // A field of /proc/self/status in MB: VmRSS (now) or VmHWM (peak so far).
 long memoriaMb(const char *campo)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefixo = QByteArray(campo) + ':';
-    for (const QByteArray &linha : status.readAll().split('\n')) {
-        if (linha.startsWith(prefixo))
-            return linha.mid(prefixo.size()).trimmed().split(' ').value(0).toLong() / 1024;
-    }
-    return -1;
+    const long kb = karvo::bench::statusKb((QByteArray(campo) + ':').constData());
+    return kb < 0 ? -1 : kb / 1024;
 }
 
 QString ambiente(const char *nome)

@@ -13,6 +13,7 @@
 // KARVO_PASSWORD_FILE, KARVO_SETTINGS).
 
 #include "ModuleApi.h"
+#include "ProcessFigures.h"
 
 #include <QApplication>
 #include <QFile>
@@ -32,13 +33,6 @@ double paredeAgora()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-double processadorAgora()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 struct Passo {
     const char *nome;
     double parede = 0;
@@ -49,10 +43,10 @@ struct Passo {
 bool mede(Passo &passo, const std::function<bool()> &corpo)
 {
     const double parede = paredeAgora();
-    const double processador = processadorAgora();
+    const double processador = karvo::bench::cpuSeconds();
     const bool ok = corpo();
     passo.parede = paredeAgora() - parede;
-    passo.processador = processadorAgora() - processador;
+    passo.processador = karvo::bench::cpuSeconds() - processador;
     return ok;
 }
 

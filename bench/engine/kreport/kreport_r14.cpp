@@ -31,6 +31,8 @@
 //
 // Usage: kreport_r14 layout.json rows.tsv out.pdf
 
+#include "ProcessFigures.h"
+
 #include <KReportDataSource>
 #include <KReportPreRenderer>
 #include <KReportRenderObjects>
@@ -55,36 +57,11 @@
 #include <ctime>
 #include <memory>
 
+using namespace karvo::bench;
+
 namespace {
 
 const QString kFont = QStringLiteral("Liberation Sans");
-
-// Resident memory figures of this process, in KB.
-long statusKb(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec / 1e9;
-}
-
-// Restarts the peak (VmHWM) from the current resident size.
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
 
 QString pt(double mm) { return QString::number(mm * 72.0 / 25.4, 'f', 3) + QStringLiteral("pt"); }
 
