@@ -1018,21 +1018,9 @@ namespace {
 QProcess *hospedeiro(const QStringList &ajustes, const QString &pdf)
 {
     auto *p = new QProcess;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KARVO_PASSWORD_FILE"),
-               karvo::test::TestDatabase::values().value(QStringLiteral("KARVO_PASSWORD_FILE")));
-    env.insert(QStringLiteral("KARVO_SETTINGS"), karvo::test::TestDatabase::settingsFile());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p->setProcessEnvironment(env);
-    QStringList args{QStringLiteral("--module"),  qEnvironmentVariable("KARVO_MODULE"),
-                     QStringLiteral("--server"),  karvo::test::TestDatabase::server(),
-                     QStringLiteral("--user"),    karvo::test::TestDatabase::user(),
-                     QStringLiteral("--company"), QStringLiteral("1"),
-                     QStringLiteral("--export"),  QStringLiteral("v6"),
-                     QStringLiteral("--pdf"),     pdf};
-    for (const QString &a : ajustes)
-        args << QStringLiteral("--set") << a;
-    p->start(QStringLiteral(KARVO_HOST_PATH), args);
+    p->setProcessEnvironment(karvo::test::TestDatabase::hostExportEnvironment());
+    p->start(QStringLiteral(KARVO_HOST_PATH),
+             karvo::test::TestDatabase::hostExportArguments(QStringLiteral("v6"), pdf, ajustes));
     return p;
 }
 } // namespace

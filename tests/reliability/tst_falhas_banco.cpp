@@ -83,12 +83,7 @@ void quandoEsperando(const falhas::ClusterProprio &cluster, std::function<void()
 std::unique_ptr<QProcess> exportaPeloHospedeiro(const QString &pdf, rlim_t limiteArquivo)
 {
     auto p = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KARVO_PASSWORD_FILE"),
-               karvo::test::TestDatabase::values().value(QStringLiteral("KARVO_PASSWORD_FILE")));
-    env.insert(QStringLiteral("KARVO_SETTINGS"), karvo::test::TestDatabase::settingsFile());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p->setProcessEnvironment(env);
+    p->setProcessEnvironment(karvo::test::TestDatabase::hostExportEnvironment());
     if (limiteArquivo > 0) {
         p->setChildProcessModifier([limiteArquivo] {
             std::signal(SIGXFSZ, SIG_IGN);
@@ -98,15 +93,8 @@ std::unique_ptr<QProcess> exportaPeloHospedeiro(const QString &pdf, rlim_t limit
             setrlimit(RLIMIT_FSIZE, &limite);
         });
     }
-    QStringList args{QStringLiteral("--module"),  qEnvironmentVariable("KARVO_MODULE"),
-                     QStringLiteral("--server"),  karvo::test::TestDatabase::server(),
-                     QStringLiteral("--user"),    karvo::test::TestDatabase::user(),
-                     QStringLiteral("--company"), QStringLiteral("1"),
-                     QStringLiteral("--export"),  QStringLiteral("v6"),
-                     QStringLiteral("--pdf"),     pdf};
-    for (const QString &a : semDatas)
-        args << QStringLiteral("--set") << a;
-    p->start(QStringLiteral(KARVO_HOST_PATH), args);
+    p->start(QStringLiteral(KARVO_HOST_PATH),
+             karvo::test::TestDatabase::hostExportArguments(QStringLiteral("v6"), pdf, semDatas));
     return p;
 }
 

@@ -84,4 +84,26 @@ QProcessEnvironment TestDatabase::hostEnvironment()
     return env;
 }
 
+QStringList TestDatabase::hostExportArguments(const QString &version, const QString &pdf, const QStringList &settings)
+{
+    QStringList args{QStringLiteral("--module"),  qEnvironmentVariable("KARVO_MODULE"),
+                     QStringLiteral("--server"),  server(),
+                     QStringLiteral("--user"),    user(),
+                     QStringLiteral("--company"), QStringLiteral("1"),
+                     QStringLiteral("--export"),  version,
+                     QStringLiteral("--pdf"),     pdf};
+    for (const QString &setting : settings)
+        args << QStringLiteral("--set") << setting;
+    return args;
+}
+
+QProcessEnvironment TestDatabase::hostExportEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KARVO_PASSWORD_FILE"), values().value(QStringLiteral("KARVO_PASSWORD_FILE")));
+    env.insert(QStringLiteral("KARVO_SETTINGS"), settingsFile());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
 } // namespace karvo::test

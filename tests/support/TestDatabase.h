@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 namespace karvo::test {
 
@@ -32,6 +33,12 @@ public:
     // server, user, company, password file and settings file, without
     // KARVO_PASSWORD (the password comes from the file only).
     static QProcessEnvironment hostEnvironment();
+
+    // karvo-host's batch export on the cluster: its arguments (the module
+    // named by KARVO_MODULE, company 1, each of `settings` as a --set) and
+    // the environment it reads the passwords from, on the offscreen platform.
+    static QStringList hostExportArguments(const QString &version, const QString &pdf, const QStringList &settings);
+    static QProcessEnvironment hostExportEnvironment();
 };
 
 } // namespace karvo::test
