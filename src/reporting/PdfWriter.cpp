@@ -41,7 +41,18 @@ public:
     bool failed() const { return file_.failed(); }
 
 private:
+    // What a text object has set so far: the font resource and size, the
+    // colour, and where the last move went (hundredths of a point: the
+    // moves add up exactly, with no drift).
+    struct TextState {
+        int font = -1;
+        double size = -1;
+        QRgb colour = 0x01000000; // never a real colour: forces the first one out
+        qint32 x = 0, y = 0;
+    };
     void texts(Buffer &content, const DisplayList &page, int index);
+    // One text placed in its box, inside a text object.
+    void textRun(Buffer &content, const TextOp &t, QStringView text, TextState &state);
     void outlines(Buffer &content, const std::vector<const BoxOp *> &boxes);
     const MeasuredFont *fontOf(quint16 font)
     {
@@ -77,14 +88,9 @@ void Writer::texts(Buffer &c, const DisplayList &page, int index)
 {
     if (page.texts.empty())
         return;
-    const double height = doc_.pageHeightPt;
     c << "BT\n";
-    int currentFont = -1;
-    double currentSize = -1;
-    QRgb currentColour = 0x01000000; // never a real colour: forces the first one out
-    qint32 lastX = 0, lastY = 0;     // hundredths of a point: the moves add up exactly, with no drift
+    TextState state;
     QString resolved;
-    auto &codes = codes_;
     for (const TextOp &t : page.texts) {
         QStringView text = page.textOf(t);
         if (t.flags & TextOp::PageNumberPattern) {
@@ -96,53 +102,58 @@ void Writer::texts(Buffer &c, const DisplayList &page, int index)
             resolved = pageNumberText(text, index, pageCount_);
             text = resolved;
         }
-        const MeasuredFont &metrics = *fontOf(t.font);
-        const TextPlacement place = placeText(metrics, text, t.left, t.right, HAlign(t.align),
-                                              t.flags & TextOp::AutoSize);
-        if (place.first >= place.last)
-            continue;
-        const int face = fonts_.faceOf(t.font);
-        codes.clear();
-        for (qsizetype i = place.first; i < place.last; ++i)
-            codes.push_back(fonts_.code(face, metrics.glyph(text[i]), text[i].unicode()));
-        const double size = doc_.fonts[t.font].pointSize;
-        auto setFont = [&](int font) {
-            c << "/F" << font << ' ' << size << " Tf\n";
-            currentFont = font;
-            currentSize = size;
-        };
-        if (int(codes.front() >> 8) != currentFont || size != currentSize)
-            setFont(int(codes.front() >> 8));
-        if (t.color != currentColour) {
-            c.colour(t.color) << " rg\n";
-            currentColour = t.color;
-        }
-        const qint32 x = hundredthsOf(place.x), y = hundredthsOf(height - t.baseline);
-        // The move, the string and the operators written in place: two
-        // numbers of at most 13 bytes, a byte a glyph (codes are never bytes
-        // a string escapes). A glyph of another of the face's font resources
-        // ends the string; the next one goes on from where it ended.
-        char *out = c.open(2 * 13 + 11 + codes.size());
-        out = Buffer::hundredthsAt(out, x - lastX);
-        *out++ = ' ';
-        out = Buffer::hundredthsAt(out, y - lastY);
-        out = std::copy_n(" Td (", 5, out);
-        lastX = x;
-        lastY = y;
-        for (std::size_t i = 0; i < codes.size(); ++i) {
-            if (int(codes[i] >> 8) != currentFont) {
-                out = std::copy_n(") Tj\n", 5, out);
-                c.close(out);
-                setFont(int(codes[i] >> 8));
-                out = c.open(6 + codes.size() - i);
-                *out++ = '(';
-            }
-            *out++ = char(codes[i] & 0xFF);
-        }
-        out = std::copy_n(") Tj\n", 5, out);
-        c.close(out);
+        textRun(c, t, text, state);
     }
     c << "ET\n";
+}
+
+void Writer::textRun(Buffer &c, const TextOp &t, QStringView text, TextState &state)
+{
+    const MeasuredFont &metrics = *fontOf(t.font);
+    const TextPlacement place = placeText(metrics, text, t.left, t.right, HAlign(t.align), t.flags & TextOp::AutoSize);
+    if (place.first >= place.last)
+        return;
+    const int face = fonts_.faceOf(t.font);
+    auto &codes = codes_;
+    codes.clear();
+    for (qsizetype i = place.first; i < place.last; ++i)
+        codes.push_back(fonts_.code(face, metrics.glyph(text[i]), text[i].unicode()));
+    const double size = doc_.fonts[t.font].pointSize;
+    auto setFont = [&](int font) {
+        c << "/F" << font << ' ' << size << " Tf\n";
+        state.font = font;
+        state.size = size;
+    };
+    if (int(codes.front() >> 8) != state.font || size != state.size)
+        setFont(int(codes.front() >> 8));
+    if (t.color != state.colour) {
+        c.colour(t.color) << " rg\n";
+        state.colour = t.color;
+    }
+    const qint32 x = hundredthsOf(place.x), y = hundredthsOf(doc_.pageHeightPt - t.baseline);
+    // The move, the string and the operators written in place: two
+    // numbers of at most 13 bytes, a byte a glyph (codes are never bytes
+    // a string escapes). A glyph of another of the face's font resources
+    // ends the string; the next one goes on from where it ended.
+    char *out = c.open(2 * 13 + 11 + codes.size());
+    out = Buffer::hundredthsAt(out, x - state.x);
+    *out++ = ' ';
+    out = Buffer::hundredthsAt(out, y - state.y);
+    out = std::copy_n(" Td (", 5, out);
+    state.x = x;
+    state.y = y;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        if (int(codes[i] >> 8) != state.font) {
+            out = std::copy_n(") Tj\n", 5, out);
+            c.close(out);
+            setFont(int(codes[i] >> 8));
+            out = c.open(6 + codes.size() - i);
+            *out++ = '(';
+        }
+        *out++ = char(codes[i] & 0xFF);
+    }
+    out = std::copy_n(") Tj\n", 5, out);
+    c.close(out);
 }
 
 // Outlines of rectangles drawn as their edges, each line once: the cells
@@ -278,7 +289,6 @@ void Writer::begin()
 // form its page called, placed and drawn as the page would have drawn it.
 void Writer::countForms()
 {
-    const double height = doc_.pageHeightPt;
     std::string dict = "/Type /XObject /Subtype /Form /BBox [0 0 ";
     {
         Buffer b;
@@ -291,36 +301,11 @@ void Writer::countForms()
     for (std::size_t k = 0; k < counted_.texts.size() && !file_.failed(); ++k) {
         const TextOp &t = counted_.texts[k];
         resolved = pageNumberText(counted_.textOf(t), countedPage_[k], pageCount_);
-        const QStringView text = resolved;
-        const MeasuredFont &metrics = *fontOf(t.font);
-        const TextPlacement place = placeText(metrics, text, t.left, t.right, HAlign(t.align),
-                                              t.flags & TextOp::AutoSize);
         c.data.clear();
-        if (place.first < place.last) {
-            // As texts() writes them: a byte a glyph, the font resource
-            // changed where a glyph belongs to another of the face's.
-            const int face = fonts_.faceOf(t.font);
-            const double size = doc_.fonts[t.font].pointSize;
-            int font = -1;
-            c << "BT\n";
-            c.colour(t.color) << " rg\n";
-            for (qsizetype i = place.first; i < place.last; ++i) {
-                const quint32 code = fonts_.code(face, metrics.glyph(text[i]), text[i].unicode());
-                if (int(code >> 8) != font) {
-                    if (font >= 0)
-                        c << ") Tj\n";
-                    font = int(code >> 8);
-                    c << "/F" << font << ' ' << size << " Tf\n";
-                    if (i == place.first) {
-                        c.hundredths(hundredthsOf(place.x)) << ' ';
-                        c.hundredths(hundredthsOf(height - t.baseline)) << " Td";
-                    }
-                    c << " (";
-                }
-                c << char(code & 0xFF);
-            }
-            c << ") Tj\nET\n";
-        }
+        c << "BT\n";
+        TextState state;
+        textRun(c, t, resolved, state);
+        c << "ET\n";
         const int form = file_.newObject();
         file_.flateStream(form, dict, c.data);
         countedForm_.push_back(form);

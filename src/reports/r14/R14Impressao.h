@@ -24,9 +24,10 @@ struct ExportResult;
 namespace karvo::r14 {
 
 // Steps of a run that a benchmark times: the main query until its rows are
-// in memory, the legend query, the generation of the pages (legend query
-// included; in the batch export, the PDF written as the pages close) and
-// the whole print command (generation and output included).
+// in memory, the legend query, the generation of the pages (with the legend
+// query when a repeated print opens it again; in the batch export, with the
+// PDF written as the pages close) and the whole print command (generation
+// and output included).
 enum class Fase { Consulta, Legenda, Geracao, Impressao };
 
 // Called after each step that completed, with its start and end on the
