@@ -3,6 +3,7 @@
 #include "reporting/PdfFile.h"
 #include "reporting/PdfFonts.h"
 #include "reporting/PdfOutline.h"
+#include "reporting/PdfPageQueue.h"
 #include "reporting/PdfStrokeJoiner.h"
 #include "reporting/TextMetrics.h"
 
@@ -30,15 +31,17 @@ public:
     // document's, or -1 while its pages are still being generated; a text
     // printing the count ("%2") then draws from a form of its own, written
     // after the last page.
-    Writer(const Document &doc, QIODevice &out, int first, int pageCount)
-        : doc_(doc), file_(out), fonts_(doc), first_(first), pageCount_(pageCount)
+    Writer(const Document &doc, QIODevice &out, int first, int pageCount, PageWriting writing)
+        : doc_(doc), file_(out), fonts_(doc), first_(first), pageCount_(pageCount),
+          queue_([this](const std::string &content) { writePage(content); }, [this] { return file_.failed(); },
+                 writing == PageWriting::Beside)
     {
     }
     void begin();
     void page(const DisplayList &p, int index);
     // Writes what follows the last page; `pageCount` is the document's.
     bool end(int pageCount, QString *error);
-    bool failed() const { return file_.failed(); }
+    bool failed() const { return queue_.failed(); }
 
 private:
     // What a text object has set so far: the font resource and size, the
@@ -54,6 +57,9 @@ private:
     // One text placed in its box, inside a text object.
     void textRun(Buffer &content, const TextOp &t, QStringView text, TextState &state);
     void outlines(Buffer &content, const std::vector<const BoxOp *> &boxes);
+    // The page's content stream and page object, on the queue's thread:
+    // the file is that thread's alone until the queue is drained.
+    void writePage(const std::string &content);
     const MeasuredFont *fontOf(quint16 font)
     {
         if (font >= metricsOfFont_.size())
@@ -80,8 +86,9 @@ private:
     std::vector<std::vector<const BoxOp *>> byStyle_; // reused from page to page
     std::vector<quint32> codes_;                      // a text's glyph codes, reused
     pdf::StrokeJoiner across_, down_;
-    Buffer content_; // a page's content stream, reused
+    Buffer content_; // a page's content stream, its room reused
     int resources_ = 0;
+    pdf::PageQueue queue_; // last: stopped before the file goes
 };
 
 void Writer::texts(Buffer &c, const DisplayList &page, int index)
@@ -199,7 +206,7 @@ void Writer::page(const DisplayList &p, int index)
 {
     const double height = doc_.pageHeightPt;
     Buffer &c = content_;
-    c.data.clear(); // keeps the capacity the largest page needed
+    c.data.clear();
     // Fills, then images, then outlines, then text: text always prints over shapes.
     auto &byStyle = byStyle_;
     byStyle.resize(doc_.boxStyles.size());
@@ -239,8 +246,13 @@ void Writer::page(const DisplayList &p, int index)
     for (std::size_t k = countedBefore; k < counted_.texts.size(); ++k)
         c << "/Pc" << k << " Do\n";
 
+    queue_.put(c.data);
+}
+
+void Writer::writePage(const std::string &content)
+{
     const int contents = file_.newObject();
-    file_.flateStream(contents, std::string(), c.data);
+    file_.flateStream(contents, std::string(), content);
     const int pageObject = file_.newObject();
     Buffer b;
     file_.beginObject(pageObject, b);
@@ -314,6 +326,7 @@ void Writer::countForms()
 
 bool Writer::end(int pageCount, QString *error)
 {
+    queue_.drain();
     pageCount_ = pageCount;
     const int catalog = 1, pages = 2, info = 4;
     Buffer b;
@@ -376,7 +389,7 @@ bool PdfWriter::write(QIODevice &out, QString *error)
     // An empty document has no page to clamp to: first 1, last 0, no page.
     const int first = std::clamp(first_, 1, std::max(1, count));
     const int last = last_ < 0 ? count : std::min(std::max(last_, first), count);
-    Writer writer(doc_, out, first - 1, count);
+    Writer writer(doc_, out, first - 1, count, writing_);
     writer.begin();
     for (int i = first - 1; i < last && !writer.failed(); ++i)
         writer.page(doc_.pages[std::size_t(i)], i);
@@ -384,12 +397,18 @@ bool PdfWriter::write(QIODevice &out, QString *error)
 }
 
 struct PdfStreamWriter::State {
-    State(const Document &doc, QIODevice &out) : writer(doc, out, 0, -1) {}
+    State(const Document &doc, QIODevice &out, PageWriting writing) : writer(doc, out, 0, -1, writing) {}
     Writer writer;
     int pages = 0;
 };
 
-PdfStreamWriter::PdfStreamWriter(const Document &doc, QIODevice &out) : state_(std::make_unique<State>(doc, out))
+PageWriting defaultPageWriting()
+{
+    return pdf::PageQueue::besideByDefault() ? PageWriting::Beside : PageWriting::Inline;
+}
+
+PdfStreamWriter::PdfStreamWriter(const Document &doc, QIODevice &out, PageWriting writing)
+    : state_(std::make_unique<State>(doc, out, writing))
 {
     state_->writer.begin();
 }

@@ -10,6 +10,14 @@ class QIODevice;
 
 namespace karvo::reporting {
 
+// Where the pages are compressed and written: on a thread of their own
+// beside the work that makes them, or on the caller's thread. The file's
+// bytes are the same either way; beside costs some processor time in
+// handing the pages over and pays where the pages are being generated.
+enum class PageWriting { Beside, Inline };
+// Beside with more than one processor, else inline.
+PageWriting defaultPageWriting();
+
 // Writes a document as PDF straight from its display lists: each text item
 // is one positioned string, the boxes of a page are one rectangle path per
 // style, fonts are embedded as TrueType with a Unicode map (text can be
@@ -19,7 +27,10 @@ namespace karvo::reporting {
 // place where its group starts.
 class PdfWriter {
 public:
-    explicit PdfWriter(const Document &doc) : doc_(doc) {}
+    explicit PdfWriter(const Document &doc, PageWriting writing = PageWriting::Inline)
+        : doc_(doc), writing_(writing)
+    {
+    }
     // Writes only pages first..last (1-based, inclusive); page captions keep
     // the numbers of the whole document.
     void setPageRange(int first, int last)
@@ -35,6 +46,7 @@ public:
 
 private:
     const Document &doc_;
+    PageWriting writing_;
     int first_ = 1, last_ = -1; // -1: to the last page
 };
 
@@ -43,10 +55,13 @@ private:
 // object and the glyphs it printed. A text that prints the page count
 // draws from a form of its own, filled in with the count by finish(); the
 // images, fonts, bookmarks and page tree follow the last page. `doc`
-// supplies the tables and outline and must outlive the writer.
+// supplies the tables and outline and must outlive the writer. Written
+// beside, the pages' streams are compressed and written on a thread of the
+// writer's while the next pages generate: `out` is that thread's until
+// finish() returns or the writer is destroyed.
 class PdfStreamWriter {
 public:
-    PdfStreamWriter(const Document &doc, QIODevice &out);
+    PdfStreamWriter(const Document &doc, QIODevice &out, PageWriting writing = defaultPageWriting());
     ~PdfStreamWriter();
     PdfStreamWriter(const PdfStreamWriter &) = delete;
     PdfStreamWriter &operator=(const PdfStreamWriter &) = delete;

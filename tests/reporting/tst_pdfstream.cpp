@@ -9,7 +9,9 @@
 
 #include "reporting/Exporters.h"
 #include "reporting/Generator.h"
+#include "reporting/PdfWriter.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -124,6 +126,8 @@ private slots:
     void printsWhatTheWholeDocumentPrints_data();
     void printsWhatTheWholeDocumentPrints();
     void generatorHandsPagesOnAndKeepsNone();
+    void besideWritesTheBytesInlineWrites_data();
+    void besideWritesTheBytesInlineWrites();
     void failureLeavesTheDestinationAsItWas_data();
     void failureLeavesTheDestinationAsItWas();
 };
@@ -242,6 +246,59 @@ void TestPdfStream::generatorHandsPagesOnAndKeepsNone()
     QCOMPARE(doc.outline.size(), whole->outline.size());
     for (std::size_t i = 0; i < doc.outline.size(); ++i)
         QCOMPARE(doc.outline[i].page, whole->outline[i].page);
+}
+
+void TestPdfStream::besideWritesTheBytesInlineWrites_data()
+{
+    QTest::addColumn<QByteArray>("bands");
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<bool>("streamed"); // else the whole document's writer
+    QTest::addColumn<int>("pages");
+    for (const bool streamed : {true, false}) {
+        const char *writer = streamed ? "streamed" : "whole document";
+        QTest::addRow("%s, twelve pages with their count", writer) << detail() << 70 << streamed << 12;
+        QTest::addRow("%s, bookmarks, a font and an image on the last page", writer)
+            << groupsAndSummary() << 45 << streamed << 9;
+        QTest::addRow("%s, 500 pages", writer) << detail() << 3000 << streamed << 500;
+    }
+}
+
+// Pages compressed and written on a thread of their own make the bytes the
+// caller's thread makes, in the same order, the end of the file included.
+void TestPdfStream::besideWritesTheBytesInlineWrites()
+{
+    QFETCH(QByteArray, bands);
+    QFETCH(int, rowCount);
+    QFETCH(bool, streamed);
+    QFETCH(int, pages);
+    const Setup withImage = [](Report &r) {
+        if (r.findItem(QStringLiteral("sumImage")))
+            r.item(QStringLiteral("sumImage")).image = checkerboard();
+    };
+    auto write = [&](PageWriting writing) {
+        Fixture f = fixtureOf(bands, rowCount, withImage);
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QString error;
+        if (streamed) {
+            Generator generator(*f.report);
+            PdfStreamWriter writer(*generator.document(), out, writing);
+            generator.setPageConsumer([&writer](const DisplayList &page, int) { writer.addPage(page); });
+            generator.run();
+            if (!writer.finish(&error))
+                qFatal("PDF not written: %s", qPrintable(error));
+        } else if (!PdfWriter(*generate(*f.report), writing).write(out, &error)) {
+            qFatal("PDF not written: %s", qPrintable(error));
+        }
+        return out.data();
+    };
+    const QByteArray inlineBytes = write(PageWriting::Inline);
+    const QByteArray besideBytes = write(PageWriting::Beside);
+    QVERIFY(besideBytes == inlineBytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("beside.pdf"));
+    writeFile(path, besideBytes);
+    QCOMPARE(readPdf(path).pages, pages);
 }
 
 void TestPdfStream::failureLeavesTheDestinationAsItWas_data()
