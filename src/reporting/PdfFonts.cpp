@@ -127,7 +127,7 @@ std::string subsetTag(const std::vector<std::pair<quint32, char16_t>> &used)
 
 int FontEmbedder::addFace(quint16 font)
 {
-    const FontSpec &spec = doc_.fonts[font];
+    const FontSpec &spec = fonts_[font];
     for (std::size_t i = 0; i < faces_.size(); ++i) {
         const FontSpec &f = faces_[i].spec;
         if (f.family == spec.family && f.bold == spec.bold && f.italic == spec.italic)
@@ -135,7 +135,6 @@ int FontEmbedder::addFace(quint16 font)
     }
     Face face;
     face.spec = spec;
-    face.metrics = &FontCache::font(spec);
     faces_.push_back(std::move(face));
     return faceOfFont_[font] = int(faces_.size() - 1);
 }
@@ -195,7 +194,9 @@ void FontEmbedder::write(File &file)
 void FontEmbedder::writeFace(File &file, std::size_t faceIndex)
 {
     Face &face = faces_[faceIndex];
-    const QRawFont &raw = face.metrics->raw();
+    // Written once the pages are, on the thread that owns the application's fonts.
+    const MeasuredFont &metrics = FontCache::font(face.spec);
+    const QRawFont &raw = metrics.raw();
     const double size = face.spec.pointSize;
     const QByteArray head = raw.fontTable("head");
     auto s16 = [&head](int at) {
@@ -275,7 +276,7 @@ void FontEmbedder::writeFace(File &file, std::size_t faceIndex)
             for (; code < 256 && r.taken[code]; ++code) {
                 if (b.data.back() != '[')
                     b << ' ';
-                b.real(face.metrics->advance(r.glyph[code]) / size * 1000, 3);
+                b.real(metrics.advance(r.glyph[code]) / size * 1000, 3);
             }
             b << ']';
         }

@@ -35,7 +35,8 @@ std::string subsetTag(const std::vector<std::pair<quint32, char16_t>> &used);
 // bytes a literal string would have to escape are never given out).
 class FontEmbedder {
 public:
-    explicit FontEmbedder(const Document &doc) : doc_(doc), faceOfFont_(doc.fonts.size(), -1) {}
+    // `fonts`: the document's fonts, which may grow while pages are written.
+    explicit FontEmbedder(const std::vector<FontSpec> &fonts) : fonts_(fonts) {}
 
     // The face that prints document font `font`.
     int faceOf(quint16 font)
@@ -65,7 +66,6 @@ private:
     static constexpr quint32 kNoCode = 0xFFFFFFFF;
     struct Face {
         FontSpec spec; // pointSize of the first use; metrics scale with size
-        const MeasuredFont *metrics = nullptr;
         std::vector<char16_t> used; // glyph -> the character it first printed; 0: unused
         std::vector<quint32> codes; // glyph -> what code() gives; kNoCode: none yet
         std::vector<int> resources; // the face's font resources, in the order they were opened
@@ -85,7 +85,7 @@ private:
     // A stream of `data` written once, however many fonts refer to it.
     int shared(File &file, const std::string &dict, const std::string &data);
 
-    const Document &doc_;
+    const std::vector<FontSpec> &fonts_;
     std::vector<Face> faces_;
     std::vector<Resource> resources_;
     std::vector<int> faceOfFont_;        // document font index -> face

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <deque>
+#include <optional>
 
 namespace karvo::reporting {
 
@@ -20,11 +22,29 @@ using pdf::Segment;
 
 qint32 hundredthsOf(double points) { return qRound(points * 100); }
 
+// A page on its way to the thread that writes it, with what the document's
+// tables gained since the page before: generation adds fonts and box
+// styles as it meets them, and the writing thread reads its own copies.
+struct PageJob {
+    DisplayList page;
+    int index = 0;
+    std::vector<FontSpec> fonts;
+    std::vector<BoxStyle> styles;
+    void clear()
+    {
+        page.clear();
+        fonts.clear();
+        styles.clear();
+    }
+};
+
 // The pages of a document as PDF: each page's content stream and page
 // object as it is given, then the images, fonts and bookmarks they refer
 // to, and the objects that tie the file together. Only what the end needs
 // stays from a page: its object, the glyphs it printed and the texts that
-// print the page count while that is not known.
+// print the page count while that is not known. Written beside, the pages
+// are encoded and written on the queue's thread: until the queue is
+// drained, what is below the queue's line is that thread's alone.
 class Writer {
 public:
     // `first`: the 0-based index of the first page given. `pageCount`: the
@@ -32,16 +52,17 @@ public:
     // printing the count ("%2") then draws from a form of its own, written
     // after the last page.
     Writer(const Document &doc, QIODevice &out, int first, int pageCount, PageWriting writing)
-        : doc_(doc), file_(out), fonts_(doc), first_(first), pageCount_(pageCount),
-          queue_([this](const std::string &content) { writePage(content); }, [this] { return file_.failed(); },
-                 writing == PageWriting::Beside)
+        : doc_(doc), first_(first), pageCount_(pageCount), file_(out), fonts_(fontTable_)
     {
+        if (writing == PageWriting::Beside)
+            queue_.emplace([this](PageJob &job) { encode(job); }, [this] { return file_.failed(); },
+                           [this] { threadFonts_.clear(); });
     }
     void begin();
     void page(const DisplayList &p, int index);
     // Writes what follows the last page; `pageCount` is the document's.
     bool end(int pageCount, QString *error);
-    bool failed() const { return queue_.failed(); }
+    bool failed() const { return queue_ ? queue_->failed() : file_.failed(); }
 
 private:
     // What a text object has set so far: the font resource and size, the
@@ -53,43 +74,69 @@ private:
         QRgb colour = 0x01000000; // never a real colour: forces the first one out
         qint32 x = 0, y = 0;
     };
+    // The page's content stream and page object, from the tables as far as
+    // they are copied; on the queue's thread when there is one.
+    void encode(const DisplayList &page, int index);
+    void encode(PageJob &job);
     void texts(Buffer &content, const DisplayList &page, int index);
     // One text placed in its box, inside a text object.
     void textRun(Buffer &content, const TextOp &t, QStringView text, TextState &state);
     void outlines(Buffer &content, const std::vector<const BoxOp *> &boxes);
-    // The page's content stream and page object, on the queue's thread:
-    // the file is that thread's alone until the queue is drained.
-    void writePage(const std::string &content);
+    // The measures of document font `font` for the thread encoding now: the
+    // queue's thread has its own, made on it (a font's engine belongs to the
+    // thread that made it); the caller's thread takes the application's.
     const MeasuredFont *fontOf(quint16 font)
     {
-        if (font >= metricsOfFont_.size())
-            metricsOfFont_.resize(std::size_t(font) + 1, nullptr); // the document gains fonts as it generates
-        if (!metricsOfFont_[font])
-            metricsOfFont_[font] = &FontCache::font(doc_.fonts[font]);
-        return metricsOfFont_[font];
+        const bool onQueue = queue_ && !pagesDone_;
+        auto &table = onQueue ? threadMetrics_ : cachedMetrics_;
+        if (font >= table.size())
+            table.resize(std::size_t(font) + 1, nullptr);
+        if (!table[font])
+            table[font] = onQueue ? &threadFonts_.emplace_back(fontTable_[font]) : &FontCache::font(fontTable_[font]);
+        return table[font];
     }
+    // Copies what the document's tables gained since the last copy.
+    void takeTables(std::vector<FontSpec> &fonts, std::vector<BoxStyle> &styles);
     void images();
     void countForms();
 
+    // The caller's side.
     const Document &doc_;
-    pdf::File file_;
-    pdf::FontEmbedder fonts_;
-    int first_;
+    const int first_;
+    std::size_t fontsTaken_ = 0, stylesTaken_ = 0;
+    PageJob job_; // reused from page to page
+
+    // ---- the queue's line: the writing thread's until the queue is drained.
     int pageCount_;
+    pdf::File file_;
+    std::vector<FontSpec> fontTable_;  // the document's fonts, as far as the pages given use them
+    std::vector<BoxStyle> styleTable_; // and its box styles
+    pdf::FontEmbedder fonts_;
     std::vector<int> pageObjects_;
     // The texts that print the page count before it is known, their pages
     // and, once written, their forms (resources /Pc0, /Pc1...).
     DisplayList counted_;
     std::vector<int> countedPage_, countedForm_;
-    std::vector<const MeasuredFont *> metricsOfFont_;
+    std::deque<MeasuredFont> threadFonts_; // made and released on the writing thread
+    std::vector<const MeasuredFont *> threadMetrics_, cachedMetrics_;
+    bool pagesDone_ = false;
     std::vector<int> imageObjects_;
     std::vector<std::vector<const BoxOp *>> byStyle_; // reused from page to page
     std::vector<quint32> codes_;                      // a text's glyph codes, reused
     pdf::StrokeJoiner across_, down_;
     Buffer content_; // a page's content stream, its room reused
     int resources_ = 0;
-    pdf::PageQueue queue_; // last: stopped before the file goes
+
+    std::optional<pdf::PageQueue<PageJob>> queue_; // last: stopped before what it writes goes
 };
+
+void Writer::takeTables(std::vector<FontSpec> &fonts, std::vector<BoxStyle> &styles)
+{
+    fonts.insert(fonts.end(), doc_.fonts.begin() + std::ptrdiff_t(fontsTaken_), doc_.fonts.end());
+    fontsTaken_ = doc_.fonts.size();
+    styles.insert(styles.end(), doc_.boxStyles.begin() + std::ptrdiff_t(stylesTaken_), doc_.boxStyles.end());
+    stylesTaken_ = doc_.boxStyles.size();
+}
 
 void Writer::texts(Buffer &c, const DisplayList &page, int index)
 {
@@ -125,7 +172,7 @@ void Writer::textRun(Buffer &c, const TextOp &t, QStringView text, TextState &st
     codes.clear();
     for (qsizetype i = place.first; i < place.last; ++i)
         codes.push_back(fonts_.code(face, metrics.glyph(text[i]), text[i].unicode()));
-    const double size = doc_.fonts[t.font].pointSize;
+    const double size = fontTable_[t.font].pointSize;
     auto setFont = [&](int font) {
         c << "/F" << font << ' ' << size << " Tf\n";
         state.font = font;
@@ -204,12 +251,32 @@ void Writer::outlines(Buffer &c, const std::vector<const BoxOp *> &boxes)
 
 void Writer::page(const DisplayList &p, int index)
 {
+    if (!queue_) {
+        takeTables(fontTable_, styleTable_);
+        encode(p, index);
+        return;
+    }
+    job_.page = p;
+    job_.index = index;
+    takeTables(job_.fonts, job_.styles);
+    queue_->put(job_);
+}
+
+void Writer::encode(PageJob &job)
+{
+    fontTable_.insert(fontTable_.end(), job.fonts.begin(), job.fonts.end());
+    styleTable_.insert(styleTable_.end(), job.styles.begin(), job.styles.end());
+    encode(job.page, job.index);
+}
+
+void Writer::encode(const DisplayList &p, int index)
+{
     const double height = doc_.pageHeightPt;
     Buffer &c = content_;
     c.data.clear();
     // Fills, then images, then outlines, then text: text always prints over shapes.
     auto &byStyle = byStyle_;
-    byStyle.resize(doc_.boxStyles.size());
+    byStyle.resize(styleTable_.size());
     for (auto &boxes : byStyle)
         boxes.clear();
     for (const BoxOp &b : p.boxes)
@@ -221,7 +288,7 @@ void Writer::page(const DisplayList &p, int index)
         }
     };
     for (std::size_t s = 0; s < byStyle.size(); ++s) {
-        const BoxStyle &style = doc_.boxStyles[s];
+        const BoxStyle &style = styleTable_[s];
         if (byStyle[s].empty() || qAlpha(style.fill) == 0)
             continue;
         c.colour(style.fill) << " rg\n";
@@ -232,7 +299,7 @@ void Writer::page(const DisplayList &p, int index)
         c << "q " << double(i.w) << " 0 0 " << double(i.h) << ' ' << double(i.x) << ' ' << double(height - i.y - i.h)
           << " cm /Im" << qint64(i.image) << " Do Q\n";
     for (std::size_t s = 0; s < byStyle.size(); ++s) {
-        const BoxStyle &style = doc_.boxStyles[s];
+        const BoxStyle &style = styleTable_[s];
         if (byStyle[s].empty() || qAlpha(style.outline) == 0 || style.penWidth <= 0)
             continue;
         c.colour(style.outline) << " RG ";
@@ -246,13 +313,8 @@ void Writer::page(const DisplayList &p, int index)
     for (std::size_t k = countedBefore; k < counted_.texts.size(); ++k)
         c << "/Pc" << k << " Do\n";
 
-    queue_.put(c.data);
-}
-
-void Writer::writePage(const std::string &content)
-{
     const int contents = file_.newObject();
-    file_.flateStream(contents, std::string(), content);
+    file_.flateStream(contents, std::string(), c.data);
     const int pageObject = file_.newObject();
     Buffer b;
     file_.beginObject(pageObject, b);
@@ -326,7 +388,10 @@ void Writer::countForms()
 
 bool Writer::end(int pageCount, QString *error)
 {
-    queue_.drain();
+    if (queue_)
+        queue_->drain();
+    pagesDone_ = true;
+    takeTables(fontTable_, styleTable_);
     pageCount_ = pageCount;
     const int catalog = 1, pages = 2, info = 4;
     Buffer b;
@@ -402,10 +467,7 @@ struct PdfStreamWriter::State {
     int pages = 0;
 };
 
-PageWriting defaultPageWriting()
-{
-    return pdf::PageQueue::besideByDefault() ? PageWriting::Beside : PageWriting::Inline;
-}
+PageWriting defaultPageWriting() { return pdf::pagesBesideByDefault() ? PageWriting::Beside : PageWriting::Inline; }
 
 PdfStreamWriter::PdfStreamWriter(const Document &doc, QIODevice &out, PageWriting writing)
     : state_(std::make_unique<State>(doc, out, writing))

@@ -1,8 +1,9 @@
-// The queue that compresses and writes a PDF's pages beside generation:
-// pages reach the file in the order given, however the two threads meet;
+// The queue that encodes and writes a PDF's pages beside generation: pages
+// reach the file in the order given, however the two threads meet;
 // generation is held back while the file is behind; a failed device or a
 // write that throws drops the pages after it and is reported; giving the
-// file up with pages waiting stops the thread without writing them.
+// file up with pages waiting stops the thread without writing them; what
+// the writing thread made for itself is released on it, after its pages.
 
 #include "reporting/PdfPageQueue.h"
 
@@ -57,10 +58,12 @@ struct Device {
     }
 };
 
-std::unique_ptr<PageQueue> queueOn(Device &d, bool beside)
+using Queue = PageQueue<std::string>;
+
+std::unique_ptr<Queue> queueOn(Device &d, std::function<void()> threadEnd = {})
 {
-    return std::make_unique<PageQueue>([&d](const std::string &c) { d.write(c); }, [&d] { return d.failed(); },
-                                       beside);
+    return std::make_unique<Queue>([&d](std::string &c) { d.write(c); }, [&d] { return d.failed(); },
+                                   std::move(threadEnd));
 }
 
 std::string pageText(int i) { return "page " + std::to_string(i) + std::string(std::size_t(i % 7) * 100, 'x'); }
@@ -73,7 +76,7 @@ std::vector<std::string> pagesUpTo(int count)
     return out;
 }
 
-void putPages(PageQueue &q, int from, int to)
+void putPages(Queue &q, int from, int to)
 {
     std::string content;
     for (int i = from; i < to; ++i) {
@@ -88,26 +91,18 @@ void putPages(PageQueue &q, int from, int to)
 class TestPdfPageQueue : public QObject {
     Q_OBJECT
 private slots:
-    void pagesReachTheFileInOrder_data();
     void pagesReachTheFileInOrder();
     void generationWaitsWhileTheFileIsBehind();
     void failureDropsTheLaterPages_data();
     void failureDropsTheLaterPages();
     void givingUpWithPagesWaitingWritesNoMore();
+    void threadEndRunsOnTheWritingThreadLast();
 };
-
-void TestPdfPageQueue::pagesReachTheFileInOrder_data()
-{
-    QTest::addColumn<bool>("beside");
-    QTest::newRow("beside") << true;
-    QTest::newRow("inline") << false;
-}
 
 void TestPdfPageQueue::pagesReachTheFileInOrder()
 {
-    QFETCH(bool, beside);
     Device d;
-    auto q = queueOn(d, beside);
+    auto q = queueOn(d);
     putPages(*q, 0, 500);
     q->drain();
     QVERIFY(!q->failed());
@@ -124,7 +119,7 @@ void TestPdfPageQueue::generationWaitsWhileTheFileIsBehind()
 {
     Device d;
     d.setGate(false);
-    auto q = queueOn(d, true);
+    auto q = queueOn(d);
     std::atomic<int> given{0};
     std::thread generation([&] {
         std::string content;
@@ -146,24 +141,20 @@ void TestPdfPageQueue::generationWaitsWhileTheFileIsBehind()
 
 void TestPdfPageQueue::failureDropsTheLaterPages_data()
 {
-    QTest::addColumn<bool>("beside");
     QTest::addColumn<bool>("throws"); // else the device fails
-    QTest::newRow("device fails, beside") << true << false;
-    QTest::newRow("device fails, inline") << false << false;
-    QTest::newRow("write throws, beside") << true << true;
-    QTest::newRow("write throws, inline") << false << true;
+    QTest::newRow("device fails") << false;
+    QTest::newRow("write throws") << true;
 }
 
 void TestPdfPageQueue::failureDropsTheLaterPages()
 {
-    QFETCH(bool, beside);
     QFETCH(bool, throws);
     Device d;
     if (throws)
         d.throwAt = 30;
     else
         d.failAfter = 30;
-    auto q = queueOn(d, beside);
+    auto q = queueOn(d);
     std::string content;
     int put = 0;
     while (put < 1000 && !q->failed()) {
@@ -187,7 +178,7 @@ void TestPdfPageQueue::givingUpWithPagesWaitingWritesNoMore()
 {
     Device d;
     d.setGate(false);
-    auto q = queueOn(d, true);
+    auto q = queueOn(d);
     putPages(*q, 0, 5);
     QTRY_VERIFY(d.entered.load() == 1);
     std::thread opener([&] {
@@ -198,6 +189,30 @@ void TestPdfPageQueue::givingUpWithPagesWaitingWritesNoMore()
     opener.join();
     QCOMPARE(d.pages(), pagesUpTo(1));
     QCOMPARE(d.entered.load(), 1);
+}
+
+void TestPdfPageQueue::threadEndRunsOnTheWritingThreadLast()
+{
+    Device d;
+    std::thread::id writing, ending;
+    std::size_t writtenAtEnd = 0;
+    auto q = std::make_unique<Queue>(
+        [&](std::string &c) {
+            writing = std::this_thread::get_id();
+            d.write(c);
+        },
+        [] { return false; },
+        [&] {
+            ending = std::this_thread::get_id();
+            writtenAtEnd = d.pages().size();
+        });
+    putPages(*q, 0, 40);
+    q->drain();
+    QCOMPARE(ending, std::thread::id()); // not while the queue lives
+    q.reset();
+    QVERIFY(writing != std::this_thread::get_id());
+    QCOMPARE(ending, writing);
+    QCOMPARE(writtenAtEnd, std::size_t(40));
 }
 
 QTEST_MAIN(TestPdfPageQueue)
