@@ -21,15 +21,14 @@ bool pagesBesideByDefault();
 // ones are generated. A few pages at most wait; put() blocks beyond that,
 // so a slow device holds generation back instead of filling memory.
 // `failed` tells, after each page, that the device failed: the pages put
-// after that are dropped. `threadEnd` runs on the writing thread when the
-// queue is destroyed, for what that thread made for itself. A Page is
-// movable and has clear(), which keeps its room for the next page.
+// after that are dropped. A Page is movable and has clear(), which keeps
+// its room for the next page.
 template <typename Page>
 class PageQueue {
 public:
     using Write = std::function<void(Page &page)>;
-    PageQueue(Write write, std::function<bool()> failed, std::function<void()> threadEnd)
-        : write_(std::move(write)), deviceFailed_(std::move(failed)), threadEnd_(std::move(threadEnd))
+    PageQueue(Write write, std::function<bool()> failed)
+        : write_(std::move(write)), deviceFailed_(std::move(failed))
     {
         thread_ = std::thread([this] { run(); });
     }
@@ -105,7 +104,7 @@ private:
         for (;;) {
             changed_.wait(lock, [this] { return !waiting_.empty() || stopping_; });
             if (waiting_.empty())
-                break;
+                return;
             Page page = std::move(waiting_.front());
             waiting_.pop_front();
             writing_ = true;
@@ -124,14 +123,10 @@ private:
             spare_.push_back(std::move(page));
             changed_.notify_all();
         }
-        lock.unlock();
-        if (threadEnd_)
-            threadEnd_();
     }
 
     Write write_;
     std::function<bool()> deviceFailed_;
-    std::function<void()> threadEnd_;
     std::thread thread_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;

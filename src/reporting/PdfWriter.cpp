@@ -10,7 +10,6 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
-#include <deque>
 #include <optional>
 
 namespace karvo::reporting {
@@ -25,15 +24,19 @@ qint32 hundredthsOf(double points) { return qRound(points * 100); }
 // A page on its way to the thread that writes it, with what the document's
 // tables gained since the page before: generation adds fonts and box
 // styles as it meets them, and the writing thread reads its own copies.
+// Its texts are measured there with the application's fonts, prepared for
+// them here (MeasuredFont::prepare): no font is made on that thread.
 struct PageJob {
     DisplayList page;
     int index = 0;
     std::vector<FontSpec> fonts;
+    std::vector<const MeasuredFont *> metrics;
     std::vector<BoxStyle> styles;
     void clear()
     {
         page.clear();
         fonts.clear();
+        metrics.clear();
         styles.clear();
     }
 };
@@ -55,8 +58,7 @@ public:
         : doc_(doc), first_(first), pageCount_(pageCount), file_(out), fonts_(fontTable_)
     {
         if (writing == PageWriting::Beside)
-            queue_.emplace([this](PageJob &job) { encode(job); }, [this] { return file_.failed(); },
-                           [this] { threadFonts_.clear(); });
+            queue_.emplace([this](PageJob &job) { encode(job); }, [this] { return file_.failed(); });
     }
     void begin();
     void page(const DisplayList &p, int index);
@@ -82,34 +84,28 @@ private:
     // One text placed in its box, inside a text object.
     void textRun(Buffer &content, const TextOp &t, QStringView text, TextState &state);
     void outlines(Buffer &content, const std::vector<const BoxOp *> &boxes);
-    // The measures of document font `font` for the thread encoding now: the
-    // queue's thread has its own, made on it (a font's engine belongs to the
-    // thread that made it); the caller's thread takes the application's.
-    const MeasuredFont *fontOf(quint16 font)
-    {
-        const bool onQueue = queue_ && !pagesDone_;
-        auto &table = onQueue ? threadMetrics_ : cachedMetrics_;
-        if (font >= table.size())
-            table.resize(std::size_t(font) + 1, nullptr);
-        if (!table[font])
-            table[font] = onQueue ? &threadFonts_.emplace_back(fontTable_[font]) : &FontCache::font(fontTable_[font]);
-        return table[font];
-    }
-    // Copies what the document's tables gained since the last copy.
-    void takeTables(std::vector<FontSpec> &fonts, std::vector<BoxStyle> &styles);
+    const MeasuredFont *fontOf(quint16 font) const { return metricsTable_[font]; }
+    // Copies what the document's tables gained since the last copy, with
+    // the application's measures of each new font.
+    void takeTables(std::vector<FontSpec> &fonts, std::vector<const MeasuredFont *> &metrics,
+                    std::vector<BoxStyle> &styles);
+    // Looks up now what the writing thread will measure of the page.
+    void prepareTexts(const DisplayList &page);
     void images();
     void countForms();
 
     // The caller's side.
     const Document &doc_;
     const int first_;
-    std::size_t fontsTaken_ = 0, stylesTaken_ = 0;
-    PageJob job_; // reused from page to page
+    std::size_t stylesTaken_ = 0;
+    std::vector<const MeasuredFont *> fontsTaken_; // the measures of each font copied so far
+    PageJob job_;                                  // reused from page to page
 
     // ---- the queue's line: the writing thread's until the queue is drained.
     int pageCount_;
     pdf::File file_;
-    std::vector<FontSpec> fontTable_;  // the document's fonts, as far as the pages given use them
+    std::vector<FontSpec> fontTable_; // the document's fonts, as far as the pages given use them
+    std::vector<const MeasuredFont *> metricsTable_;
     std::vector<BoxStyle> styleTable_; // and its box styles
     pdf::FontEmbedder fonts_;
     std::vector<int> pageObjects_;
@@ -117,9 +113,6 @@ private:
     // and, once written, their forms (resources /Pc0, /Pc1...).
     DisplayList counted_;
     std::vector<int> countedPage_, countedForm_;
-    std::deque<MeasuredFont> threadFonts_; // made and released on the writing thread
-    std::vector<const MeasuredFont *> threadMetrics_, cachedMetrics_;
-    bool pagesDone_ = false;
     std::vector<int> imageObjects_;
     std::vector<std::vector<const BoxOp *>> byStyle_; // reused from page to page
     std::vector<quint32> codes_;                      // a text's glyph codes, reused
@@ -130,12 +123,26 @@ private:
     std::optional<pdf::PageQueue<PageJob>> queue_; // last: stopped before what it writes goes
 };
 
-void Writer::takeTables(std::vector<FontSpec> &fonts, std::vector<BoxStyle> &styles)
+void Writer::takeTables(std::vector<FontSpec> &fonts, std::vector<const MeasuredFont *> &metrics,
+                        std::vector<BoxStyle> &styles)
 {
-    fonts.insert(fonts.end(), doc_.fonts.begin() + std::ptrdiff_t(fontsTaken_), doc_.fonts.end());
-    fontsTaken_ = doc_.fonts.size();
+    for (std::size_t i = fontsTaken_.size(); i < doc_.fonts.size(); ++i) {
+        fonts.push_back(doc_.fonts[i]);
+        fontsTaken_.push_back(&FontCache::font(doc_.fonts[i]));
+        metrics.push_back(fontsTaken_.back());
+    }
     styles.insert(styles.end(), doc_.boxStyles.begin() + std::ptrdiff_t(stylesTaken_), doc_.boxStyles.end());
     stylesTaken_ = doc_.boxStyles.size();
+}
+
+void Writer::prepareTexts(const DisplayList &page)
+{
+    for (const TextOp &t : page.texts) {
+        const MeasuredFont &font = *fontsTaken_[t.font];
+        font.prepare(page.textOf(t));
+        if (t.flags & TextOp::PageNumberPattern)
+            font.prepare(u"0123456789"); // the numbers put in the pattern
+    }
 }
 
 void Writer::texts(Buffer &c, const DisplayList &page, int index)
@@ -252,19 +259,21 @@ void Writer::outlines(Buffer &c, const std::vector<const BoxOp *> &boxes)
 void Writer::page(const DisplayList &p, int index)
 {
     if (!queue_) {
-        takeTables(fontTable_, styleTable_);
+        takeTables(fontTable_, metricsTable_, styleTable_);
         encode(p, index);
         return;
     }
+    takeTables(job_.fonts, job_.metrics, job_.styles);
+    prepareTexts(p);
     job_.page = p;
     job_.index = index;
-    takeTables(job_.fonts, job_.styles);
     queue_->put(job_);
 }
 
 void Writer::encode(PageJob &job)
 {
     fontTable_.insert(fontTable_.end(), job.fonts.begin(), job.fonts.end());
+    metricsTable_.insert(metricsTable_.end(), job.metrics.begin(), job.metrics.end());
     styleTable_.insert(styleTable_.end(), job.styles.begin(), job.styles.end());
     encode(job.page, job.index);
 }
@@ -390,8 +399,7 @@ bool Writer::end(int pageCount, QString *error)
 {
     if (queue_)
         queue_->drain();
-    pagesDone_ = true;
-    takeTables(fontTable_, styleTable_);
+    takeTables(fontTable_, metricsTable_, styleTable_);
     pageCount_ = pageCount;
     const int catalog = 1, pages = 2, info = 4;
     Buffer b;

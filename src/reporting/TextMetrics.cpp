@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFont>
+#include <atomic>
 #include <deque>
 #include <limits>
 
@@ -43,20 +44,42 @@ MeasuredFont::MeasuredFont(const FontSpec &spec)
     descent_ = raw_.descent();
     lineSpacing_ = raw_.ascent() + raw_.descent() + raw_.leading();
     glyphOfChar_.assign(0x10000, kUnknownGlyph);
+    advanceOfGlyph_.assign(0x10000, kUnknownAdvance); // glyph numbers are 16-bit
+}
+
+namespace {
+std::atomic<int> g_lookUpsOffItsThread{0};
+} // namespace
+
+int MeasuredFont::lookUpsOffItsThread() { return g_lookUpsOffItsThread.load(); }
+
+void MeasuredFont::noteLookUp() const
+{
+    if (std::this_thread::get_id() != thread_)
+        ++g_lookUpsOffItsThread;
 }
 
 quint32 MeasuredFont::lookUpGlyph(QChar c) const
 {
+    noteLookUp();
     const QList<quint32> found = raw_.glyphIndexesForString(QString(c));
     return glyphOfChar_[c.unicode()] = found.isEmpty() ? 0 : found.first();
 }
 
 double MeasuredFont::lookUpAdvance(quint32 glyph) const
 {
-    if (glyph >= advanceOfGlyph_.size())
-        advanceOfGlyph_.resize(std::size_t(glyph) + 1, kUnknownAdvance);
+    noteLookUp();
     const QList<QPointF> adv = raw_.advancesForGlyphIndexes(QList<quint32>{glyph}, QRawFont::UseDesignMetrics);
-    return advanceOfGlyph_[glyph] = adv.isEmpty() ? 0.0f : float(adv.first().x());
+    const float advance = adv.isEmpty() ? 0.0f : float(adv.first().x());
+    if (glyph < advanceOfGlyph_.size())
+        advanceOfGlyph_[glyph] = advance;
+    return advance;
+}
+
+void MeasuredFont::prepare(QStringView text) const
+{
+    for (QChar c : text)
+        advance(glyph(c));
 }
 
 double MeasuredFont::width(QStringView text) const

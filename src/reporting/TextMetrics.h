@@ -5,6 +5,7 @@
 #include <QRawFont>
 #include <QStringList>
 #include <QStringView>
+#include <thread>
 #include <vector>
 
 namespace karvo::reporting {
@@ -33,6 +34,16 @@ public:
                                                                                            : lookUpAdvance(glyph);
     }
     double width(QStringView text) const;
+    // Looks up the glyph and advance of each character of `text` now. After
+    // that, and a hand-over that orders memory (a mutex), another thread
+    // may measure `text` through glyph(), advance() and placeText() while
+    // this one goes on: entries once known are never written again, and
+    // the tables never move.
+    void prepare(QStringView text) const;
+    // How many look-ups any font made on a thread other than the one that
+    // made it: none should, as the PDF's writing thread measures only what
+    // was prepared for it (for tests).
+    static int lookUpsOffItsThread();
 
     // Lines of a memo box: existing line breaks are kept (empty lines
     // included); Words breaks between words (a word wider than the box at
@@ -45,7 +56,10 @@ private:
     quint32 lookUpGlyph(QChar c) const;
     double lookUpAdvance(quint32 glyph) const;
 
+    void noteLookUp() const;
+
     QRawFont raw_;
+    std::thread::id thread_ = std::this_thread::get_id();
     double ascent_ = 0, descent_ = 0, lineSpacing_ = 0;
     mutable std::vector<quint32> glyphOfChar_;
     mutable std::vector<float> advanceOfGlyph_;

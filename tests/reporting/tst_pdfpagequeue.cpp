@@ -2,8 +2,7 @@
 // reach the file in the order given, however the two threads meet;
 // generation is held back while the file is behind; a failed device or a
 // write that throws drops the pages after it and is reported; giving the
-// file up with pages waiting stops the thread without writing them; what
-// the writing thread made for itself is released on it, after its pages.
+// file up with pages waiting stops the thread without writing them.
 
 #include "reporting/PdfPageQueue.h"
 
@@ -60,10 +59,9 @@ struct Device {
 
 using Queue = PageQueue<std::string>;
 
-std::unique_ptr<Queue> queueOn(Device &d, std::function<void()> threadEnd = {})
+std::unique_ptr<Queue> queueOn(Device &d)
 {
-    return std::make_unique<Queue>([&d](std::string &c) { d.write(c); }, [&d] { return d.failed(); },
-                                   std::move(threadEnd));
+    return std::make_unique<Queue>([&d](std::string &c) { d.write(c); }, [&d] { return d.failed(); });
 }
 
 std::string pageText(int i) { return "page " + std::to_string(i) + std::string(std::size_t(i % 7) * 100, 'x'); }
@@ -96,7 +94,6 @@ private slots:
     void failureDropsTheLaterPages_data();
     void failureDropsTheLaterPages();
     void givingUpWithPagesWaitingWritesNoMore();
-    void threadEndRunsOnTheWritingThreadLast();
 };
 
 void TestPdfPageQueue::pagesReachTheFileInOrder()
@@ -189,30 +186,6 @@ void TestPdfPageQueue::givingUpWithPagesWaitingWritesNoMore()
     opener.join();
     QCOMPARE(d.pages(), pagesUpTo(1));
     QCOMPARE(d.entered.load(), 1);
-}
-
-void TestPdfPageQueue::threadEndRunsOnTheWritingThreadLast()
-{
-    Device d;
-    std::thread::id writing, ending;
-    std::size_t writtenAtEnd = 0;
-    auto q = std::make_unique<Queue>(
-        [&](std::string &c) {
-            writing = std::this_thread::get_id();
-            d.write(c);
-        },
-        [] { return false; },
-        [&] {
-            ending = std::this_thread::get_id();
-            writtenAtEnd = d.pages().size();
-        });
-    putPages(*q, 0, 40);
-    q->drain();
-    QCOMPARE(ending, std::thread::id()); // not while the queue lives
-    q.reset();
-    QVERIFY(writing != std::this_thread::get_id());
-    QCOMPARE(ending, writing);
-    QCOMPARE(writtenAtEnd, std::size_t(40));
 }
 
 QTEST_MAIN(TestPdfPageQueue)

@@ -10,6 +10,7 @@
 #include "reporting/Exporters.h"
 #include "reporting/Generator.h"
 #include "reporting/PdfWriter.h"
+#include "reporting/TextMetrics.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -263,20 +264,23 @@ void TestPdfStream::besideWritesTheBytesInlineWrites_data()
     }
 }
 
-// Pages compressed and written on a thread of their own make the bytes the
-// caller's thread makes, in the same order, the end of the file included.
+// Pages encoded and written on a thread of their own make the bytes the
+// caller's thread makes, the end of the file included, and that thread
+// measures only what was looked up for it beforehand.
 void TestPdfStream::besideWritesTheBytesInlineWrites()
 {
     QFETCH(QByteArray, bands);
     QFETCH(int, rowCount);
     QFETCH(bool, streamed);
     QFETCH(int, pages);
-    const Setup withImage = [](Report &r) {
+    const Setup setup = [](Report &r) {
         if (r.findItem(QStringLiteral("sumImage")))
             r.item(QStringLiteral("sumImage")).image = checkerboard();
+        // A font of the caption's own: the numbers put in it are its only digits.
+        r.item(QStringLiteral("pageNo")).font = FontSpec{QStringLiteral("Arial"), 7, false, true};
     };
     auto write = [&](PageWriting writing) {
-        Fixture f = fixtureOf(bands, rowCount, withImage);
+        Fixture f = fixtureOf(bands, rowCount, setup);
         QBuffer out;
         out.open(QIODevice::WriteOnly);
         QString error;
@@ -292,8 +296,12 @@ void TestPdfStream::besideWritesTheBytesInlineWrites()
         }
         return out.data();
     };
-    const QByteArray inlineBytes = write(PageWriting::Inline);
+    // Fonts made afresh: what the writing thread measures is met for the first time.
+    FontCache::clear();
+    const int lookUpsBefore = MeasuredFont::lookUpsOffItsThread();
     const QByteArray besideBytes = write(PageWriting::Beside);
+    QCOMPARE(MeasuredFont::lookUpsOffItsThread(), lookUpsBefore); // all prepared on the caller's thread
+    const QByteArray inlineBytes = write(PageWriting::Inline);
     QVERIFY(besideBytes == inlineBytes);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("beside.pdf"));
