@@ -56,7 +56,7 @@ private:
 // draws from a form of its own, filled in with the count by finish(); the
 // images, fonts, bookmarks and page tree follow the last page. `doc`
 // supplies the tables and outline and must outlive the writer. Written
-// beside, the pages' streams are compressed and written on a thread of the
+// beside, the pages are encoded, compressed and written on a thread of the
 // writer's while the next pages generate: `out` is that thread's until
 // finish() returns or the writer is destroyed.
 class PdfStreamWriter {
