@@ -65,7 +65,7 @@ public:
 private:
     static constexpr quint32 kNoCode = 0xFFFFFFFF;
     struct Face {
-        FontSpec spec; // pointSize of the first use; metrics scale with size
+        FontSpec spec;              // pointSize of the first use; metrics scale with size
         std::vector<char16_t> used; // glyph -> the character it first printed; 0: unused
         std::vector<quint32> codes; // glyph -> what code() gives; kNoCode: none yet
         std::vector<int> resources; // the face's font resources, in the order they were opened

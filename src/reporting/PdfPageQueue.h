@@ -27,8 +27,7 @@ template <typename Page>
 class PageQueue {
 public:
     using Write = std::function<void(Page &page)>;
-    PageQueue(Write write, std::function<bool()> failed)
-        : write_(std::move(write)), deviceFailed_(std::move(failed))
+    PageQueue(Write write, std::function<bool()> failed) : write_(std::move(write)), deviceFailed_(std::move(failed))
     {
         thread_ = std::thread([this] { run(); });
     }

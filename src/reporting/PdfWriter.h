@@ -27,10 +27,7 @@ PageWriting defaultPageWriting();
 // place where its group starts.
 class PdfWriter {
 public:
-    explicit PdfWriter(const Document &doc, PageWriting writing = PageWriting::Inline)
-        : doc_(doc), writing_(writing)
-    {
-    }
+    explicit PdfWriter(const Document &doc, PageWriting writing = PageWriting::Inline) : doc_(doc), writing_(writing) {}
     // Writes only pages first..last (1-based, inclusive); page captions keep
     // the numbers of the whole document.
     void setPageRange(int first, int last)

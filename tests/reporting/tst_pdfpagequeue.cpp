@@ -160,7 +160,7 @@ void TestPdfPageQueue::failureDropsTheLaterPages()
     }
     QVERIFY(q->failed());
     QVERIFY2(put < 60, qPrintable(QString::number(put))); // seen within a few pages
-    putPages(*q, put, put + 5); // taken and dropped, without blocking
+    putPages(*q, put, put + 5);                           // taken and dropped, without blocking
     if (throws)
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, q->drain());
     else
