@@ -38,6 +38,24 @@ QByteArray run(const QString &program, const QStringList &args)
     return p.readAllStandardOutput();
 }
 
+// The measures of the font a label of layout font `font` prints with, as
+// generation gives it; null when the label printed nothing.
+const MeasuredFont *fontOfLabel(const char *font)
+{
+    auto probe = smallReport(QStringLiteral(R"("detail": {"name": "detail", "height": 8, "items": [
+        {"type": "label", "name": "t", "left": 0, "top": 0, "width": 90, "height": 7, "text": "Probe",
+         "font": "%1"}]})")
+                                 .arg(QLatin1String(font))
+                                 .toUtf8());
+    auto one = table(QStringLiteral("K"), {"1"});
+    probe->setRowSource(one.get());
+    const auto probed = generate(*probe);
+    const DisplayList &page = probed->pages.front();
+    const auto op = std::find_if(page.texts.begin(), page.texts.end(),
+                                 [&](const TextOp &t) { return page.textOf(t) == u"Probe"; });
+    return op == page.texts.end() ? nullptr : &FontCache::font(probed->fonts[op->font]);
+}
+
 bool dark(const QImage &image, int x, int y)
 {
     return x >= 0 && y >= 0 && x < image.width() && y < image.height() && image.constScanLine(y)[x] < 128;
@@ -224,14 +242,9 @@ void TestPdfFonts::glyphCodesWithStringBytesReadBack()
     };
     auto rows = table(QStringLiteral("K"), {"1"});
     // The label's font, then for each byte a character whose glyph code holds it.
-    auto probe = labelled(QStringLiteral("Probe"));
-    probe->setRowSource(rows.get());
-    const auto probed = generate(*probe);
-    const DisplayList &page = probed->pages.front();
-    const auto op = std::find_if(page.texts.begin(), page.texts.end(),
-                                 [&](const TextOp &t) { return page.textOf(t) == u"Probe"; });
-    QVERIFY(op != page.texts.end());
-    const MeasuredFont &metrics = FontCache::font(probed->fonts[op->font]);
+    const MeasuredFont *labelFont = fontOfLabel("12");
+    QVERIFY(labelFont);
+    const MeasuredFont &metrics = *labelFont;
     QString text = QStringLiteral("A");
     for (const char byte : bytes) {
         QChar found;
@@ -294,17 +307,9 @@ void TestPdfFonts::glyphsOfManyFontResourcesPrintAndReadBack()
     // Letters of distinct glyphs of the face, in order of their characters:
     // written left to right, each a character of its own for every reader
     // (no mark, ligature or digraph).
-    auto probe = smallReport(R"("detail": {"name": "detail", "height": 5, "items": [
-        {"type": "label", "name": "t", "left": 0, "top": 0, "width": 90, "height": 4, "text": "Probe",
-         "font": "10"}]})");
-    auto one = table(QStringLiteral("K"), {"1"});
-    probe->setRowSource(one.get());
-    const auto probed = generate(*probe);
-    const DisplayList &probePage = probed->pages.front();
-    const auto op = std::find_if(probePage.texts.begin(), probePage.texts.end(),
-                                 [&](const TextOp &t) { return probePage.textOf(t) == u"Probe"; });
-    QVERIFY(op != probePage.texts.end());
-    const MeasuredFont &metrics = FontCache::font(probed->fonts[op->font]);
+    const MeasuredFont *labelFont = fontOfLabel("10");
+    QVERIFY(labelFont);
+    const MeasuredFont &metrics = *labelFont;
     QString letters;
     std::set<quint32> seen;
     for (char16_t c = 0xA1; c < 0xD800 && letters.size() < glyphs; ++c) {
