@@ -156,16 +156,11 @@ bool File::flush(Buffer &b)
     if (!write(b.data.data(), qint64(direct)))
         return false;
     // The objects begun in `b`, in the order they were begun: each one runs
-    // up to the next and ends with its "endobj", which an object stream
-    // does without.
+    // up to the next (an object in an object stream has no "endobj").
     for (auto it = first; it != begun_.end();) {
         auto next = std::find_if(it + 1, begun_.end(), mine);
         const std::size_t end = next == begun_.end() ? b.data.size() : next->at;
         std::string_view body(b.data.data() + it->at, end - it->at);
-        while (!body.empty() && (body.back() == '\n' || body.back() == ' '))
-            body.remove_suffix(1);
-        if (body.ends_with("endobj"))
-            body.remove_suffix(6);
         while (!body.empty() && (body.back() == '\n' || body.back() == ' '))
             body.remove_suffix(1);
         pack(it->id, body.data(), body.size());

@@ -28,7 +28,8 @@ public:
     int newObject();
     // Starts object `id` at the end of what `b` holds; `b` is written next.
     // What follows, up to the next object begun in `b` or the end, is the
-    // object with its "endobj"; it must be whole when `b` is flushed.
+    // object's body, without "obj" or "endobj" (it goes into an object
+    // stream); it must be whole when `b` is flushed.
     void beginObject(int id, Buffer &b);
     // Writes `b` and empties it: the objects begun in it go into an object
     // stream, what comes before the first of them to the device. False once

@@ -230,7 +230,7 @@ void FontEmbedder::writeFace(File &file, std::size_t faceIndex)
       << em(s16(36)) << ' ' << em(s16(38)) << ' ' << em(s16(40)) << ' ' << em(s16(42)) << "] /ItalicAngle "
       << (face.spec.italic ? -12 : 0) << " /Ascent " << raw.ascent() / size * 1000 << " /Descent "
       << -raw.descent() / size * 1000 << " /CapHeight " << raw.capHeight() / size * 1000 << " /StemV "
-      << (face.spec.bold ? 120 : 80) << " /FontFile2 " << fontFile << " 0 R >>\nendobj\n";
+      << (face.spec.bold ? 120 : 80) << " /FontFile2 " << fontFile << " 0 R >>\n";
     file.flush(b);
 
     // Each font resource of the face is a CID font of its own over the
@@ -280,7 +280,7 @@ void FontEmbedder::writeFace(File &file, std::size_t faceIndex)
             }
             b << ']';
         }
-        b << "] >>\nendobj\n";
+        b << "] >>\n";
         file.flush(b);
 
         Buffer unicode;
@@ -295,7 +295,7 @@ void FontEmbedder::writeFace(File &file, std::size_t faceIndex)
         r.object = file.newObject();
         file.beginObject(r.object, b);
         b << "<< /Type /Font /Subtype /Type0 /BaseFont /" << name << " /Encoding " << encoding
-          << " 0 R /DescendantFonts [" << cid << " 0 R] /ToUnicode " << toUnicode << " 0 R >>\nendobj\n";
+          << " 0 R /DescendantFonts [" << cid << " 0 R] /ToUnicode " << toUnicode << " 0 R >>\n";
         file.flush(b);
     }
 }

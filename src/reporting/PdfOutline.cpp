@@ -88,7 +88,7 @@ int writeOutline(File &file, const std::vector<OutlineEntry> &entries, const std
     Buffer b;
     file.beginObject(root, b);
     b << "<< /Type /Outlines /First " << ids[std::size_t(t.first)] << " 0 R /Last " << ids[std::size_t(t.last)]
-      << " 0 R /Count " << t.visible << " >>\nendobj\n";
+      << " 0 R /Count " << t.visible << " >>\n";
     for (std::size_t i = 0; i < n; ++i) {
         const OutlineEntry &e = entries[i];
         file.beginObject(ids[i], b);
@@ -103,7 +103,7 @@ int writeOutline(File &file, const std::vector<OutlineEntry> &entries, const std
             b << " /First " << ids[std::size_t(t.firstChild[i])] << " 0 R /Last " << ids[std::size_t(t.lastChild[i])]
               << " 0 R /Count " << t.count[i];
         b << " /Dest [" << pageObjects[std::size_t(e.page - first)] << " 0 R /XYZ 0 ";
-        b.real(pageHeightPt - e.top, 2) << " null] >>\nendobj\n";
+        b.real(pageHeightPt - e.top, 2) << " null] >>\n";
         if (b.data.size() > 65536)
             file.flush(b);
     }

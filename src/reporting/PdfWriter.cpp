@@ -329,8 +329,7 @@ void Writer::encode(const DisplayList &p, int index)
     file_.beginObject(pageObject, b);
     b << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
     b.real(doc_.pageWidthPt, 6) << ' ';
-    b.real(doc_.pageHeightPt, 6) << "] /Resources " << resources_ << " 0 R /Contents " << contents
-                                 << " 0 R >>\nendobj\n";
+    b.real(doc_.pageHeightPt, 6) << "] /Resources " << resources_ << " 0 R /Contents " << contents << " 0 R >>\n";
     file_.flush(b);
     pageObjects_.push_back(pageObject);
 }
@@ -419,17 +418,17 @@ bool Writer::end(int pageCount, QString *error)
         b << " /Im" << i << ' ' << imageObjects_[i] << " 0 R";
     for (std::size_t k = 0; k < countedForm_.size(); ++k)
         b << " /Pc" << k << ' ' << countedForm_[k] << " 0 R";
-    b << " >> >>\nendobj\n";
+    b << " >> >>\n";
     file_.beginObject(pages, b);
     b << "<< /Type /Pages /Count " << pageObjects_.size() << " /Kids [";
     for (int p : pageObjects_)
         b << p << " 0 R ";
-    b << "] >>\nendobj\n";
+    b << "] >>\n";
     file_.beginObject(catalog, b);
     b << "<< /Type /Catalog /Pages " << pages << " 0 R";
     if (outlines > 0)
         b << " /Outlines " << outlines << " 0 R /PageMode /UseOutlines";
-    b << " >>\nendobj\n";
+    b << " >>\n";
     file_.beginObject(info, b);
     b << "<< /Producer (KARVO) /Creator (KARVO) /Title ";
     b.text(doc_.title.isEmpty() ? doc_.name : doc_.title);
@@ -437,7 +436,7 @@ bool Writer::end(int pageCount, QString *error)
         b << " /Subject ";
         b.text(doc_.subject);
     }
-    b << " >>\nendobj\n";
+    b << " >>\n";
     file_.flush(b);
     file_.finish(catalog, info);
     if (file_.failed() && error)

@@ -127,8 +127,8 @@ void TestPdfFile::everyObjectIsFoundByItsNumber()
         for (int i = 0; i < count; ++i) {
             ids.push_back(file.newObject());
             file.beginObject(ids.back(), b);
-            // Both ends of a body as callers write them: "endobj" on a line of its own.
-            b << "<< /K " << i << " /S (" << std::string(std::size_t(i % 5), 'x') << ") >>\nendobj\n";
+            // A body as callers write it: the dictionary and a line end.
+            b << "<< /K " << i << " /S (" << std::string(std::size_t(i % 5), 'x') << ") >>\n";
             if ((i + 1) % flushEvery == 0 || i + 1 == count) {
                 QVERIFY(file.flush(b));
                 if (withStream)
@@ -136,11 +136,11 @@ void TestPdfFile::everyObjectIsFoundByItsNumber()
             }
         }
         file.beginObject(pages, b);
-        b << "<< /Type /Pages /Count 0 /Kids [] >>\nendobj\n";
+        b << "<< /Type /Pages /Count 0 /Kids [] >>\n";
         file.beginObject(catalog, b);
-        b << "<< /Type /Catalog /Pages " << pages << " 0 R >>\nendobj\n";
+        b << "<< /Type /Catalog /Pages " << pages << " 0 R >>\n";
         file.beginObject(info, b);
-        b << "<< /Producer (KARVO) >>\nendobj\n";
+        b << "<< /Producer (KARVO) >>\n";
         QVERIFY(file.flush(b));
         file.finish(catalog, info);
         QVERIFY(!file.failed());
