@@ -12,10 +12,6 @@
 
 namespace karvo::reporting::pdf {
 
-// Whether pages go to a thread of their own on this machine: with more
-// than one processor.
-bool pagesBesideByDefault();
-
 // Pages handed to `write` in the order they are put, on a thread of its
 // own: encoding, compressing and writing one page goes on while the next
 // ones are generated. A few pages at most wait; put() blocks beyond that,

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <optional>
+#include <thread>
 
 namespace karvo::reporting {
 
@@ -474,7 +475,10 @@ struct PdfStreamWriter::State {
     int pages = 0;
 };
 
-PageWriting defaultPageWriting() { return pdf::pagesBesideByDefault() ? PageWriting::Beside : PageWriting::Inline; }
+PageWriting defaultPageWriting()
+{
+    return std::thread::hardware_concurrency() > 1 ? PageWriting::Beside : PageWriting::Inline;
+}
 
 PdfStreamWriter::PdfStreamWriter(const Document &doc, QIODevice &out, PageWriting writing)
     : state_(std::make_unique<State>(doc, out, writing))
