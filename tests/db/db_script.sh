@@ -182,6 +182,26 @@ if [[ $(id -u) -eq 0 ]]; then
     expect_eq "the closed folder is one the server account cannot reach" "1" \
         "$(server_reaches "$work/closed/fixture"; echo $?)"
 fi
+
+# A closed folder deleted while its cluster runs (a clone removed after its
+# tests): the next start, of another folder, stops that server and removes
+# its private folder. The private folder of a folder that still exists,
+# and one without an owner file, stay.
+start "$work/closed/gone" "${generated[@]}"
+gone_run=$(runtime_of "$work/closed/gone")
+expect_match "deleted folder: its cluster lived in a private folder" "^$KARVO_DB_BASE/run-" "$gone_run"
+kept_run=$(runtime_of "$work/closed/fixture")
+mkdir -p "$KARVO_DB_BASE/run-0123456789abcdef/data"
+rm -rf -- "$work/closed/gone"
+start "$work/closed/fixture" --fixture
+expect_eq "deleted folder: the next start exits 0" "0" "$?"
+expect_eq "deleted folder: its private folder is removed, its server stopped" "no no" \
+    "$([[ -e $gone_run ]] && echo yes || echo no) $(pgrep -f -- "$gone_run/data" >/dev/null && echo yes || echo no)"
+expect_eq "deleted folder: the private folders of a live folder and of an unknown one stay" "yes yes" \
+    "$([[ -f $kept_run/data/PG_VERSION ]] && echo yes || echo no) $([[ -d $KARVO_DB_BASE/run-0123456789abcdef/data ]] && echo yes || echo no)"
+expect_match "deleted folder: the start says what it removed" "removing the cluster files of $work/closed/gone" \
+    "$(cat "$work/closed/fixture.log")"
+
 "$db" stop --dir "$open/never-started" 2>/dev/null
 expect_eq "stop without a cluster exits 0" "0" "$?"
 
