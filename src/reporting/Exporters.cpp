@@ -5,6 +5,7 @@
 #include "reporting/PdfWriter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
@@ -12,11 +13,16 @@ namespace karvo::reporting {
 
 namespace {
 
+// A write the disk stopped partway (part of a block written) leaves Qt's
+// file without the system's text: it then says only "Unknown error", which
+// adds nothing to the reason.
+bool saysSomething(const QString &systemText) { return !systemText.isEmpty() && systemText != QFile().errorString(); }
+
 QString failureMessage(const QString &path, const QString &reason, const QString &systemText = QString())
 {
     QString message = QStringLiteral("Não foi possível gravar o arquivo %1: %2.")
                           .arg(QDir::toNativeSeparators(path), reason);
-    if (!systemText.isEmpty())
+    if (saysSomething(systemText))
         message += QStringLiteral(" (%1)").arg(systemText);
     return message;
 }

@@ -353,8 +353,14 @@ void TestPdfStream::failureLeavesTheDestinationAsItWas()
         }
         QCOMPARE(int(r.status), status);
         QVERIFY2(r.message.contains(reason), qPrintable(r.message));
-        if (status == ExportResult::FileError)
+        if (status == ExportResult::FileError) {
             QVERIFY2(r.message.contains(QDir::toNativeSeparators(path)), qPrintable(r.message));
+            // A write the disk cut short leaves the file device without the
+            // system's text: its stand-in must not be shown as a cause.
+            QVERIFY2(!r.message.contains(QStringLiteral("Unknown error"))
+                         && !r.message.contains(QStringLiteral("Erro desconhecido")),
+                     qPrintable(r.message));
+        }
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("report.pdf")});
