@@ -99,9 +99,7 @@ QStringList TestDatabase::hostExportArguments(const QString &version, const QStr
 
 QProcessEnvironment TestDatabase::hostExportEnvironment()
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KARVO_PASSWORD_FILE"), values().value(QStringLiteral("KARVO_PASSWORD_FILE")));
-    env.insert(QStringLiteral("KARVO_SETTINGS"), settingsFile());
+    QProcessEnvironment env = hostEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     return env;
 }

@@ -36,7 +36,7 @@ public:
 
     // karvo-host's batch export on the cluster: its arguments (the module
     // named by KARVO_MODULE, company 1, each of `settings` as a --set) and
-    // the environment it reads the passwords from, on the offscreen platform.
+    // hostEnvironment() on the offscreen platform.
     static QStringList hostExportArguments(const QString &version, const QString &pdf, const QStringList &settings);
     static QProcessEnvironment hostExportEnvironment();
 };
